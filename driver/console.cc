@@ -1,0 +1,431 @@
+// The console devices, the ScreenWindow, RetraceSync, keyboard polling with
+// the TypeAheadRing, Ctrl-S and Ctrl-Break, and the program's end.
+#include "driver/console.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/errors.h"
+#include "driver/failure.h"
+#include "platform/far_memory.h"
+#include "platform/vectors.h"
+#include "toolbox/bios.h"
+
+namespace {
+
+enum class Use { read, write };
+
+// One entry of the device table.
+struct DeviceEntry {
+  int16_t handle;  // -1: none
+  Use use;
+  uint8_t* buffer;
+  size_t size;
+  size_t fill;
+  bool translate;
+};
+
+// Standard output is buffered: a report of megabytes must not cost a system
+// call per byte. The buffer is handed to DOS when full, before anything is
+// drawn on the screen, at FlushOutput and at every ending.
+constexpr size_t kStdoutBufferSize = 8192;
+uint8_t stdout_buffer[kStdoutBufferSize];
+// Translated bytes (LF as CR LF) handed to DOS function 40h.
+uint8_t stdout_translated[2 * kStdoutBufferSize];
+uint16_t stdout_translated_segment = 0;
+
+DeviceEntry devices[3];
+Device current = Device::screen;
+
+// The ScreenWindow.
+int window_rows = 25, window_columns = 80;
+int cursor_row = 0, cursor_column = 0;
+uint8_t attribute = kNormalAttribute;
+uint16_t video_segment = 0xB800;
+
+bool retrace_sync = false;
+bool retrace_possible = false;
+
+// The TypeAheadRing: 129 slots, at most 128 keys.
+constexpr int kRingSlots = 129;
+uint8_t ring[kRingSlots];
+int ring_head = 0, ring_tail = 0;
+
+volatile bool break_request = false;
+bool break_handling = true;
+bool pause_enabled = true;
+bool ending = false;
+
+DeviceEntry& Entry(Device d) { return devices[static_cast<int>(d)]; }
+
+int RingCount() { return (ring_tail - ring_head + kRingSlots) % kRingSlots; }
+void RingPut(uint8_t b) {
+  ring[ring_tail] = b;
+  ring_tail = (ring_tail + 1) % kRingSlots;
+}
+uint8_t RingTake() {
+  uint8_t b = ring[ring_head];
+  ring_head = (ring_head + 1) % kRingSlots;
+  return b;
+}
+
+void Bios(uint16_t number, reg& r) { CallInterrupt(number, r, r); }
+
+void SetHardwareCursorAt(int row, int column) {
+  reg r;
+  r.ax = 0x0200;
+  r.dx = static_cast<uint16_t>((row << 8) | (column & 0xFF));
+  Bios(0x10, r);
+}
+
+// Hands the stdout buffer to DOS, translated. A failed or short write
+// raises 2001 (while the program ends, the bytes are dropped instead).
+void HandOverStdout() {
+  DeviceEntry& e = Entry(Device::stdout_);
+  if (e.fill == 0) return;
+  size_t n = 0;
+  for (size_t i = 0; i < e.fill; ++i) {
+    uint8_t b = e.buffer[i];
+    if (b == '\n') {
+      stdout_translated[n++] = '\r';
+      stdout_translated[n++] = '\n';
+    } else {
+      stdout_translated[n++] = b == '\r' ? ' ' : b;
+    }
+  }
+  e.fill = 0;
+  size_t done = 0;
+  while (done < n) {
+    reg r;
+    r.ax = 0x4000;
+    r.bx = static_cast<uint16_t>(e.handle);
+    r.cx = static_cast<uint16_t>(n - done);
+    r.ds = stdout_translated_segment;
+    r.dx = static_cast<uint16_t>(done);
+    pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
+    if (flags.carry || r.ax == 0 || r.ax < n - done) {
+      if (ending) return;
+      RaiseError(kErrorWriteFailed);
+    }
+    done += r.ax;
+  }
+}
+
+void WaitRetrace() {
+  // Wait for the end of a retrace, then for the start of the next one.
+  pc::Machine& m = pc::TheMachine();
+  while (m.ReadPort(0x3DA) & 1) {
+  }
+  while (!(m.ReadPort(0x3DA) & 1)) {
+  }
+}
+
+void PutScreenCell(int row, int column, uint8_t ch) {
+  pc::Machine& m = pc::TheMachine();
+  if (retrace_sync) {
+    WaitRetrace();
+    m.SetInterruptsEnabled(false);
+    m.PutCell(row, column, ch, attribute);
+    m.SetInterruptsEnabled(true);
+  } else {
+    m.PutCell(row, column, ch, attribute);
+  }
+}
+
+void ScreenNewline() {
+  for (int c = cursor_column; c < window_columns; ++c) {
+    PutScreenCell(cursor_row, c, ' ');
+  }
+  cursor_column = 0;
+  if (cursor_row < window_rows - 1) {
+    ++cursor_row;
+  } else {
+    reg r;
+    r.ax = 0x0601;
+    r.bx = static_cast<uint16_t>(attribute << 8);
+    r.cx = 0;
+    r.dx = static_cast<uint16_t>(((window_rows - 1) << 8) |
+                                 (window_columns - 1));
+    Bios(0x10, r);
+  }
+}
+
+void ScreenByte(uint8_t b) {
+  switch (b) {
+    case '\r':
+      return;
+    case '\n':
+      ScreenNewline();
+      return;
+    case '\t': {
+      int blanks = 8 - cursor_column % 8;
+      for (int i = 0; i < blanks; ++i) {
+        PutScreenCell(cursor_row, cursor_column, ' ');
+        if (++cursor_column >= window_columns) {
+          ScreenNewline();
+          return;
+        }
+      }
+      return;
+    }
+    default:
+      PutScreenCell(cursor_row, cursor_column, b);
+      if (++cursor_column >= window_columns) ScreenNewline();
+  }
+}
+
+void DeviceByte(DeviceEntry& e, uint8_t b) {
+  e.buffer[e.fill++] = b;
+  if (e.fill == e.size) HandOverStdout();
+}
+
+void WriteBytes(std::string_view text) {
+  if (current == Device::screen) {
+    if (Entry(Device::stdout_).fill > 0) HandOverStdout();
+    int count = 0;
+    for (char c : text) {
+      ScreenByte(static_cast<uint8_t>(c));
+      if (++count == 11) {
+        count = 0;
+        PollKeyboard();
+      }
+    }
+  } else {
+    DeviceEntry& e = Entry(current);
+    for (char c : text) DeviceByte(e, static_cast<uint8_t>(c));
+  }
+  PollKeyboard();
+}
+
+// Reads a key from the BIOS and lets a break that arrived meanwhile reach
+// the break handler.
+uint16_t BiosReadKey() {
+  reg r;
+  r.ax = 0x0000;
+  Bios(0x16, r);
+  reg idle;
+  Bios(0x28, idle);
+  return r.ax;
+}
+
+bool BiosKeyWaiting() {
+  reg idle;
+  Bios(0x28, idle);
+  reg r;
+  r.ax = 0x0100;
+  pc::Flags flags = CallInterruptWithFlags(0x16, r, r);
+  return !flags.zero;
+}
+
+void Pause() {
+  ShowHardwareCursor();
+  BiosReadKey();  // the key that resumes is discarded
+  HideHardwareCursor();
+  if (break_request) ActOnBreak();
+}
+
+void BreakHandler(reg&, pc::Flags&) {
+  if (break_handling) break_request = true;
+}
+
+void ControlCHandler(reg&, pc::Flags&) {
+  if (!break_handling) return;
+  break_request = true;
+  ActOnBreak();
+}
+
+}  // namespace
+
+void ConsoleStart() {
+  pc::Machine& m = pc::TheMachine();
+  static uint8_t keyboard_buffer[1];
+  devices[static_cast<int>(Device::keyboard)] = {-1, Use::read,
+                                                 keyboard_buffer, 0, 0, false};
+  devices[static_cast<int>(Device::screen)] = {-1, Use::write, nullptr, 0, 0,
+                                               false};
+  devices[static_cast<int>(Device::stdout_)] = {
+      1, Use::write, stdout_buffer, kStdoutBufferSize, 0, true};
+  stdout_translated_segment =
+      pc::RegisterFar(stdout_translated, sizeof stdout_translated);
+  current = Device::screen;
+  ring_head = ring_tail = 0;
+  break_request = false;
+  break_handling = true;
+  pause_enabled = true;
+  ending = false;
+  retrace_sync = false;
+  attribute = kNormalAttribute;
+
+  // The display mode: monochrome text stays, anything else but mode 3
+  // becomes mode 3.
+  reg r;
+  r.ax = 0x0F00;
+  Bios(0x10, r);
+  int mode = r.al();
+  reg e;
+  Bios(0x11, e);
+  uint16_t equipment = e.ax;
+  bool mono = (mode == 7 || mode == 2) && (equipment & 0x30) == 0x30;
+  video_segment = mono ? 0xB000 : 0xB800;
+  if (mode != 3 && !mono) {
+    reg set;
+    set.ax = 0x0003;
+    Bios(0x10, set);
+  }
+  window_columns = m.ScreenColumns();
+  window_rows = m.ScreenRows();
+  if (window_columns < 1) window_columns = 1;
+  if (window_rows < 1) window_rows = 1;
+  m.StartCursor(cursor_row, cursor_column);
+  if (cursor_row < 0 || cursor_row >= window_rows) cursor_row = window_rows - 1;
+  if (cursor_column < 0 || cursor_column >= window_columns) cursor_column = 0;
+
+  // An EGA or VGA class adapter shows no snow; RetraceSync is possible only
+  // on a colour graphics adapter in 80x25 colour.
+  reg q;
+  q.ax = 0x1B00;
+  Bios(0x10, q);
+  bool ega_vga = m.AdapterRomSignature() || q.al() == 0x1B;
+  retrace_possible = (equipment & 0x30) == 0x20 && !ega_vga;
+
+  pc::SetVector(0x1B, BreakHandler);
+  pc::SetVector(0x23, ControlCHandler);
+  pc::SetVector(0x24, CriticalErrorHandler);
+  HideHardwareCursor();
+}
+
+void WriteString(std::string_view text) { WriteBytes(text); }
+
+void WriteNewline() { WriteBytes("\n"); }
+
+void SelectOutput(Device device) {
+  if (Entry(device).use != Use::write) RaiseError(kErrorNotWritable);
+  current = device;
+  if (device == Device::stdout_) ShowHardwareCursor();
+}
+
+Device CurrentOutput() { return current; }
+
+void FlushOutput(Device device) {
+  if (device == Device::stdout_) HandOverStdout();
+}
+
+CursorPosition GetCursor() { return {cursor_row, cursor_column}; }
+
+void SetCursor(int row, int column) {
+  if (row < 0 || row >= window_rows || column < 0 ||
+      column >= window_columns) {
+    RaiseError(kErrorCursor);
+  }
+  cursor_row = row;
+  cursor_column = column;
+  ShowHardwareCursor();
+}
+
+int WindowRows() { return window_rows; }
+int WindowColumns() { return window_columns; }
+void SetTextAttribute(uint8_t a) { attribute = a; }
+uint8_t TextAttribute() { return attribute; }
+
+void ShowHardwareCursor() { SetHardwareCursorAt(cursor_row, cursor_column); }
+void HideHardwareCursor() { SetHardwareCursorAt(127, 0); }
+
+void SetRetraceSync(bool on) { retrace_sync = on && retrace_possible; }
+bool RetraceSyncInEffect() { return retrace_sync; }
+
+bool PollKeyboard() {
+  if (break_request) ActOnBreak();
+  while (BiosKeyWaiting()) {
+    uint16_t key = BiosReadKey();
+    if (break_request) ActOnBreak();
+    uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+    uint8_t scan = static_cast<uint8_t>(key >> 8);
+    if (key == 0) continue;  // the mark a break leaves in the buffer
+    if (ch == 0x13 && pause_enabled) {
+      Pause();
+      continue;
+    }
+    if (ch == 0 && scan == kScanAltP) continue;
+    int needed = ch == 0 ? 2 : 1;
+    if (RingCount() + needed > kRingSlots - 1) {
+      while (BiosKeyWaiting()) BiosReadKey();
+      Beep();
+      break;
+    }
+    RingPut(ch);
+    if (ch == 0) RingPut(scan);
+  }
+  return RingCount() > 0;
+}
+
+bool KeyPressed() { return PollKeyboard(); }
+
+uint16_t TakeKey() {
+  for (;;) {
+    if (RingCount() > 0) {
+      uint8_t ch = RingTake();
+      if (ch != 0) return ch;
+      return static_cast<uint16_t>(RingCount() > 0 ? RingTake() << 8 : 0);
+    }
+    if (!HasKeyboard()) return 0;
+    uint16_t key = BiosReadKey();
+    if (key == 0) {
+      if (break_request) return 0;
+      continue;
+    }
+    uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+    return ch != 0 ? ch : static_cast<uint16_t>(key & 0xFF00);
+  }
+}
+
+bool HasKeyboard() { return pc::TheMachine().HasKeyboard(); }
+void SetPauseEnabled(bool enabled) { pause_enabled = enabled; }
+void SetBreakHandling(bool enabled) { break_handling = enabled; }
+bool BreakHandlingEnabled() { return break_handling; }
+bool BreakRequested() { return break_request; }
+
+void ActOnBreak() {
+  break_request = false;
+  ring_head = ring_tail = 0;
+  if (ErrorGuardActive()) RaiseError(kErrorBreak);
+  reg r;
+  r.ax = 0x0600;
+  r.dx = 0x00FF;
+  CallInterrupt(0x21, r, r);  // one waiting console character is taken
+  EndProgram(0);
+}
+
+void Beep() {
+  reg r;
+  r.ax = 0x0600;
+  r.dx = 0x0007;
+  CallInterrupt(0x21, r, r);
+}
+
+size_t TypeAheadCount() { return static_cast<size_t>(RingCount()); }
+
+void BeginEnding() {
+  ending = true;
+  HandOverStdout();
+}
+
+void EndProgram(int status) {
+  ending = true;
+  HandOverStdout();
+  EndProgramQuietly(status);
+}
+
+void EndProgramQuietly(int status) {
+  ending = true;
+  Entry(Device::stdout_).fill = 0;
+  attribute = kNormalAttribute;
+  ShowHardwareCursor();
+  pc::SetVector(0x1B, nullptr);
+  pc::SetVector(0x23, nullptr);
+  pc::SetVector(0x24, nullptr);
+  reg r;
+  r.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));
+  CallInterrupt(0x21, r, r);
+  pc::TheMachine().Exit(status & 0xFF);  // not reached: 4Ch does not return
+  std::abort();
+}

@@ -1,0 +1,82 @@
+// The console: the output devices `screen` and `stdout`, the `keyboard`
+// device with its TypeAheadRing, the screen cursor, RetraceSync, keyboard
+// polling with the Ctrl-S pause and Ctrl-Break, and the program's end.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The devices, known by name. The C library reserves the name stdout for
+// a macro, so that device is spelt stdout_ here.
+enum class Device { keyboard, screen, stdout_ };
+
+constexpr uint8_t kNormalAttribute = 7;
+constexpr uint8_t kBrightAttribute = 15;
+
+// Key codes as the BIOS gives them: (scan code << 8) | character.
+constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanHome = 0x47,
+                  kScanEnd = 0x4F, kScanDel = 0x53, kScanF8 = 0x42,
+                  kScanF10 = 0x44, kScanCtrlLeft = 0x73,
+                  kScanCtrlRight = 0x74, kScanAltP = 0x19;
+
+// Sets the console up on the installed machine: the device table, the
+// ScreenWindow at the display's size with the cursor where the machine left
+// it, the break and critical-error handlers, the hardware cursor hidden.
+void ConsoleStart();
+
+void WriteString(std::string_view text);
+void WriteNewline();
+void SelectOutput(Device device);
+Device CurrentOutput();
+void FlushOutput(Device device);
+
+struct CursorPosition {
+  int row;
+  int column;
+};
+CursorPosition GetCursor();
+void SetCursor(int row, int column);
+int WindowRows();
+int WindowColumns();
+// The attribute that screen text is written with (7, or 15 for the bright
+// variant).
+void SetTextAttribute(uint8_t attribute);
+uint8_t TextAttribute();
+// Shows the hardware cursor at the screen cursor, or hides it.
+void ShowHardwareCursor();
+void HideHardwareCursor();
+
+void SetRetraceSync(bool on);
+bool RetraceSyncInEffect();
+
+// Keyboard.
+bool PollKeyboard();
+bool KeyPressed();
+// Takes the next key, first from the TypeAheadRing, else waits for the
+// keyboard; extended keys come as (scan << 8) with character 0. Used by
+// the line editor, FatalDiagnostic and the device-error prompt. Returns 0
+// when there is no keyboard at all.
+uint16_t TakeKey();
+bool HasKeyboard();
+// The Ctrl-S pause is off while the line editor reads keys.
+void SetPauseEnabled(bool enabled);
+// Break handling is off while a file is read whole and while a device
+// error is asked about.
+void SetBreakHandling(bool enabled);
+bool BreakHandlingEnabled();
+bool BreakRequested();
+// Acts on a pending BreakRequest: raises ErrorCode 0 inside the ErrorGuard,
+// otherwise ends the program with exit status 0.
+void ActOnBreak();
+void Beep();
+size_t TypeAheadCount();
+
+// From here on the program ends: standard output is flushed once more and
+// a failed write drops the bytes instead of raising 2001 again.
+void BeginEnding();
+
+// The program-end steps (attribute 7, hardware cursor at the screen cursor,
+// standard output flushed, handlers restored), then the end.
+[[noreturn]] void EndProgram(int status);
+// Ends without touching standard output again (after it failed).
+[[noreturn]] void EndProgramQuietly(int status);

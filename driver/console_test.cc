@@ -1,0 +1,262 @@
+// The screen device, stdout's translation, the cursor, polling with the
+// TypeAheadRing, Ctrl-S, Alt-P, the full-ring beep and RetraceSync, on the
+// scripted PC.
+#include "driver/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/errors.h"
+#include "tests/test_pc.h"
+
+namespace {
+
+TEST(Screen, NewlineClearsRestOfLineAndScrollsAtBottom) {
+  TestPc pc(5, 20);
+  WriteString("abcdefgh");
+  SetCursor(0, 3);
+  WriteString("\n");
+  EXPECT_EQ(pc.machine.Row(0), "abc");
+  EXPECT_EQ(GetCursor().row, 1);
+  EXPECT_EQ(GetCursor().column, 0);
+  SetCursor(4, 0);
+  WriteString("last");
+  WriteString("\n");
+  EXPECT_EQ(pc.machine.Row(3), "last");  // scrolled up by one row
+  EXPECT_EQ(pc.machine.Row(4), "");
+  EXPECT_EQ(GetCursor().row, 4);
+  EXPECT_EQ(pc.machine.Row(0), "");  // row 1 moved up, empty
+}
+
+TEST(Screen, CarriageReturnIsDroppedAndTabsStopEveryEight) {
+  TestPc pc(5, 40);
+  WriteString("ab\rc");
+  EXPECT_EQ(pc.machine.Row(0), "abc");
+  struct {
+    int from, to;
+  } tabs[] = {{3, 8}, {8, 16}, {0, 8}, {15, 16}};
+  for (auto t : tabs) {
+    SetCursor(1, t.from);
+    WriteString("\t");
+    EXPECT_EQ(GetCursor().column, t.to) << t.from;
+  }
+}
+
+TEST(Screen, FullWidthLineWrapsOnceAndTabStopsAtTheEdge) {
+  TestPc pc(5, 80);
+  WriteString(std::string(80, 'x'));
+  EXPECT_EQ(GetCursor().row, 1);
+  EXPECT_EQ(GetCursor().column, 0);
+  WriteString("\n");
+  EXPECT_EQ(GetCursor().row, 2);
+  SetCursor(3, 76);
+  WriteString("\tz");
+  EXPECT_EQ(pc.machine.Row(4), "z");  // the TAB filled 76..79, then wrapped
+}
+
+TEST(Screen, ControlBytesAreStoredAsCells) {
+  TestPc pc(5, 20);
+  WriteString("\x01\x1b\x07");
+  EXPECT_EQ(pc.machine.Row(0), "\x01\x1b\x07");
+}
+
+TEST(Screen, SetCursorOutsideTheWindowRaises1001) {
+  TestPc pc(5, 20);
+  for (auto [r, c] : {std::pair{5, 0}, {0, 20}, {-1, 0}, {0, -1}}) {
+    auto error = ErrorGuard([&] { SetCursor(r, c); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, kErrorCursor);
+  }
+  SetCursor(4, 19);
+  EXPECT_TRUE(pc.machine.hardware_cursor_visible);
+  EXPECT_EQ(pc.machine.hardware_row, 4);
+  EXPECT_EQ(pc.machine.hardware_column, 19);
+}
+
+TEST(Screen, ProgressEntryCoversThePreviousOne) {
+  TestPc pc(5, 80);
+  WriteString("Reading ");
+  CursorPosition p = GetCursor();
+  EXPECT_EQ(p.column, 8);
+  WriteString("FIRST.PAS        100 bytes");
+  SetCursor(p.row, p.column);
+  WriteString("B.PAS             22 bytes");
+  EXPECT_EQ(pc.machine.Row(0), "Reading B.PAS             22 bytes");
+}
+
+TEST(Stdout, TranslatesLineEndsAndCarriageReturns) {
+  TestPc pc;
+  SelectOutput(Device::stdout_);
+  WriteString("a\rb\nc");
+  WriteNewline();
+  FlushOutput(Device::stdout_);
+  EXPECT_EQ(pc.machine.stdout_bytes, "a b\r\nc\r\n");
+  EXPECT_EQ(pc.machine.Row(0), "");  // nothing on the display
+}
+
+TEST(Stdout, FailedOrShortWriteRaises2001) {
+  for (int variant = 0; variant < 3; ++variant) {
+    TestPc pc;
+    if (variant == 0) pc.machine.stdout_capacity = 3;
+    if (variant == 1) pc.machine.stdout_short_write = true;
+    if (variant == 2) pc.machine.keyboard = false, pc.machine.stdout_write_errors = 1;
+    SelectOutput(Device::stdout_);
+    auto error = ErrorGuard([&] {
+      WriteString("hello");
+      FlushOutput(Device::stdout_);
+    });
+    ASSERT_TRUE(error) << variant;
+    EXPECT_EQ(error->code, kErrorWriteFailed);
+  }
+}
+
+TEST(Stdout, SelectShowsTheHardwareCursorAtTheScreenCursor) {
+  TestPc pc;
+  WriteString("abc");
+  EXPECT_FALSE(pc.machine.hardware_cursor_visible);
+  SelectOutput(Device::stdout_);
+  EXPECT_TRUE(pc.machine.hardware_cursor_visible);
+  EXPECT_EQ(pc.machine.hardware_column, 3);
+  auto error = ErrorGuard([] { SelectOutput(Device::keyboard); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, kErrorNotWritable);
+}
+
+TEST(Keyboard, KeyStaysWaitingAndExtendedKeysTakeTwoSlots) {
+  TestPc pc;
+  EXPECT_FALSE(KeyPressed());
+  pc.machine.keys = {'a', 0x4B00};
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(TypeAheadCount(), 3u);
+  EXPECT_EQ(TakeKey(), 'a');
+  EXPECT_EQ(TakeKey(), 0x4B00);
+}
+
+TEST(Keyboard, CtrlSPausesAndTheResumingKeyIsDiscarded) {
+  TestPc pc;
+  pc.machine.keys = {0x1F13, 'x'};
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_TRUE(pc.machine.keys.empty());
+  EXPECT_FALSE(pc.machine.hardware_cursor_visible);
+}
+
+TEST(Keyboard, CtrlSIsAKeyWhenThePauseIsOff) {
+  TestPc pc;
+  SetPauseEnabled(false);
+  pc.machine.keys = {0x1F13};
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(TakeKey(), 0x13);
+}
+
+TEST(Keyboard, AltPIsSwallowed) {
+  TestPc pc;
+  pc.machine.keys = {0x1900};
+  EXPECT_FALSE(KeyPressed());
+}
+
+TEST(Keyboard, FullRingBeepsOnTheTerminalAndDropsTheRest) {
+  TestPc pc;
+  for (int i = 0; i < 130; ++i) pc.machine.keys.push_back('k');
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(TypeAheadCount(), 128u);
+  EXPECT_EQ(pc.machine.bells, 1);
+  EXPECT_TRUE(pc.machine.keys.empty());
+  SelectOutput(Device::stdout_);
+  FlushOutput(Device::stdout_);
+  EXPECT_EQ(pc.machine.stdout_bytes, "");  // never into standard output
+  // An extended key needs two free slots.
+  TestPc other;
+  for (int i = 0; i < 127; ++i) other.machine.keys.push_back('k');
+  other.machine.keys.push_back(0x4800);
+  KeyPressed();
+  EXPECT_EQ(TypeAheadCount(), 127u);
+  EXPECT_EQ(other.machine.bells, 1);
+}
+
+TEST(Break, InsideTheGuardIsErrorZeroAndEmptiesTheRing) {
+  TestPc pc;
+  pc.machine.keys = {'a', 'b', 0xFFFF};
+  auto error = ErrorGuard([] { KeyPressed(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, kErrorBreak);
+  EXPECT_EQ(TypeAheadCount(), 0u);
+}
+
+TEST(Break, OutsideTheGuardEndsWithStatusZero) {
+  TestPc pc;
+  SelectOutput(Device::stdout_);
+  WriteString("partial");
+  pc.machine.keys = {0xFFFF, 'q'};
+  try {
+    KeyPressed();
+    FAIL() << "the program should have ended";
+  } catch (const pc::ProgramEnded& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_EQ(pc.machine.stdout_bytes, "partial");  // flushed at the end
+  EXPECT_TRUE(pc.machine.keys.empty());  // one console character taken
+}
+
+TEST(Break, DuringAPauseEndsThePauseAndIsActedOnAtOnce) {
+  TestPc pc;
+  pc.machine.keys = {0x1F13, 0xFFFF};
+  auto error = ErrorGuard([] { KeyPressed(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, kErrorBreak);
+}
+
+TEST(Break, IgnoredWhileBreakHandlingIsOff) {
+  TestPc pc;
+  SetBreakHandling(false);
+  pc.machine.break_at_idle = pc.machine.idle_calls + 1;
+  auto error = ErrorGuard([] { KeyPressed(); });
+  EXPECT_FALSE(error);
+  SetBreakHandling(true);
+}
+
+TEST(RetraceSync, TakesEffectOnlyOnAColourGraphicsAdapter) {
+  struct Case {
+    uint16_t equipment;
+    bool vga, rom, in_effect;
+  } cases[] = {
+      {0x0020, false, false, true},   // CGA, 80x25 colour
+      {0x0020, true, false, false},   // VGA answers the query
+      {0x0020, false, true, false},   // adapter ROM present
+      {0x0030, false, false, false},  // monochrome
+      {0x0010, false, false, false},  // 40x25 colour
+  };
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.machine.equipment = c.equipment;
+    pc.machine.vga = c.vga;
+    pc.machine.adapter_rom = c.rom;
+    ConsoleStart();
+    SetRetraceSync(true);
+    EXPECT_EQ(RetraceSyncInEffect(), c.in_effect) << c.equipment;
+    WriteString("ab");
+    EXPECT_EQ(pc.machine.retrace_waits > 0, c.in_effect);
+    EXPECT_EQ(pc.machine.interrupts_disabled, c.in_effect ? 2 : 0);
+    EXPECT_EQ(pc.machine.Row(0), "ab");
+  }
+}
+
+TEST(VideoMode, OtherModesSwitchToColourTextMonochromeStays) {
+  struct Case {
+    int mode;
+    uint16_t equipment;
+    bool switched;
+  } cases[] = {{3, 0x20, false}, {1, 0x20, true}, {6, 0x20, true},
+               {7, 0x30, false}, {2, 0x30, false}, {2, 0x20, true}};
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.machine.video_mode = c.mode;
+    pc.machine.equipment = c.equipment;
+    pc.machine.mode_sets = 0;
+    ConsoleStart();
+    EXPECT_EQ(pc.machine.mode_sets, c.switched ? 1 : 0) << c.mode;
+  }
+}
+
+}  // namespace

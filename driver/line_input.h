@@ -1,0 +1,14 @@
+// The command tail and the prompt's line editor.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+constexpr size_t kLineLimit = 127;
+
+// The command line without its leading blanks and tabs; in the working
+// area.
+std::string_view CommandTail();
+// One typed line (in the working area), or nothing when the user pressed
+// Esc.
+std::optional<std::string_view> ReadLine();

@@ -1,0 +1,68 @@
+// The run's one memory block. The working area grows from the bottom and is
+// released file by file (by marks); the long-lived area grows down from the
+// top and keeps what it holds to the end of the run. An allocation that
+// would make the two meet raises 1003 (working) or 1007 (long-lived).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+void InitMemory(uint8_t* block, size_t size);
+
+void* WorkAllocate(size_t size, size_t align = alignof(std::max_align_t));
+size_t WorkMark();
+void WorkRelease(size_t mark);
+size_t WorkFree();  // bytes between the two areas
+size_t WorkInUse();
+size_t WorkPeak();  // the highest the working area reached
+
+void* LastingAllocate(size_t size,
+                      size_t align = alignof(std::max_align_t));
+size_t LastingInUse();
+
+// NUL-terminated copies; the view excludes the NUL.
+std::string_view WorkCopy(std::string_view text);
+std::string_view LastingCopy(std::string_view text);
+
+// Releases the working area to its mark when the scope ends.
+struct WorkScope {
+  WorkScope() : mark(WorkMark()) {}
+  ~WorkScope() { WorkRelease(mark); }
+  WorkScope(const WorkScope&) = delete;
+  WorkScope& operator=(const WorkScope&) = delete;
+  size_t mark;
+};
+
+// Allocators for standard containers. Freeing is a no-op: the working area
+// is released by marks, the long-lived area never.
+template <typename T>
+struct WorkAllocator {
+  using value_type = T;
+  WorkAllocator() = default;
+  template <typename U>
+  WorkAllocator(const WorkAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) n = std::numeric_limits<size_t>::max() / sizeof(T);
+    return static_cast<T*>(WorkAllocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T*, size_t) {}
+  template <typename U>
+  bool operator==(const WorkAllocator<U>&) const { return true; }
+};
+
+template <typename T>
+struct LastingAllocator {
+  using value_type = T;
+  LastingAllocator() = default;
+  template <typename U>
+  LastingAllocator(const LastingAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) n = std::numeric_limits<size_t>::max() / sizeof(T);
+    return static_cast<T*>(LastingAllocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T*, size_t) {}
+  template <typename U>
+  bool operator==(const LastingAllocator<U>&) const { return true; }
+};

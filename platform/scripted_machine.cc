@@ -1,0 +1,295 @@
+// The scripted PC: everything a test needs to run the program without a
+// terminal, a file system or signals.
+#include "platform/scripted_machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+bool MatchPart(const std::string& pattern, const std::string& name) {
+  // '*' any run, '?' one character, letters case-insensitive.
+  size_t p = 0, n = 0, star = std::string::npos, back = 0;
+  auto up = [](char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  };
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || up(pattern[p]) == up(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      back = n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++back;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+ScriptedMachine::ScriptedMachine(int r, int c)
+    : rows(r), columns(c),
+      cell_chars(static_cast<size_t>(r * c), ' '),
+      cell_attrs(static_cast<size_t>(r * c), 7) {}
+
+std::string ScriptedMachine::Row(int row) const {
+  std::string text(cell_chars.begin() + row * columns,
+                   cell_chars.begin() + (row + 1) * columns);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string ScriptedMachine::Screen() const {
+  int last = -1;
+  for (int r = 0; r < rows; ++r) {
+    if (!Row(r).empty()) last = r;
+  }
+  std::string out;
+  for (int r = 0; r <= last; ++r) {
+    out += Row(r);
+    if (r < last) out += '\n';
+  }
+  return out;
+}
+
+int ScriptedMachine::ScreenColumns() { return columns; }
+int ScriptedMachine::ScreenRows() { return rows; }
+
+void ScriptedMachine::StartCursor(int& row, int& column) {
+  row = start_row;
+  column = start_column;
+}
+
+void ScriptedMachine::PutCell(int row, int column, uint8_t character,
+                              uint8_t attribute) {
+  if (row < 0 || row >= rows || column < 0 || column >= columns) return;
+  cell_chars[static_cast<size_t>(row * columns + column)] = character;
+  cell_attrs[static_cast<size_t>(row * columns + column)] = attribute;
+}
+
+void ScriptedMachine::ScrollUp(int top, int left, int bottom, int right,
+                               uint8_t attribute) {
+  for (int r = top; r < bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      cell_chars[static_cast<size_t>(r * columns + c)] =
+          cell_chars[static_cast<size_t>((r + 1) * columns + c)];
+      cell_attrs[static_cast<size_t>(r * columns + c)] =
+          cell_attrs[static_cast<size_t>((r + 1) * columns + c)];
+    }
+  }
+  for (int c = left; c <= right; ++c) {
+    cell_chars[static_cast<size_t>(bottom * columns + c)] = ' ';
+    cell_attrs[static_cast<size_t>(bottom * columns + c)] = attribute;
+  }
+}
+
+void ScriptedMachine::SetHardwareCursor(int row, int column) {
+  hardware_cursor_visible = row >= 0 && row < rows;
+  if (hardware_cursor_visible) {
+    hardware_row = row;
+    hardware_column = column;
+  }
+}
+
+void ScriptedMachine::GetHardwareCursor(int& row, int& column) {
+  row = hardware_row;
+  column = hardware_column;
+}
+
+int ScriptedMachine::VideoMode() { return video_mode; }
+void ScriptedMachine::SetVideoMode(int mode) {
+  video_mode = mode;
+  ++mode_sets;
+  std::fill(cell_chars.begin(), cell_chars.end(), ' ');
+}
+bool ScriptedMachine::VgaClassAdapter() { return vga; }
+bool ScriptedMachine::AdapterRomSignature() { return adapter_rom; }
+uint16_t ScriptedMachine::EquipmentWord() { return equipment; }
+
+uint8_t ScriptedMachine::ReadPort(uint16_t port) {
+  if (port != 0x3DA) return 0xFF;
+  ++retrace_waits;
+  retrace_phase_ = !retrace_phase_;
+  return retrace_phase_ ? 1 : 0;
+}
+
+void ScriptedMachine::SetInterruptsEnabled(bool enabled) {
+  if (!enabled) ++interrupts_disabled;
+}
+
+bool ScriptedMachine::HasKeyboard() { return keyboard; }
+
+void ScriptedMachine::ReleaseTimedKeys() {
+  while (!timed_keys.empty() && timed_keys.begin()->first <= idle_calls) {
+    keys.push_back(timed_keys.begin()->second);
+    timed_keys.erase(timed_keys.begin());
+  }
+}
+
+bool ScriptedMachine::KeyWaiting() {
+  ReleaseTimedKeys();
+  if (!keyboard || keys.empty()) return false;
+  if (keys.front() == 0xFFFF) {
+    keys.front() = 0x0000;
+    pending_break_ = true;
+  }
+  return true;
+}
+
+uint16_t ScriptedMachine::ReadKey() {
+  ReleaseTimedKeys();
+  if (!keyboard) return 0;
+  if (keys.empty() && !timed_keys.empty()) {
+    // Time passes while a program waits for a key.
+    idle_calls = timed_keys.begin()->first;
+    ReleaseTimedKeys();
+  }
+  if (keys.empty()) {
+    // The script has run out while the program waits: nothing more can
+    // happen, so the program is ended as by a break.
+    throw ProgramEnded{-2};
+  }
+  uint16_t key = keys.front();
+  keys.pop_front();
+  if (key == 0xFFFF) {
+    pending_break_ = true;
+    return 0x0000;
+  }
+  return key;
+}
+
+bool ScriptedMachine::TakeBreak() {
+  bool b = pending_break_;
+  pending_break_ = false;
+  return b;
+}
+
+void ScriptedMachine::Idle() {
+  ++idle_calls;
+  if (break_at_idle >= 0 && idle_calls == break_at_idle) pending_break_ = true;
+}
+
+void ScriptedMachine::Bell() { ++bells; }
+
+int ScriptedMachine::TakeConsoleCharacter() {
+  if (!keyboard || keys.empty()) return -1;
+  uint16_t key = keys.front();
+  keys.pop_front();
+  return key & 0xFF;
+}
+
+int ScriptedMachine::WriteStandardOutput(const uint8_t* data, size_t size,
+                                         size_t& written) {
+  written = 0;
+  if (stdout_write_errors > 0) {
+    --stdout_write_errors;
+    return kDosIoError;
+  }
+  if (stdout_short_write) return kDosOk;
+  size_t room = size;
+  if (stdout_capacity >= 0) {
+    size_t left = stdout_capacity > static_cast<long>(stdout_bytes.size())
+                      ? static_cast<size_t>(stdout_capacity) - stdout_bytes.size()
+                      : 0;
+    room = std::min(room, left);
+  }
+  stdout_bytes.append(reinterpret_cast<const char*>(data), room);
+  written = room;
+  return room == 0 && size > 0 ? 0x1D : kDosOk;
+}
+
+int ScriptedMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
+                               size_t area_size) {
+  size_t cut = mask.find_last_of("/\\:");
+  search_dir_ = cut == std::string::npos ? "" : mask.substr(0, cut + 1);
+  std::string part = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  for (char& ch : search_dir_) {
+    if (ch == '\\') ch = '/';
+  }
+  search_.clear();
+  search_next_ = 0;
+  for (const auto& [path, file] : files) {
+    if (path.compare(0, search_dir_.size(), search_dir_) != 0) continue;
+    std::string name = path.substr(search_dir_.size());
+    if (name.empty() || name.find('/') != std::string::npos) continue;
+    if (name[0] == '.' || !file.regular) continue;
+    if (part == "*.*" || MatchPart(part, name)) search_.push_back(name);
+  }
+  std::sort(search_.begin(), search_.end());
+  return FindNext(area, area_size);
+}
+
+int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
+  while (search_next_ < search_.size()) {
+    const std::string& name = search_[search_next_++];
+    auto it = files.find(search_dir_ + name);
+    if (it == files.end() || name.size() + 1 > area_size - 0x1E) continue;
+    const ScriptedFile& f = it->second;
+    double size = f.reported_size >= 0 ? f.reported_size
+                                       : static_cast<double>(f.content.size());
+    uint32_t s = size >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+    area[0x15] = 0x20;
+    for (int i = 0; i < 4; ++i) area[0x1A + i] = static_cast<uint8_t>(s >> (8 * i));
+    std::memcpy(area + 0x1E, name.c_str(), name.size() + 1);
+    return kDosOk;
+  }
+  return kDosNoMoreFiles;
+}
+
+int ScriptedMachine::OpenForReading(const std::string& path, uint16_t& handle) {
+  std::string p = path;
+  for (char& ch : p) {
+    if (ch == '\\') ch = '/';
+  }
+  auto it = files.find(p);
+  if (it == files.end() || it->second.vanished) return kDosFileNotFound;
+  if (it->second.unreadable || !it->second.regular) return kDosAccessDenied;
+  handle = next_handle_++;
+  open_[handle] = Open{p, 0};
+  return kDosOk;
+}
+
+int ScriptedMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
+                                size_t& got) {
+  got = 0;
+  auto it = open_.find(handle);
+  if (it == open_.end()) return kDosInvalidHandle;
+  ScriptedFile& f = files[it->second.path];
+  if (f.read_errors > 0) {
+    --f.read_errors;
+    return kDosIoError;
+  }
+  size_t left = f.content.size() - it->second.position;
+  got = std::min(size, left);
+  std::memcpy(buffer, f.content.data() + it->second.position, got);
+  it->second.position += got;
+  return kDosOk;
+}
+
+int ScriptedMachine::CloseHandle(uint16_t handle) {
+  return open_.erase(handle) ? kDosOk : kDosInvalidHandle;
+}
+
+std::string ScriptedMachine::CommandLine() { return command_line; }
+std::string ScriptedMachine::ProgramDirectory() { return program_directory; }
+
+uint8_t* ScriptedMachine::ReserveMemory(size_t size) {
+  memory_.assign(size, 0);
+  return memory_.data();
+}
+
+size_t ScriptedMachine::MemoryBlockSize() { return memory_size; }
+
+void ScriptedMachine::Exit(int status) {
+  exit_status = status;
+  throw ProgramEnded{status};
+}
+
+}  // namespace pc

@@ -1,0 +1,51 @@
+// The interrupt vector table and the interrupt entry.
+//
+// Each of the 256 vectors holds a handler. InstallMachine fills the BIOS and
+// DOS vectors (10h, 11h, 16h, 21h, 28h) with this layer's services, built on
+// the given Machine; the program installs its own handlers for 1Bh
+// (Ctrl-Break), 23h (DOS Ctrl-C) and 24h (critical device errors).
+//
+// Flags: the register record has no flags word, so Interrupt returns the
+// carry and zero flags beside it. DOS services report failure with the
+// carry set and the DOS error number in AX; 16h/01h and 21h/06h (input)
+// report "nothing waiting" with the zero flag set.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "platform/registers.h"
+
+namespace pc {
+
+struct Flags {
+  bool carry = false;
+  bool zero = false;
+};
+
+using InterruptHandler = void (*)(reg& registers, Flags& flags);
+
+InterruptHandler GetVector(uint8_t number);
+void SetVector(uint8_t number, InterruptHandler handler);
+
+// Calls the handler of vector `number` as an interrupt is entered. A vector
+// without a handler returns the registers unchanged. Before the service
+// runs, a Ctrl-Break that the machine has seen is delivered to vector 1Bh.
+Flags Interrupt(uint8_t number, reg& registers);
+
+// Makes `machine` the PC: resets the vector table and the far-pointer table
+// and installs the BIOS and DOS services.
+void InstallMachine(Machine& machine);
+Machine& TheMachine();
+
+// Critical-error handler contract (vector 24h). On entry: AH bit 7 set for a
+// character device, bit 0 set for a write; AL the drive (0 = A:); DI's low
+// byte the critical-error code; ES:SI the device's 8-byte name for a
+// character device. On return AL: 0 ignore, 1 retry, 3 fail.
+enum CriticalAnswer : uint8_t {
+  kCriticalIgnore = 0,
+  kCriticalRetry = 1,
+  kCriticalFail = 3,
+};
+
+}  // namespace pc

@@ -1,0 +1,27 @@
+// The UsageStore: every (file name, unit name) pair of the run, in insertion
+// order, without the StandardUnits and without duplicates.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+void RecordUsage(std::string_view file_name, std::string_view unit_name);
+bool HasUsage(std::string_view file_name, std::string_view unit_name);
+// Yields each record in insertion order until `visit` returns false.
+void EachUsage(
+    const std::function<bool(std::string_view file, std::string_view unit)>&
+        visit);
+// Yields, in insertion order, the file of every record for `unit_name`,
+// until `visit` returns false.
+void EachFileUsing(std::string_view unit_name,
+                   const std::function<bool(std::string_view file)>& visit);
+// Yields every distinct unit name once, in the order of its first record,
+// with the number of files that use it, until `visit` returns false.
+void EachDistinctUnit(
+    const std::function<bool(std::string_view unit, size_t files)>& visit);
+size_t DistinctUnitCount();
+bool StoreIsEmpty();
+size_t StoreSize();
+// Forgets every record (a new run in the same process, as in tests).
+void ResetUsageStore();

@@ -1,0 +1,31 @@
+// Upper-casing and tokenizing of SourceText by the CharClass and UpperMap
+// tables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "driver/memory.h"
+
+enum class CharClass : uint8_t { Digit, LowerLetter, UpperLetter, Blank, Single };
+
+CharClass ClassOf(uint8_t byte);
+uint8_t UpperOf(uint8_t byte);
+
+// A new string of the same length, every byte through UpperMap; in the
+// working area. Stops at the first NUL.
+std::string_view UpperCase(std::string_view text);
+// Upper-cases in place (the loader's text is its own).
+void UpperCaseInPlace(char* text, size_t length);
+
+struct TokenCut {
+  std::string_view token;  // a view into the text
+  std::string_view rest;
+};
+std::optional<TokenCut> FirstToken(std::string_view text);
+
+// Tokens are views into SourceText, which outlives the list.
+using TokenList = std::vector<std::string_view, WorkAllocator<std::string_view>>;
+TokenList Tokenize(std::string_view source_text);

@@ -1,0 +1,73 @@
+// The interrupt call and the DOS directory search.
+#include "toolbox/bios.h"
+
+#include <cstring>
+
+#include "platform/far_memory.h"
+
+void CallInterrupt(uint16_t number, const reg& input, reg& output) {
+  CallInterruptWithFlags(number, input, output);
+}
+
+pc::Flags CallInterruptWithFlags(uint16_t number, const reg& input,
+                                 reg& output) {
+  reg registers = input;
+  pc::Flags flags = pc::Interrupt(static_cast<uint8_t>(number), registers);
+  output = registers;
+  return flags;
+}
+
+DirEntry DecodeEntry(const uint8_t* area) {
+  // The size words are unsigned: a low word of 8000h or more counts as
+  // itself.
+  uint16_t low = static_cast<uint16_t>(area[kAreaSizeOffset] |
+                                       (area[kAreaSizeOffset + 1] << 8));
+  uint16_t high = static_cast<uint16_t>(area[kAreaSizeOffset + 2] |
+                                        (area[kAreaSizeOffset + 3] << 8));
+  DirEntry entry;
+  const char* name = reinterpret_cast<const char*>(area + kAreaNameOffset);
+  size_t room = kTransferAreaSize - kAreaNameOffset;
+  const void* nul = std::memchr(name, 0, room);
+  entry.name.assign(name, nul ? static_cast<const char*>(nul) - name : room);
+  entry.size = static_cast<double>(low) + 65536.0 * static_cast<double>(high);
+  return entry;
+}
+
+FindFiles::FindFiles(const std::string& search_mask, uint16_t attribute_mask)
+    : mask(search_mask), attributes(attribute_mask) {
+  std::memset(area, ' ', sizeof area);
+}
+
+FindFiles::~FindFiles() {
+  if (area_segment != 0) pc::ReleaseFar(area_segment);
+}
+
+std::optional<DirEntry> FindFiles::Next() {
+  if (ended) return std::nullopt;
+  reg r;
+  if (!started) {
+    started = true;
+    area_segment = pc::RegisterFar(area, sizeof area);
+    reg set;
+    set.ax = 0x1A00;
+    set.ds = area_segment;
+    CallInterrupt(0x21, set, set);
+    // The mask as a NUL-terminated string for DS:DX.
+    uint16_t mask_segment = pc::RegisterFar(mask.data(), mask.size() + 1);
+    r.ax = 0x4E00;
+    r.cx = attributes;
+    r.ds = mask_segment;
+    CallInterrupt(0x21, r, r);
+    pc::ReleaseFar(mask_segment);
+  } else {
+    r.ax = 0x4F00;
+    CallInterrupt(0x21, r, r);
+  }
+  if (r.ax != 0) {
+    ended = true;
+    pc::ReleaseFar(area_segment);
+    area_segment = 0;
+    return std::nullopt;
+  }
+  return DecodeEntry(area);
+}

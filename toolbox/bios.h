@@ -1,0 +1,52 @@
+// The software-interrupt call with its register record, and the DOS
+// directory search built on it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/registers.h"
+#include "platform/vectors.h"
+
+// Loads the registers of `input`, enters interrupt `number` through the
+// vector table and stores the registers after the call into `output`
+// (which may be the same record). The flags are not returned.
+void CallInterrupt(uint16_t number, const reg& input, reg& output);
+// The same call, giving the carry and zero flags as well; for the services
+// that report through them (DOS handle calls, keyboard status).
+pc::Flags CallInterruptWithFlags(uint16_t number, const reg& input,
+                                 reg& output);
+
+// One directory-search result.
+struct DirEntry {
+  std::string name;  // as the directory search reports it, no directory
+  double size = 0;   // bytes
+};
+
+// Offsets of the find-first data block in the transfer area.
+constexpr int kAreaSizeOffset = 0x1A;
+constexpr int kAreaNameOffset = 0x1E;
+// The transfer area: the published 43-byte block, with room for host file
+// names of up to 255 bytes after the name offset.
+constexpr int kTransferAreaSize = kAreaNameOffset + 256 + 2;
+
+DirEntry DecodeEntry(const uint8_t* area);
+
+// The lazy directory search: find first on the first Next(), find next on
+// each later one; once ended it stays ended and calls DOS no more.
+struct FindFiles {
+  FindFiles(const std::string& mask, uint16_t attributes);
+  ~FindFiles();
+  FindFiles(const FindFiles&) = delete;
+  FindFiles& operator=(const FindFiles&) = delete;
+
+  std::optional<DirEntry> Next();
+
+  std::string mask;  // NUL-terminated by std::string
+  uint16_t attributes;
+  uint8_t area[kTransferAreaSize];
+  uint16_t area_segment = 0;
+  bool started = false;
+  bool ended = false;
+};
