@@ -1,0 +1,202 @@
+// Directory search and read-only file handles on the host file system.
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/machine.h"
+#include "platform/wildcard.h"
+
+namespace pc {
+namespace {
+
+constexpr size_t kIdOffset = 0;      // search id, in the reserved bytes
+constexpr size_t kMagicOffset = 4;   // marks an area that this layer wrote
+constexpr uint32_t kMagic = 0x48535243;
+constexpr size_t kAttributeOffset = 0x15;
+constexpr size_t kTimeOffset = 0x16;
+constexpr size_t kDateOffset = 0x18;
+constexpr size_t kSizeOffset = 0x1A;
+constexpr size_t kNameOffset = 0x1E;
+constexpr size_t kMaxSearches = 8;  // abandoned searches kept at most
+
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t Get32(const uint8_t* p) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+void PackTime(time_t when, uint16_t& time, uint16_t& date) {
+  struct tm t;
+  if (localtime_r(&when, &t) == nullptr || t.tm_year < 80) {
+    time = 0;
+    date = (1 << 5) | 1;  // 1 January 1980
+    return;
+  }
+  int year = std::min(t.tm_year - 80, 127);
+  time = static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  date = static_cast<uint16_t>((year << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+}
+
+std::string HostPath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// Writes the entry at search.next into the area and advances.
+int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
+  while (search.next < search.files.size()) {
+    const FoundFile& f = search.files[search.next++];
+    if (kNameOffset + f.name.size() + 1 > area_size) continue;  // cannot fit
+    std::memset(area, 0, kAttributeOffset);
+    Put32(area + kIdOffset, id);
+    Put32(area + kMagicOffset, kMagic);
+    area[kAttributeOffset] = 0x20;  // archive: a normal file
+    Put16(area + kTimeOffset, f.time);
+    Put16(area + kDateOffset, f.date);
+    Put32(area + kSizeOffset,
+          f.size >= 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(f.size));
+    std::memcpy(area + kNameOffset, f.name.data(), f.name.size());
+    area[kNameOffset + f.name.size()] = 0;
+    return kDosOk;
+  }
+  return kDosNoMoreFiles;
+}
+
+}  // namespace
+
+std::string MaskDirectory(const std::string& mask) {
+  size_t cut = mask.find_last_of("/\\:");
+  if (cut == std::string::npos) return ".";
+  return HostPath(mask.substr(0, cut + 1));
+}
+
+int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
+                  size_t area_size) {
+  if (area_size < kNameOffset + 2) return kDosNoMoreFiles;
+  size_t cut = mask.find_last_of("/\\:");
+  std::string directory = MaskDirectory(mask);
+  std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) {
+    return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+  }
+  HostSearch search;
+  int dir_fd = dirfd(dir);
+  while (struct dirent* e = readdir(dir)) {
+    const char* name = e->d_name;
+    if (name[0] == '.' || !WildcardMatch(pattern, name)) continue;
+    struct stat st;
+    if (fstatat(dir_fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    FoundFile f;
+    f.name = name;
+    f.size = static_cast<uint64_t>(st.st_size);
+    PackTime(st.st_mtime, f.time, f.date);
+    search.files.push_back(std::move(f));
+  }
+  closedir(dir);
+  std::sort(search.files.begin(), search.files.end(),
+            [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+
+  while (files.searches.size() >= kMaxSearches) {
+    files.searches.erase(files.searches.begin());
+  }
+  uint32_t id = files.next_search_id++;
+  if (files.next_search_id == 0) files.next_search_id = 1;
+  int result = Yield(id, search, area, area_size);
+  if (result == kDosOk) files.searches[id] = std::move(search);
+  return result;
+}
+
+int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
+  if (area_size < kNameOffset + 2 || Get32(area + kMagicOffset) != kMagic) {
+    return kDosNoMoreFiles;
+  }
+  uint32_t id = Get32(area + kIdOffset);
+  auto it = files.searches.find(id);
+  if (it == files.searches.end()) return kDosNoMoreFiles;
+  int result = Yield(id, it->second, area, area_size);
+  if (result != kDosOk) files.searches.erase(it);
+  return result;
+}
+
+int HostOpenForReading(HostFiles& files, const std::string& path,
+                       uint16_t& handle) {
+  std::string host = HostPath(path);
+  int fd;
+  do {
+    fd = open(host.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT: case ENAMETOOLONG: case ELOOP: return kDosFileNotFound;
+      case ENOTDIR: return kDosPathNotFound;
+      case EIO: return kDosIoError;
+      case EMFILE: case ENFILE: return 4;  // too many open files
+      default: return kDosAccessDenied;
+    }
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  uint16_t h = 5;
+  while (files.handles.count(h) != 0) ++h;
+  files.handles[h] = fd;
+  handle = h;
+  return kDosOk;
+}
+
+int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
+                   size_t size, size_t& got) {
+  got = 0;
+  auto it = files.handles.find(handle);
+  if (it == files.handles.end()) return kDosInvalidHandle;
+  while (got < size) {
+    ssize_t n = read(it->second, buffer + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno == EIO ? kDosIoError : kDosAccessDenied;
+      // A retry after the device error reads the same bytes again.
+      if (got > 0) lseek(it->second, -static_cast<off_t>(got), SEEK_CUR);
+      got = 0;
+      return error;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+int HostCloseHandle(HostFiles& files, uint16_t handle) {
+  auto it = files.handles.find(handle);
+  if (it == files.handles.end()) return kDosInvalidHandle;
+  close(it->second);
+  files.handles.erase(it);
+  return kDosOk;
+}
+
+void HostCloseAll(HostFiles& files) {
+  for (auto& [handle, fd] : files.handles) close(fd);
+  files.handles.clear();
+}
+
+}  // namespace pc

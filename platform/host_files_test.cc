@@ -1,0 +1,148 @@
+// Tests of the host directory search and file handles on a temporary
+// directory.
+#include "platform/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr size_t kArea = 0x1E + 256 + 2;
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/hostfiles_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  void File(const std::string& name, const std::string& content) {
+    int fd = open((dir_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(write(fd, content.data(), content.size()),
+              static_cast<ssize_t>(content.size()));
+    close(fd);
+  }
+  // Every name and size that a search with `mask` yields.
+  std::vector<std::pair<std::string, uint32_t>> Search(const std::string& mask,
+                                                       size_t area_size = kArea,
+                                                       int* first_error = nullptr) {
+    std::vector<std::pair<std::string, uint32_t>> found;
+    std::vector<uint8_t> area(area_size, ' ');
+    int error = HostFindFirst(files_, mask, area.data(), area.size());
+    if (first_error != nullptr) *first_error = error;
+    while (error == kDosOk) {
+      uint32_t size = 0;
+      for (int i = 3; i >= 0; --i) size = (size << 8) | area[0x1A + i];
+      EXPECT_EQ(area[0x15], 0x20);
+      found.emplace_back(reinterpret_cast<const char*>(&area[0x1E]), size);
+      error = HostFindNext(files_, area.data(), area.size());
+    }
+    if (!found.empty()) {
+      EXPECT_EQ(error, kDosNoMoreFiles);
+    }
+    EXPECT_EQ(HostFindNext(files_, area.data(), area.size()), kDosNoMoreFiles);
+    return found;
+  }
+
+  std::string dir_;
+  HostFiles files_;
+};
+
+using Found = std::vector<std::pair<std::string, uint32_t>>;
+
+TEST_F(HostFilesTest, YieldsRegularFilesSortedAndCaseInsensitive) {
+  File("b.pas", "12345");
+  File("A.PAS", "");
+  File("c.PaS", "xy");
+  File(".hidden.pas", "h");
+  File("other.txt", "t");
+  ASSERT_EQ(mkdir((dir_ + "/d.pas").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("nowhere", (dir_ + "/broken.pas").c_str()), 0);
+  ASSERT_EQ(symlink("b.pas", (dir_ + "/link.pas").c_str()), 0);
+  ASSERT_EQ(symlink("d.pas", (dir_ + "/dirlink.pas").c_str()), 0);
+
+  EXPECT_EQ(Search(dir_ + "/*.pas"),
+            (Found{{"A.PAS", 0}, {"b.pas", 5}, {"c.PaS", 2}, {"link.pas", 5}}));
+  // '\' is a directory separator too, and "*.*" takes every name.
+  EXPECT_EQ(Search(dir_ + "\\*.*").size(), 5u);
+  EXPECT_EQ(Search(dir_ + "/?.PAS"),
+            (Found{{"A.PAS", 0}, {"b.pas", 5}, {"c.PaS", 2}}));
+}
+
+TEST_F(HostFilesTest, LongNamesAndLargeSizes) {
+  std::string long_name = std::string(251, 'x') + ".pas";
+  ASSERT_EQ(long_name.size(), 255u);
+  File(long_name, "abc");
+  int fd = open((dir_ + "/big.pas").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{5} << 30), 0);  // sparse, 5 GiB
+  close(fd);
+  EXPECT_EQ(Search(dir_ + "/*.pas"),
+            (Found{{"big.pas", 0xFFFFFFFFu}, {long_name, 3}}));
+  // A name that does not fit the area is left out.
+  EXPECT_EQ(Search(dir_ + "/*.pas", 43), (Found{{"big.pas", 0xFFFFFFFFu}}));
+}
+
+TEST_F(HostFilesTest, NothingMatchingAndMissingDirectory) {
+  File("a.txt", "");
+  int error = 0;
+  EXPECT_TRUE(Search(dir_ + "/*.pas", kArea, &error).empty());
+  EXPECT_EQ(error, kDosNoMoreFiles);
+  EXPECT_TRUE(Search(dir_ + "/missing/*.pas", kArea, &error).empty());
+  EXPECT_EQ(error, kDosPathNotFound);
+}
+
+TEST_F(HostFilesTest, MaskDirectoryPart) {
+  EXPECT_EQ(MaskDirectory("*.pas"), ".");
+  EXPECT_EQ(MaskDirectory("src/*.pas"), "src/");
+  EXPECT_EQ(MaskDirectory("src\\sub\\*.pas"), "src/sub/");
+  EXPECT_EQ(MaskDirectory("/*.pas"), "/");
+}
+
+TEST_F(HostFilesTest, OpenReadAndClose) {
+  File("a.pas", "hello world");
+  uint16_t handle = 0;
+  ASSERT_EQ(HostOpenForReading(files_, dir_ + "\\a.pas", handle), kDosOk);
+  uint8_t buffer[64];
+  size_t got = 0;
+  ASSERT_EQ(HostReadHandle(files_, handle, buffer, sizeof buffer, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "hello world");
+  ASSERT_EQ(HostReadHandle(files_, handle, buffer, sizeof buffer, got), kDosOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(HostCloseHandle(files_, handle), kDosOk);
+  EXPECT_EQ(HostCloseHandle(files_, handle), kDosInvalidHandle);
+  EXPECT_EQ(HostReadHandle(files_, handle, buffer, sizeof buffer, got),
+            kDosInvalidHandle);
+}
+
+TEST_F(HostFilesTest, OpenFailures) {
+  uint16_t handle = 0;
+  EXPECT_EQ(HostOpenForReading(files_, dir_ + "/none.pas", handle),
+            kDosFileNotFound);
+  ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
+  // A FIFO with no writer would block an ordinary open.
+  EXPECT_EQ(HostOpenForReading(files_, dir_ + "/f.pas", handle), kDosAccessDenied);
+  ASSERT_EQ(mkdir((dir_ + "/d.pas").c_str(), 0755), 0);
+  EXPECT_EQ(HostOpenForReading(files_, dir_ + "/d.pas", handle), kDosAccessDenied);
+  EXPECT_TRUE(files_.handles.empty());
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,354 @@
+// The host PC: display, keyboard, standard output, files, memory and the
+// end of the run, each built on the platform files beside this one.
+#include "platform/host_machine.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace pc {
+namespace {
+
+constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
+constexpr int kReportTimeoutMs = 300;
+// Cursor rows are bytes and row 127 hides the cursor, so the screen uses
+// at most this many of the terminal's bottom rows; columns are a byte too.
+constexpr int kMostRows = 126;
+constexpr int kMostColumns = 255;
+constexpr size_t kBlockSize = size_t{1} << 30;
+constexpr int kDosWriteFault = 0x1D;
+
+int DosWriteError(int error) {
+  return error == EIO ? kDosIoError : kDosWriteFault;
+}
+
+// Writes to fd 1 until done or failed; `done` counts the bytes taken.
+int WriteStdout(const char* data, size_t size, size_t& done) {
+  done = 0;
+  while (done < size) {
+    int error = WriteAll(1, data + done, std::min<size_t>(size - done, 1 << 16));
+    if (error != 0) return error;
+    done += std::min<size_t>(size - done, 1 << 16);
+  }
+  return 0;
+}
+
+}  // namespace
+
+HostMachine::HostMachine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  OpenTerminal(terminal_);
+  InstallSignalHandlers();
+  stdout_is_tty_ = isatty(1) != 0;
+  last_input_ = Clock::now();
+  if (!Terminal()) {
+    ScreenInit(screen_, -1, 25, 80, 0);
+    return;
+  }
+  stdout_shares_terminal_ = IsControllingTerminal(1);
+  int rows = std::min(terminal_.rows, kMostRows);
+  int columns = std::min(terminal_.columns, kMostColumns);
+  ScreenInit(screen_, terminal_.fd, rows, columns, terminal_.rows - rows);
+  decoder_.erase = terminal_.erase;
+  int row = 0, column = 0;
+  if (QueryCursor(row, column)) {
+    ScreenPositionIs(screen_, row, column);
+  } else {
+    row = rows - 1;
+    column = 0;
+    screen_.cursor_row = row;
+    screen_.cursor_column = 0;
+    screen_.cursor_known = true;
+  }
+  start_row_ = hardware_row_ = row;
+  start_column_ = hardware_column_ = column;
+}
+
+HostMachine::~HostMachine() { Finish(); }
+
+void HostMachine::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  Flush();
+  ScreenFinish(screen_);
+  if (Terminal()) RestoreTerminal();
+  HostCloseAll(files_);
+}
+
+void HostMachine::Flush() {
+  if (TakeContinued()) ScreenForget(screen_, false);
+  ScreenFlush(screen_);
+}
+
+bool HostMachine::Pump(int timeout_ms) {
+  if (terminal_gone_) return false;
+  std::string bytes;
+  for (int round = 0; round < 16; ++round) {
+    int got = ReadTerminal(terminal_.fd, round == 0 ? timeout_ms : 0, bytes);
+    if (got < 0) {
+      terminal_gone_ = true;
+      return false;
+    }
+    if (got == 0) break;
+  }
+  if (!bytes.empty()) {
+    DecodeBytes(decoder_, reinterpret_cast<const uint8_t*>(bytes.data()),
+                bytes.size());
+    last_input_ = Clock::now();
+  }
+  if (DecoderPending(decoder_) && Clock::now() - last_input_ >= kEscapeTimeout) {
+    DecodeTimeout(decoder_);
+  }
+  return true;
+}
+
+bool HostMachine::QueryCursor(int& row, int& column) {
+  if (!Terminal() || terminal_gone_) return false;
+  Flush();
+  decoder_.awaiting_report = true;
+  decoder_.report_ready = false;
+  static constexpr char kAsk[] = "\x1b[6n";
+  if (WriteAll(terminal_.fd, kAsk, sizeof kAsk - 1) != 0) {
+    decoder_.awaiting_report = false;
+    return false;
+  }
+  auto deadline = Clock::now() + std::chrono::milliseconds(kReportTimeoutMs);
+  while (!decoder_.report_ready) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - Clock::now());
+    if (left.count() <= 0) break;
+    std::string bytes;
+    int got = ReadTerminal(terminal_.fd, static_cast<int>(left.count()), bytes);
+    if (got < 0) {
+      terminal_gone_ = true;
+      break;
+    }
+    if (got > 0) {
+      DecodeBytes(decoder_, reinterpret_cast<const uint8_t*>(bytes.data()),
+                  bytes.size());
+      last_input_ = Clock::now();
+    }
+  }
+  decoder_.awaiting_report = false;
+  if (!decoder_.report_ready) return false;
+  decoder_.report_ready = false;
+  row = std::clamp(decoder_.report_row - 1 - screen_.row_offset, 0,
+                   screen_.rows - 1);
+  column = std::clamp(decoder_.report_column - 1, 0, screen_.columns - 1);
+  return true;
+}
+
+// --- Display ---------------------------------------------------------------
+
+int HostMachine::ScreenColumns() { return screen_.columns; }
+int HostMachine::ScreenRows() { return screen_.rows; }
+
+void HostMachine::StartCursor(int& row, int& column) {
+  row = start_row_;
+  column = start_column_;
+}
+
+void HostMachine::PutCell(int row, int column, uint8_t character,
+                          uint8_t attribute) {
+  ScreenPut(screen_, row, column, character, attribute);
+}
+
+void HostMachine::ScrollUp(int top, int left, int bottom, int right,
+                           uint8_t attribute) {
+  ScreenScroll(screen_, top, left, bottom, right, attribute);
+}
+
+void HostMachine::SetHardwareCursor(int row, int column) {
+  if (TakeContinued()) ScreenForget(screen_, false);
+  ScreenSetCursor(screen_, row, column);
+  hardware_row_ = row;
+  hardware_column_ = column;
+  stdout_written_ = false;
+}
+
+void HostMachine::GetHardwareCursor(int& row, int& column) {
+  Flush();
+  if (stdout_shares_terminal_ && stdout_written_) {
+    stdout_written_ = false;
+    int r = 0, c = 0;
+    if (!QueryCursor(r, c)) {
+      r = screen_.rows - 1;
+      c = 0;
+    }
+    ScreenPositionIs(screen_, r, c);
+    hardware_row_ = r;
+    hardware_column_ = c;
+  }
+  row = hardware_row_;
+  column = hardware_column_;
+}
+
+int HostMachine::VideoMode() { return 3; }
+void HostMachine::SetVideoMode(int) {}
+bool HostMachine::VgaClassAdapter() { return true; }
+bool HostMachine::AdapterRomSignature() { return true; }
+uint16_t HostMachine::EquipmentWord() { return 0x0020; }
+uint8_t HostMachine::ReadPort(uint16_t) { return 0; }
+void HostMachine::SetInterruptsEnabled(bool) {}
+
+// --- Keyboard --------------------------------------------------------------
+
+bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
+
+bool HostMachine::KeyWaiting() {
+  Flush();
+  if (!HasKeyboard()) return !decoder_.keys.empty();
+  Pump(0);
+  return !decoder_.keys.empty();
+}
+
+uint16_t HostMachine::ReadKey() {
+  Flush();
+  long breaks = BreakCount();
+  for (;;) {
+    if (!decoder_.keys.empty()) {
+      uint16_t key = decoder_.keys.front();
+      decoder_.keys.pop_front();
+      return key;
+    }
+    if (BreakPending() || BreakCount() != breaks) return 0x0000;
+    // Without a terminal no key can come: Esc ends whatever waits.
+    if (!HasKeyboard()) return kKeyEscape;
+    int timeout = -1;
+    if (DecoderPending(decoder_)) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          last_input_ + kEscapeTimeout - Clock::now());
+      timeout = static_cast<int>(std::max<long long>(left.count(), 0)) + 1;
+    }
+    Pump(timeout);
+  }
+}
+
+bool HostMachine::TakeBreak() { return TakeBreakSignal(); }
+
+void HostMachine::Idle() { Flush(); }
+
+// --- DOS console -----------------------------------------------------------
+
+void HostMachine::Bell() {
+  if (!Terminal()) return;
+  screen_.out += '\a';
+  Flush();
+}
+
+int HostMachine::TakeConsoleCharacter() {
+  if (console_scan_ >= 0) {
+    int scan = console_scan_;
+    console_scan_ = -1;
+    return scan;
+  }
+  if (!KeyWaiting()) return -1;
+  uint16_t key = decoder_.keys.front();
+  decoder_.keys.pop_front();
+  if ((key & 0xFF) == 0) console_scan_ = key >> 8;
+  return key & 0xFF;
+}
+
+// --- Standard output ---------------------------------------------------------
+
+int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
+                                     size_t& written) {
+  written = 0;
+  Flush();
+  int error = 0;
+  if (!stdout_is_tty_) {
+    error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
+  } else {
+    // A terminal shows every byte as its glyph, never as a control code.
+    constexpr size_t kChunk = 4096;
+    std::string text;
+    for (size_t at = 0; at < size && error == 0; at += kChunk) {
+      size_t n = std::min(kChunk, size - at);
+      text.clear();
+      for (size_t i = 0; i < n; ++i) {
+        uint8_t b = data[at + i];
+        if ((b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A) {
+          text += static_cast<char>(b);
+        } else {
+          AppendCp437(text, b);
+        }
+      }
+      size_t done = 0;
+      error = WriteStdout(text.data(), text.size(), done);
+      if (error == 0) written = at + n;
+    }
+  }
+  if (stdout_shares_terminal_) {
+    stdout_written_ = true;
+    ScreenForget(screen_, true);
+  }
+  return error == 0 ? kDosOk : DosWriteError(error);
+}
+
+// --- Files -------------------------------------------------------------------
+
+int HostMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
+                           size_t area_size) {
+  return HostFindFirst(files_, mask, area, area_size);
+}
+
+int HostMachine::FindNext(uint8_t* area, size_t area_size) {
+  return HostFindNext(files_, area, area_size);
+}
+
+int HostMachine::OpenForReading(const std::string& path, uint16_t& handle) {
+  return HostOpenForReading(files_, path, handle);
+}
+
+int HostMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
+                            size_t& got) {
+  return HostReadHandle(files_, handle, buffer, size, got);
+}
+
+int HostMachine::CloseHandle(uint16_t handle) {
+  return HostCloseHandle(files_, handle);
+}
+
+// --- Start-up facts and the end ----------------------------------------------
+
+std::string HostMachine::CommandLine() {
+  std::string line;
+  for (const std::string& a : arguments_) {
+    if (!line.empty()) line += ' ';
+    line += a;
+  }
+  return line;
+}
+
+std::string HostMachine::ProgramDirectory() {
+  std::string path(PATH_MAX, '\0');
+  ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0) return "";
+  path.resize(static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+uint8_t* HostMachine::ReserveMemory(size_t size) {
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return block == MAP_FAILED ? nullptr : static_cast<uint8_t*>(block);
+}
+
+size_t HostMachine::MemoryBlockSize() { return kBlockSize; }
+
+void HostMachine::Exit(int status) {
+  Finish();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(status);
+}
+
+}  // namespace pc

@@ -1,0 +1,57 @@
+// The controlling terminal: opening /dev/tty, raw mode, its size, byte
+// output, and the signal handlers that hand the terminal back as it was
+// found on every ending (and take it again after a stop).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pc {
+
+struct HostTerminal {
+  int fd = -1;        // /dev/tty, or -1 when there is no terminal
+  int rows = 25, columns = 80;
+  unsigned char erase = 0x7F;  // the VERASE character
+};
+
+// Opens the controlling terminal, saves its settings and puts it in raw
+// mode. Leaves fd at -1 when there is none (or it is not a terminal).
+void OpenTerminal(HostTerminal& terminal);
+
+// Installs the handlers for SIGINT (the break), SIGTERM, SIGHUP, SIGQUIT
+// (restore, then end by the signal), SIGTSTP and SIGCONT (restore, stop,
+// raw mode again), and ignores SIGPIPE. Call once, after OpenTerminal.
+void InstallSignalHandlers();
+
+// Hands the terminal back: visible cursor, default attributes, the saved
+// settings. Idempotent.
+void RestoreTerminal();
+
+// Tells the signal handlers whether the cursor is hidden, so that it is
+// hidden again after a stop.
+void NoteCursorHidden(bool hidden);
+
+// Writes all of `size` bytes to `fd`, retrying interrupted and partial
+// writes. Returns 0 or the errno of the failure.
+int WriteAll(int fd, const char* data, size_t size);
+
+// Reads the bytes that are available on `fd` within `timeout_ms` (0: only
+// those already there, -1: wait for some) into `out`. Returns 1 when bytes
+// came, 0 when the wait ended without them (timeout or a break), -1 when
+// the terminal is gone (hung up, read error).
+int ReadTerminal(int fd, int timeout_ms, std::string& out);
+
+// Number of SIGINTs so far; changes when a break arrives.
+long BreakCount();
+// True while a SIGINT has not been taken yet.
+bool BreakPending();
+// True once for every SIGINT since the last call.
+bool TakeBreakSignal();
+// True once after the program was continued from a stop: what the
+// terminal shows and where its cursor is are no longer known.
+bool TakeContinued();
+
+// True when `fd` is the controlling terminal of this process's session.
+bool IsControllingTerminal(int fd);
+
+}  // namespace pc

@@ -1,0 +1,51 @@
+// Tests of the DOS-style wildcard matcher.
+#include "platform/wildcard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace pc {
+namespace {
+
+TEST(Wildcard, MatchesLikeDos) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.pas", "UNIT1.PAS", true},   {"*.PAS", "unit1.pas", true},
+      {"*.pas", "unit1.pa", false},   {"*.pas", "a.pas.bak", false},
+      {"*.pas", ".pas", true},        {"*", "anything.at.all", true},
+      {"*.*", "README", true},        {"*.*", "a.b.c", true},
+      {"*.*", "x", true},             {"foo.*", "FOO", true},
+      {"foo.*", "foo.txt", true},     {"foo.*", "foobar", false},
+      {"?.pas", "a.pas", true},       {"?.pas", ".pas", false},
+      {"?.pas", "ab.pas", false},     {"a?c", "abc", true},
+      {"a?c", "ac", false},           {"*a*b", "xaxxb", true},
+      {"*a*b", "xaxxbx", false},      {"a*", "a", true},
+      {"**", "", true},               {"", "", true},
+      {"", "a", false},               {"UNIT?.PAS", "unit9.pas", true},
+      {"*.p?s", "x.pbs", true},       {"*[*", "a[b", true},
+      {"\xC9*", "\xC9t\xE9", true},   {"\xC9*", "\xE9t\xE9", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match)
+        << c.pattern << " vs " << c.name;
+  }
+}
+
+TEST(Wildcard, ManyStarsStayFast) {
+  std::string name(5000, 'a');
+  std::string pattern;
+  for (int i = 0; i < 40; ++i) pattern += "*a";
+  pattern += "*b";
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WildcardMatch(pattern, name));
+  EXPECT_TRUE(WildcardMatch(pattern, name + "b"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace pc
