@@ -1,0 +1,140 @@
+// The string helpers at their edges, and JoinStrings against step-by-step
+// joining with the Formatter.
+#include "str_list/str_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/errors.h"
+#include "driver/formatter.h"
+#include "driver/memory.h"
+
+namespace {
+
+class StrListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitMemory(block_, sizeof block_); }
+  static uint8_t block_[4 << 20];
+};
+uint8_t StrListTest::block_[4 << 20];
+
+std::string Join(const std::vector<std::string>& elements,
+                 const std::string& start) {
+  std::vector<std::string_view> views(elements.begin(), elements.end());
+  return std::string(JoinStrings(views, start));
+}
+
+TEST_F(StrListTest, JoinStringsEdges) {
+  EXPECT_EQ(Join({"A", "B", "C"}, ""), "ABC");
+  EXPECT_EQ(Join({}, "START"), "START");
+  EXPECT_EQ(Join({}, ""), "");
+  EXPECT_EQ(Join({"", "X", ""}, "S"), "SX");
+
+  std::string long_start(9950, 's');
+  EXPECT_EQ(Join({}, long_start), long_start);
+  EXPECT_EQ(Join({"e"}, long_start), std::string(9900, 's') + "e");
+
+  // Past 9,900 the accumulated text is cut before the next element.
+  std::string a(6000, 'a'), b(6000, 'b');
+  std::string joined = Join({a, b, "c"}, "");
+  EXPECT_EQ(joined, a + std::string(3900, 'b') + "c");
+
+  std::string big(12000, 'x');
+  EXPECT_EQ(Join({big, big}, "").size(), 19800u);
+
+  std::string_view view = JoinStrings({}, "");
+  EXPECT_EQ(view.data()[view.size()], '\0');
+}
+
+// The definition: one FormatString("%-%") per element.
+TEST_F(StrListTest, JoinStringsMatchesFormatterSteps) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> count(0, 6);
+  std::uniform_int_distribution<int> length(0, 12000);
+  std::uniform_int_distribution<int> short_length(0, 5);
+  std::uniform_int_distribution<int> letter('A', 'Z');
+  auto make = [&](bool long_one) {
+    std::string text(long_one ? length(random) : short_length(random), ' ');
+    for (char& c : text) c = static_cast<char>(letter(random));
+    return text;
+  };
+  for (int round = 0; round < 200; ++round) {
+    WorkScope scope;
+    bool long_ones = round % 2 == 0;
+    std::vector<std::string> elements(count(random));
+    for (auto& e : elements) e = make(long_ones);
+    std::string start = make(long_ones);
+    std::string_view want = WorkCopy(start);
+    for (const std::string& e : elements) {
+      want = FormatString("%-%", {want, std::string_view(e)});
+    }
+    ASSERT_EQ(Join(elements, start), want) << "round " << round;
+  }
+}
+
+TEST_F(StrListTest, CharPosition) {
+  struct Case {
+    std::string_view text;
+    char wanted;
+    int start, want;
+  } cases[] = {
+      {"C:\\SRC\\*.PAS", ':', 1, 2},
+      {"*.PAS", ':', 1, 6},
+      {"*.PAS", ':', 0, 5},
+      {"*.PAS", '*', 0, 0},
+      {"", 'x', 1, 1},
+      {"", 'x', 7, 7},
+      {"A\\B\\C", '\\', 1, 2},  // the first occurrence
+      {std::string_view("AB\0:", 4), ':', 1, 3},  // the text ends at NUL
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharPosition(c.text, c.wanted, c.start), c.want)
+        << c.text << " " << c.wanted;
+  }
+}
+
+TEST_F(StrListTest, SkipBlanksSharesTheText) {
+  std::string_view text = "   \tX Y";
+  std::string_view skipped = SkipBlanks(text);
+  EXPECT_EQ(skipped, "\tX Y");  // a TAB is not a blank
+  EXPECT_EQ(skipped.data(), text.data() + 3);
+  std::string_view plain = "X ";
+  EXPECT_EQ(SkipBlanks(plain).data(), plain.data());
+  EXPECT_EQ(SkipBlanks(plain), "X ");
+  EXPECT_EQ(SkipBlanks("    "), "");
+  EXPECT_EQ(SkipBlanks(""), "");
+}
+
+TEST_F(StrListTest, SplitFirstWord) {
+  struct Case {
+    std::string_view text;
+    bool found;
+    std::string_view first, rest;
+  } cases[] = {
+      {"*.PAS", true, "*.PAS", ""},
+      {"*.PAS /X", true, "*.PAS", " /X"},
+      {"   *.PAS  /X", true, "*.PAS", "  /X"},
+      {"A\tB C", true, "A\tB", " C"},  // a TAB does not end a word
+      {"   ", true, "   ", ""},         // blanks only: the whole text
+      {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    auto split = SplitFirstWord(c.text);
+    ASSERT_EQ(split.has_value(), c.found) << c.text;
+    if (!split) continue;
+    EXPECT_EQ(split->first, c.first) << c.text;
+    EXPECT_EQ(split->rest, c.rest) << c.text;
+  }
+  // The word is a new string; the rest shares the given text.
+  std::string_view text = "  WORD rest";
+  auto split = SplitFirstWord(text);
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->rest.data(), text.data() + 6);
+  EXPECT_NE(split->first.data(), text.data() + 2);
+  EXPECT_EQ(split->first.data()[split->first.size()], '\0');
+}
+
+}  // namespace

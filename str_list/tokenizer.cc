@@ -1,0 +1,174 @@
+// The CharClass and UpperMap tables, upper-casing, and cutting SourceText
+// into Tokens: identifiers, numbers (whole or real) and single bytes.
+#include "str_list/tokenizer.h"
+
+#include <array>
+
+namespace {
+
+using ClassTable = std::array<CharClass, 256>;
+using ByteTable = std::array<uint8_t, 256>;
+
+constexpr ClassTable MakeClassTable() {
+  ClassTable table{};
+  for (auto& entry : table) entry = CharClass::Single;
+  for (int b = '0'; b <= '9'; ++b) table[b] = CharClass::Digit;
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = CharClass::LowerLetter;
+  for (int b = 'A'; b <= 'Z'; ++b) table[b] = CharClass::UpperLetter;
+  // The accented letters of code page 437.
+  for (int b = 0x81; b <= 0x8D; ++b) table[b] = CharClass::LowerLetter;
+  for (int b = 0x93; b <= 0x98; ++b) table[b] = CharClass::LowerLetter;
+  for (int b = 0xA0; b <= 0xA4; ++b) table[b] = CharClass::LowerLetter;
+  for (int b : {0x91, 0x9B, 0x9F, 0xA6, 0xA9}) table[b] = CharClass::LowerLetter;
+  for (int b : {0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0x9D, 0x9E, 0xA5, 0xA7,
+                0xAA}) {
+    table[b] = CharClass::UpperLetter;
+  }
+  for (int b : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20}) table[b] = CharClass::Blank;
+  return table;
+}
+
+constexpr ByteTable MakeUpperTable() {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(b);
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = static_cast<uint8_t>(b - 0x20);
+  constexpr uint8_t kAccented[][2] = {
+      {0x81, 0x9A}, {0x82, 0x45}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41},
+      {0x86, 0x8F}, {0x87, 0x43}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45},
+      {0x8B, 0x49}, {0x8C, 0x49}, {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F},
+      {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0x98, 0x59},
+      {0x9B, 0x9D}, {0x9F, 0x9E}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F},
+      {0xA3, 0x55}, {0xA4, 0xA5}, {0xA6, 0xA7}, {0xA9, 0xAA}};
+  for (const auto& pair : kAccented) table[pair[0]] = pair[1];
+  return table;
+}
+
+constexpr ClassTable kCharClass = MakeClassTable();
+constexpr ByteTable kUpperMap = MakeUpperTable();
+
+// A text ends at its first NUL.
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+CharClass ClassAt(std::string_view text, size_t pos) {
+  return ClassOf(static_cast<uint8_t>(text[pos]));
+}
+
+bool DigitAt(std::string_view text, size_t pos) {
+  return pos < text.size() && ClassAt(text, pos) == CharClass::Digit;
+}
+
+bool IsLetter(CharClass c) {
+  return c == CharClass::LowerLetter || c == CharClass::UpperLetter;
+}
+
+// The end of a number Token whose first Digit is at `pos`.
+size_t NumberEnd(std::string_view text, size_t pos) {
+  size_t run = pos;
+  long value = 0;  // stops growing once it passes 32767
+  while (DigitAt(text, run)) {
+    if (value <= 32767) value = value * 10 + (text[run] - '0');
+    ++run;
+  }
+  if (value <= 32767) {
+    bool real = false;
+    if (run < text.size() &&
+        (text[run] == '.' || text[run] == 'E' || text[run] == 'e')) {
+      real = DigitAt(text, run + 1) ||
+             (run + 1 < text.size() && text[run + 1] == '-' &&
+              DigitAt(text, run + 2));
+    }
+    if (!real) return run;
+  }
+  // The real rule: Digits with at most one ".", then an exponent mark with
+  // an optional sign and its Digits.
+  size_t end = pos;
+  bool point = false;
+  while (end < text.size()) {
+    if (DigitAt(text, end)) {
+      ++end;
+    } else if (text[end] == '.' && !point) {
+      point = true;
+      ++end;
+    } else {
+      break;
+    }
+  }
+  if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
+    ++end;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    while (DigitAt(text, end)) ++end;
+  }
+  return end;
+}
+
+// The end of the Token that starts at `pos` (a byte that is not Blank).
+size_t TokenEnd(std::string_view text, size_t pos) {
+  CharClass first = ClassAt(text, pos);
+  if (IsLetter(first)) {
+    size_t end = pos + 1;
+    while (end < text.size()) {
+      CharClass c = ClassAt(text, end);
+      if (!IsLetter(c) && c != CharClass::Digit && text[end] != '_') break;
+      ++end;
+    }
+    return end;
+  }
+  if (first == CharClass::Digit) return NumberEnd(text, pos);
+  return pos + 1;
+}
+
+size_t SkipBlankBytes(std::string_view text, size_t pos) {
+  while (pos < text.size() && ClassAt(text, pos) == CharClass::Blank) ++pos;
+  return pos;
+}
+
+}  // namespace
+
+CharClass ClassOf(uint8_t byte) { return kCharClass[byte]; }
+
+uint8_t UpperOf(uint8_t byte) { return kUpperMap[byte]; }
+
+std::string_view UpperCase(std::string_view text) {
+  text = UpToNul(text);
+  char* copy = static_cast<char*>(WorkAllocate(text.size() + 1, 1));
+  for (size_t i = 0; i < text.size(); ++i) {
+    copy[i] = static_cast<char>(UpperOf(static_cast<uint8_t>(text[i])));
+  }
+  copy[text.size()] = '\0';
+  return {copy, text.size()};
+}
+
+void UpperCaseInPlace(char* text, size_t length) {
+  for (size_t i = 0; i < length && text[i] != '\0'; ++i) {
+    text[i] = static_cast<char>(UpperOf(static_cast<uint8_t>(text[i])));
+  }
+}
+
+std::optional<TokenCut> FirstToken(std::string_view text) {
+  text = UpToNul(text);
+  size_t start = SkipBlankBytes(text, 0);
+  if (start == text.size()) return std::nullopt;
+  size_t end = TokenEnd(text, start);
+  return TokenCut{text.substr(start, end - start), text.substr(end)};
+}
+
+// Counts the Tokens first so that the list is reserved once and filled in a
+// single pass, front to back, without regrowing in the working area.
+TokenList Tokenize(std::string_view source_text) {
+  std::string_view text = UpToNul(source_text);
+  size_t count = 0;
+  for (size_t pos = SkipBlankBytes(text, 0); pos < text.size();
+       pos = SkipBlankBytes(text, TokenEnd(text, pos))) {
+    ++count;
+  }
+  TokenList tokens;
+  tokens.reserve(count);
+  for (size_t pos = SkipBlankBytes(text, 0); pos < text.size();) {
+    size_t end = TokenEnd(text, pos);
+    tokens.push_back(text.substr(pos, end - pos));
+    pos = SkipBlankBytes(text, end);
+  }
+  return tokens;
+}
