@@ -227,6 +227,7 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
 }
 
 int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
+  if (++searches == break_at_search) pending_break_ = true;
   while (search_next_ < search_.size()) {
     const std::string& name = search_[search_next_++];
     auto it = files.find(search_dir_ + name);

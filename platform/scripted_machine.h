@@ -51,6 +51,10 @@ class ScriptedMachine : public Machine {
   std::multimap<long, uint16_t> timed_keys;
   // A break delivered at the idle call with this number (-1: never).
   long break_at_idle = -1;
+  // A break delivered during the find first / find next call with this
+  // number, counted from 1 (-1: never).
+  int break_at_search = -1;
+  int searches = 0;
   // Files by path, as the program opens them ("dir/NAME.PAS").
   std::map<std::string, ScriptedFile> files;
   // Standard output: the bytes taken, and a capacity after which writes fail

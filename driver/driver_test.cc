@@ -1,0 +1,242 @@
+// Whole runs of the program on the scripted PC: the order of the messages,
+// the devices they reach and the exit statuses of every ending.
+#include "driver/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/test_pc.h"
+
+namespace {
+
+constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBreak = 0xFFFF;
+
+std::string Banner() { return std::string(kBannerText); }
+
+// The screen rows from the first one, trailing empty rows dropped.
+std::string ScreenOf(const TestPc& pc) { return pc.machine.Screen(); }
+
+TEST(Driver, EmptyPromptLineTerminates) {
+  TestPc pc;
+  pc.machine.keys = {kEnter};
+  EXPECT_EQ(pc.Run(), 1);
+  EXPECT_EQ(ScreenOf(pc), "\n" + Banner() +
+                              "\nMay be redirected to a file with unitxref > "
+                              "filename.\n\nPress ENTER to abort.\n"
+                              "File Mask to Scan:\nTerminated.");
+  EXPECT_EQ(pc.machine.stdout_bytes, "");
+}
+
+TEST(Driver, EscTerminatesOnThePromptRow) {
+  TestPc pc;
+  pc.machine.keys = {'A', kEsc};
+  EXPECT_EQ(pc.Run(), 1);
+  EXPECT_EQ(pc.machine.Row(5), "File Mask to Scan: ATerminated.");
+}
+
+TEST(Driver, NoKeyboardMeansNoMask) {
+  TestPc pc;
+  pc.machine.keyboard = false;
+  EXPECT_EQ(pc.Run(), 1);
+  EXPECT_NE(ScreenOf(pc).find("Terminated."), std::string::npos);
+}
+
+TEST(Driver, FirstWordOfTheCommandLineIsTheMask) {
+  TestPc pc;
+  pc.machine.command_line = "  SRC/*.PAS OTHER/*.PAS";
+  pc.AddFile("SRC/MAIN.PAS", "program Main; uses Crt, MyUnit; begin end.");
+  pc.AddFile("OTHER/X.PAS", "uses Other;");
+  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(pc.machine.stdout_bytes,
+            "\r\n" + Banner() + "\r\n\r\nMYUNIT       used by: MAIN.PAS \r\n");
+  EXPECT_EQ(ScreenOf(pc),
+            "\n" + Banner() +
+                "\nMay be redirected to a file with unitxref > filename.\n\n"
+                "Scanning files \"SRC/*.PAS\"\n"
+                "Please Wait.  Any Key Aborts.\n"
+                "Reading MAIN.PAS           42 bytes\n"
+                "Report Completed.");
+}
+
+TEST(Driver, MaskTypedAtThePromptKeepsItsBlanks) {
+  TestPc pc;
+  for (uint16_t k : {' ', ' ', '*', '.', 'P'}) pc.machine.keys.push_back(k);
+  pc.machine.keys.push_back(kEnter);
+  EXPECT_EQ(pc.Run(), 1);
+  EXPECT_NE(ScreenOf(pc).find("Scanning files \"  *.P\""), std::string::npos);
+}
+
+TEST(Driver, NothingRecordedTerminatesAfterTheProgressLine) {
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {{"nothing matches", ""},
+               {"standard units only", "uses Crt, Dos, Printer;"},
+               {"too large", std::string(65536, ' ') }};
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.machine.command_line = "*.PAS";
+    if (c.content.empty()) {
+      pc.AddFile("A.TXT", "uses X;");
+    } else {
+      pc.AddFile("A.PAS", c.content);
+    }
+    EXPECT_EQ(pc.Run(), 1) << c.name;
+    EXPECT_EQ(pc.machine.stdout_bytes, "") << c.name;
+    std::string screen = ScreenOf(pc);
+    std::string tail = c.content.size() > 65535 || c.content.empty()
+                           ? "Reading\nTerminated."
+                           : "bytes\nTerminated.";
+    EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << c.name;
+  }
+}
+
+TEST(Driver, ErrorsInsideTheScanAreReportedAndTerminate) {
+  struct Case {
+    const char* name;
+    std::string message;
+  } cases[] = {{"vanished", "ERROR: Impossible to Open File."},
+               {"too long", "ERROR: 1026"},
+               {"store full", "ERROR: 1007"}};
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.machine.command_line = "*.PAS";
+    pc.AddFile("A.PAS", "uses Early;");
+    std::string name = c.name;
+    if (name == "vanished") {
+      pc.AddFile("B.PAS", "uses X;");
+      pc.machine.files["B.PAS"].vanished = true;
+    } else if (name == "too long") {
+      pc.AddFile("B.PAS", std::string(65535, '\n'));
+    } else {
+      // Many small files, so that the long-lived area is what runs out.
+      for (int f = 0; f < 60; ++f) {
+        std::string clause = "uses F" + std::to_string(f) + "U0";
+        for (int i = 1; i < 400; ++i) {
+          clause += ",F" + std::to_string(f) + "U" + std::to_string(i);
+        }
+        pc.AddFile("B" + std::to_string(100 + f) + ".PAS", clause + ";");
+      }
+      pc.machine.memory_size = 400000;
+    }
+    EXPECT_EQ(pc.Run(), 1) << name;
+    std::string screen = ScreenOf(pc);
+    EXPECT_NE(screen.find("Reading B"), std::string::npos) << name;
+    std::string tail = "\n" + c.message + "\nTerminated.";
+    ASSERT_GE(screen.size(), tail.size());
+    EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << name;
+    EXPECT_EQ(pc.machine.stdout_bytes, "") << name;
+  }
+}
+
+TEST(Driver, FileWithCrLfPairsFitsTheBuffer) {
+  TestPc pc;
+  pc.machine.command_line = "*.PAS";
+  std::string text = "uses Big;";
+  while (text.size() < 65535 - 200 * 2) text += ' ';
+  for (int i = 0; i < 200; ++i) text += "\r\n";
+  ASSERT_EQ(text.size(), 65535u);
+  pc.AddFile("A.PAS", text);
+  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_NE(pc.machine.stdout_bytes.find("BIG"), std::string::npos);
+}
+
+TEST(Driver, KeyStopsTheScanOnceSomethingIsRecorded) {
+  TestPc pc;
+  pc.machine.command_line = "*.PAS";
+  pc.AddFile("A.PAS", "uses Crt;");  // records nothing: the scan goes on
+  pc.AddFile("B.PAS", "uses X, Y;");
+  pc.AddFile("C.PAS", "uses Z;");
+  pc.machine.keys = {'k'};
+  EXPECT_EQ(pc.Run(), 0);
+  // One entry, since the key is still waiting during the report.
+  EXPECT_EQ(pc.machine.stdout_bytes,
+            "\r\n" + Banner() + "\r\n\r\nX            used by: B.PAS \r\n");
+  // No newline after the progress entry: the message continues the row.
+  EXPECT_NE(ScreenOf(pc).find("Reading B.PAS              10 bytesReport "
+                              "Completed."),
+            std::string::npos);
+}
+
+TEST(Driver, BreakDuringTheScanIsErrorZero) {
+  TestPc pc;
+  pc.machine.command_line = "*.PAS";
+  pc.AddFile("A.PAS", "uses X;");
+  pc.AddFile("B.PAS", "uses Y;");
+  pc.machine.break_at_search = 2;  // while looking for the second file
+  EXPECT_EQ(pc.Run(), 1);
+  std::string screen = ScreenOf(pc);
+  std::string tail = "\nERROR: 0\nTerminated.";
+  EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
+}
+
+TEST(Driver, BreakAtThePromptEndsSilentlyWithStatusZero) {
+  TestPc pc;
+  pc.machine.keys = {'A', kBreak};
+  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(ScreenOf(pc).find("Terminated."), std::string::npos);
+}
+
+TEST(Driver, BreakDuringTheReportEndsSilentlyWithStatusZero) {
+  auto setup = [](TestPc& pc) {
+    pc.machine.command_line = "*.PAS";
+    std::string clause = "uses U0";
+    for (int i = 1; i < 60; ++i) clause += ",U" + std::to_string(i);
+    pc.AddFile("A.PAS", clause + ";");
+  };
+  TestPc first;
+  setup(first);
+  ASSERT_EQ(first.Run(), 0);
+  long total = first.machine.idle_calls;
+
+  TestPc pc;
+  setup(pc);
+  pc.machine.break_at_idle = total - 30;  // within the report's polls
+  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(ScreenOf(pc).find("Report Completed."), std::string::npos);
+  EXPECT_EQ(ScreenOf(pc).find("Terminated."), std::string::npos);
+  EXPECT_NE(pc.machine.stdout_bytes.find("U0 "), std::string::npos);
+}
+
+TEST(Driver, FullStandardOutputEndsThroughTheDiagnostic) {
+  TestPc pc;
+  pc.machine.command_line = "*.PAS";
+  pc.AddFile("A.PAS", "uses X;");
+  pc.machine.stdout_capacity = 10;
+  pc.machine.keys = {' '};
+  EXPECT_EQ(pc.Run(), 2001 % 256);
+  std::string screen = ScreenOf(pc);
+  EXPECT_EQ(screen.find("Report Completed."), std::string::npos);
+  EXPECT_NE(screen.find("run-time error 2001"), std::string::npos);
+  EXPECT_NE(screen.find("Press the SPACE bar"), std::string::npos);
+  EXPECT_EQ(pc.machine.stdout_bytes.size(), 10u);
+  EXPECT_TRUE(pc.machine.keys.empty());  // the diagnostic waited for the key
+}
+
+TEST(Driver, DeviceErrorOnReadIsPutToTheUser) {
+  struct Case {
+    std::vector<uint16_t> answers;
+    bool recorded;
+    int beeps;
+  } cases[] = {{{'r'}, true, 0},
+               {{'x', 'R'}, true, 1},
+               {{'c'}, false, 0},
+               {{'i'}, false, 0}};
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.machine.command_line = "*.PAS";
+    pc.AddFile("A.PAS", "uses X;");
+    pc.machine.files["A.PAS"].read_errors = 1;
+    for (uint16_t k : c.answers) pc.machine.timed_keys.emplace(1 << 30, k);
+    EXPECT_EQ(pc.Run(), c.recorded ? 0 : 1);
+    std::string screen = ScreenOf(pc);
+    EXPECT_NE(screen.find("Disk read error on drive C:\nGeneral failure of "
+                          "the drive.\nRetry, Cancel or Ignore (r/c/i): "),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(pc.machine.bells, c.beeps);
+  }
+}
+
+}  // namespace
