@@ -1,0 +1,84 @@
+# Helpers for the real-terminal tests: a tmux server of our own, a shell in a
+# pane of a fixed size, keys typed into it and the pane read back.
+
+set -u
+PROGRAM=${PROGRAM:?path of the unitxref program}
+WORK=$(mktemp -d)
+SOCKET="unitxref-test-$$"
+FAILURES=0
+PASSES=0
+
+tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  tmx kill-server 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# start_pane COLUMNS ROWS: a fresh shell in $WORK/run.
+start_pane() {
+  tmx kill-server 2>/dev/null
+  mkdir -p "$WORK/run"
+  tmx new-session -d -s t -x "$1" -y "$2" -c "$WORK/run" \
+    "env -i PATH=$PATH TERM=xterm-256color HOME=$WORK PS1='$ ' bash --norc --noprofile"
+  tmx set-option -g status off >/dev/null
+  wait_for_text '\$' 5
+}
+
+type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
+keys() { tmx send-keys -t t "$@"; }
+screen() { tmx capture-pane -t t -p; }
+
+# wait_for_text PATTERN SECONDS
+wait_for_text() {
+  local i
+  for ((i = 0; i < $2 * 20; i++)); do
+    if screen | grep -q -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# wait_for_file PATH SECONDS
+wait_for_file() {
+  local i
+  for ((i = 0; i < $2 * 20; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# run_in_pane COMMAND: runs it with the terminal state saved before and
+# after, and its exit status in $WORK/rc.
+run_in_pane() {
+  rm -f "$WORK/rc" "$WORK/stty.before" "$WORK/stty.after"
+  type_line "stty -a > $WORK/stty.before; $1; echo \$? > $WORK/rc.tmp; stty -a > $WORK/stty.after; mv $WORK/rc.tmp $WORK/rc"
+}
+
+wait_done() { wait_for_file "$WORK/rc" "${1:-10}"; }
+status() { cat "$WORK/rc" 2>/dev/null; }
+
+check() {
+  local name=$1
+  shift
+  if "$@"; then
+    PASSES=$((PASSES + 1))
+  else
+    FAILURES=$((FAILURES + 1))
+    echo "FAILED: $name"
+    echo "--- screen:"
+    screen
+    echo "---"
+  fi
+}
+
+same_terminal_state() { cmp -s "$WORK/stty.before" "$WORK/stty.after"; }
+screen_has() { screen | grep -q -F -- "$1"; }
+status_is() { [ "$(status)" = "$1" ]; }
+
+finish() {
+  echo "$PASSES passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+}
