@@ -1,0 +1,100 @@
+// The cross-reference report: every distinct unit name in ascending byte
+// order with the files that use it, wrapped before column 80; and the BIOS
+// video-state and cursor queries the driver uses after the report.
+#include "report/report_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/formatter.h"
+#include "driver/memory.h"
+#include "report/usage_store.h"
+#include "toolbox/bios.h"
+
+namespace {
+
+constexpr long long kStartColumn = 23;
+constexpr long long kColumnLimit = 80;
+constexpr std::string_view kContinuation = "\n                      ";
+static_assert(kContinuation.size() == 1 + 22);
+
+using NameList =
+    std::vector<std::string_view, LastingAllocator<std::string_view>>;
+
+// Unsigned byte order, a proper prefix first.
+bool ByteOrderLess(std::string_view a, std::string_view b) {
+  size_t common = std::min(a.size(), b.size());
+  int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+  return order != 0 ? order < 0 : a.size() < b.size();
+}
+
+// The column is kept wide: a 16-bit column would wrap for a file name of
+// more than 32,767 bytes.
+void WriteFileList(const NameList& files) {
+  long long column = kStartColumn;
+  for (std::string_view file : files) {
+    long long length = static_cast<long long>(file.size());
+    if (column + length + 1 < kColumnLimit) {
+      column += length + 1;
+    } else {
+      WriteString(kContinuation);
+      column = kStartColumn + length + 1;
+    }
+    WriteString(file);
+    WriteString(" ");
+  }
+}
+
+// Writes one entry; tells whether a key is waiting after it.
+bool WriteUnitLines(std::string_view unit, NameList& files) {
+  WriteFormatted("%-12 used by: ", {FormatArg(unit)});
+  files.clear();
+  EachFileUsing(unit, [&](std::string_view file) {
+    files.push_back(file);
+    return true;
+  });
+  std::sort(files.begin(), files.end(), ByteOrderLess);
+  WriteFileList(files);
+  WriteNewline();
+  return KeyPressed();
+}
+
+}  // namespace
+
+void WriteReport() {
+  // Both lists are sized once, so that they take their room in the
+  // long-lived area a single time; the file list is reused for every unit.
+  NameList units;
+  units.reserve(DistinctUnitCount());
+  size_t most_files = 0;
+  EachDistinctUnit([&](std::string_view unit, size_t files) {
+    units.push_back(unit);
+    most_files = std::max(most_files, files);
+    return true;
+  });
+  std::sort(units.begin(), units.end(), ByteOrderLess);
+  NameList files;
+  files.reserve(most_files);
+  for (std::string_view unit : units) {
+    if (WriteUnitLines(unit, files)) return;
+  }
+}
+
+VideoStateResult VideoState() {
+  reg registers;
+  registers.set_ah(0x0F);
+  CallInterrupt(0x10, registers, registers);
+  return {registers.al(), registers.bh(), registers.ah()};
+}
+
+BiosCursorResult BiosCursor() {
+  VideoStateResult state = VideoState();
+  reg registers;
+  registers.set_ah(0x03);
+  registers.set_bh(static_cast<uint8_t>(state.page));
+  CallInterrupt(0x10, registers, registers);
+  return {registers.dh(), registers.dl()};
+}

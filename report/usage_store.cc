@@ -1,0 +1,208 @@
+// The UsageStore: a chain of `uses` records in insertion order, with hash
+// indexes over the pairs and over the unit names so that the duplicate test
+// and the per-unit file lists do not walk the whole store. Everything lives
+// in the long-lived area.
+#include "report/usage_store.h"
+
+#include <new>
+
+#include "driver/console.h"
+#include "driver/memory.h"
+
+namespace {
+
+constexpr std::string_view kStandardUnits[] = {
+    "CRT", "DOS", "GRAPH", "GRAPH3", "OVERLAY", "PRINTER", "SYSTEM", "TURBO3"};
+
+struct UsesRecord {
+  std::string_view file;
+  std::string_view unit;
+  size_t hash;                  // of the pair
+  UsesRecord* next;             // insertion order
+  UsesRecord* next_same_unit;   // insertion order among the unit's records
+};
+
+struct UnitEntry {
+  std::string_view unit;
+  size_t hash;
+  size_t files;
+  UsesRecord* first;
+  UsesRecord* last;
+  UnitEntry* next;  // order of first use
+};
+
+// Open addressing with linear probing; the slot count is a power of two and
+// at least twice the number of entries.
+template <typename Entry>
+struct HashTable {
+  Entry** slots = nullptr;
+  size_t capacity = 0;
+};
+
+struct Store {
+  UsesRecord* first = nullptr;
+  UsesRecord* last = nullptr;
+  size_t size = 0;
+  UnitEntry* first_unit = nullptr;
+  UnitEntry* last_unit = nullptr;
+  size_t unit_count = 0;
+  HashTable<UsesRecord> pairs;
+  HashTable<UnitEntry> units;
+};
+
+Store store;
+
+size_t HashBytes(std::string_view text, uint64_t hash) {
+  for (char c : text) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 0x100000001B3ull;
+  }
+  return static_cast<size_t>(hash);
+}
+
+size_t HashUnit(std::string_view unit) {
+  return HashBytes(unit, 0xCBF29CE484222325ull);
+}
+
+size_t HashPair(std::string_view file, std::string_view unit) {
+  // The file's length goes in first, so that no two pairs hash as one text.
+  uint64_t hash = 0xCBF29CE484222325ull ^ file.size();
+  hash *= 0x100000001B3ull;
+  return HashBytes(unit, HashBytes(file, hash));
+}
+
+template <typename Entry, typename Matches>
+Entry* Lookup(const HashTable<Entry>& table, size_t hash, Matches matches) {
+  if (table.capacity == 0) return nullptr;
+  size_t mask = table.capacity - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    Entry* entry = table.slots[slot];
+    if (entry == nullptr) return nullptr;
+    if (entry->hash == hash && matches(*entry)) return entry;
+  }
+}
+
+template <typename Entry>
+void Place(HashTable<Entry>& table, Entry* entry) {
+  size_t mask = table.capacity - 1;
+  size_t slot = entry->hash & mask;
+  while (table.slots[slot] != nullptr) slot = (slot + 1) & mask;
+  table.slots[slot] = entry;
+}
+
+// Makes room for `entries` entries. The new table is filled completely
+// before it replaces the old one, so a failed allocation (1007) leaves the
+// index as it was.
+template <typename Entry>
+void Reserve(HashTable<Entry>& table, size_t entries) {
+  if (entries * 2 <= table.capacity) return;
+  size_t capacity = table.capacity == 0 ? 64 : table.capacity;
+  while (entries * 2 > capacity) capacity *= 2;
+  HashTable<Entry> grown;
+  grown.capacity = capacity;
+  grown.slots = static_cast<Entry**>(
+      LastingAllocate(capacity * sizeof(Entry*), alignof(Entry*)));
+  for (size_t slot = 0; slot < capacity; ++slot) grown.slots[slot] = nullptr;
+  for (size_t slot = 0; slot < table.capacity; ++slot) {
+    if (table.slots[slot] != nullptr) Place(grown, table.slots[slot]);
+  }
+  table = grown;
+}
+
+UsesRecord* FindPair(std::string_view file, std::string_view unit,
+                     size_t hash) {
+  return Lookup(store.pairs, hash, [&](const UsesRecord& record) {
+    return record.file == file && record.unit == unit;
+  });
+}
+
+UnitEntry* FindUnit(std::string_view unit, size_t hash) {
+  return Lookup(store.units, hash,
+                [&](const UnitEntry& entry) { return entry.unit == unit; });
+}
+
+template <typename T>
+T* LastingNew(const T& value) {
+  return new (LastingAllocate(sizeof(T), alignof(T))) T(value);
+}
+
+}  // namespace
+
+void RecordUsage(std::string_view file_name, std::string_view unit_name) {
+  for (std::string_view standard : kStandardUnits) {
+    if (unit_name == standard) return;
+  }
+  size_t pair_hash = HashPair(file_name, unit_name);
+  if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
+  size_t unit_hash = HashUnit(unit_name);
+  UnitEntry* entry = FindUnit(unit_name, unit_hash);
+
+  // Everything that can fail comes before anything is linked in: the two
+  // copies, the record, a new unit's entry and room in both indexes.
+  std::string_view file_copy = LastingCopy(file_name);
+  std::string_view unit_copy = LastingCopy(unit_name);
+  UsesRecord* record =
+      LastingNew(UsesRecord{file_copy, unit_copy, pair_hash, nullptr, nullptr});
+  UnitEntry* new_entry = nullptr;
+  if (entry == nullptr) {
+    new_entry =
+        LastingNew(UnitEntry{unit_copy, unit_hash, 0, record, record, nullptr});
+    Reserve(store.units, store.unit_count + 1);
+  }
+  Reserve(store.pairs, store.size + 1);
+  PollKeyboard();
+
+  Place(store.pairs, record);
+  if (new_entry != nullptr) {
+    Place(store.units, new_entry);
+    (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
+        new_entry;
+    store.last_unit = new_entry;
+    ++store.unit_count;
+    entry = new_entry;
+  } else {
+    entry->last->next_same_unit = record;
+    entry->last = record;
+  }
+  ++entry->files;
+  (store.last != nullptr ? store.last->next : store.first) = record;
+  store.last = record;
+  ++store.size;
+}
+
+bool HasUsage(std::string_view file_name, std::string_view unit_name) {
+  return FindPair(file_name, unit_name, HashPair(file_name, unit_name)) !=
+         nullptr;
+}
+
+void EachUsage(
+    const std::function<bool(std::string_view file, std::string_view unit)>&
+        visit) {
+  for (UsesRecord* record = store.first; record != nullptr;
+       record = record->next) {
+    if (!visit(record->file, record->unit)) return;
+  }
+}
+
+void EachFileUsing(std::string_view unit_name,
+                   const std::function<bool(std::string_view file)>& visit) {
+  UnitEntry* entry = FindUnit(unit_name, HashUnit(unit_name));
+  if (entry == nullptr) return;
+  for (UsesRecord* record = entry->first; record != nullptr;
+       record = record->next_same_unit) {
+    if (!visit(record->file)) return;
+  }
+}
+
+void EachDistinctUnit(
+    const std::function<bool(std::string_view unit, size_t files)>& visit) {
+  for (UnitEntry* entry = store.first_unit; entry != nullptr;
+       entry = entry->next) {
+    if (!visit(entry->unit, entry->files)) return;
+  }
+}
+
+size_t DistinctUnitCount() { return store.unit_count; }
+bool StoreIsEmpty() { return store.size == 0; }
+size_t StoreSize() { return store.size; }
+void ResetUsageStore() { store = Store{}; }

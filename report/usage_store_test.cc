@@ -1,0 +1,211 @@
+// Tests of the UsageStore: the StandardUnits filter, duplicate suppression,
+// insertion order, the per-unit and distinct-unit iterations, the keyboard
+// poll per stored record and failures that leave no half-built record.
+#include "report/usage_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/errors.h"
+#include "driver/memory.h"
+#include "tests/test_pc.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs AllUsages() {
+  Pairs pairs;
+  EachUsage([&](std::string_view file, std::string_view unit) {
+    pairs.emplace_back(file, unit);
+    return true;
+  });
+  return pairs;
+}
+
+std::vector<std::string> FilesUsing(std::string_view unit) {
+  std::vector<std::string> files;
+  EachFileUsing(unit, [&](std::string_view file) {
+    files.emplace_back(file);
+    return true;
+  });
+  return files;
+}
+
+TEST(UsageStore, NeverStoresAStandardUnit) {
+  TestPc pc;
+  for (const char* unit : {"CRT", "DOS", "GRAPH", "GRAPH3", "OVERLAY",
+                           "PRINTER", "SYSTEM", "TURBO3"}) {
+    RecordUsage("A.PAS", unit);
+    RecordUsage("B.PAS", unit);
+  }
+  EXPECT_TRUE(StoreIsEmpty());
+  EXPECT_EQ(DistinctUnitCount(), 0u);
+}
+
+TEST(UsageStore, StoresNamesThatOnlyLookLikeStandardUnits) {
+  TestPc pc;
+  const std::vector<std::string> units = {
+      "GRAPHICS", "MYCRT", "DOS2", "GRAPH4", "CRT2", "SYSTEMS", "crt",
+      "CRT ",     " DOS",  "GRAPH\xFF"};
+  for (const std::string& unit : units) RecordUsage("A.PAS", unit);
+  Pairs expected;
+  for (const std::string& unit : units) expected.emplace_back("A.PAS", unit);
+  EXPECT_EQ(AllUsages(), expected);
+}
+
+TEST(UsageStore, KeepsInsertionOrderAndDropsDuplicates) {
+  TestPc pc;
+  RecordUsage("A.PAS", "X");
+  RecordUsage("B.PAS", "Y");
+  RecordUsage("A.PAS", "Y");
+  RecordUsage("A.PAS", "X");
+  RecordUsage("B.PAS", "Y");
+  EXPECT_EQ(AllUsages(),
+            (Pairs{{"A.PAS", "X"}, {"B.PAS", "Y"}, {"A.PAS", "Y"}}));
+  EXPECT_EQ(FilesUsing("Y"), (std::vector<std::string>{"B.PAS", "A.PAS"}));
+  EXPECT_EQ(FilesUsing("X"), (std::vector<std::string>{"A.PAS"}));
+  EXPECT_TRUE(FilesUsing("Z").empty());
+  EXPECT_TRUE(HasUsage("A.PAS", "Y"));
+  EXPECT_FALSE(HasUsage("B.PAS", "X"));
+  EXPECT_FALSE(HasUsage("A.PA", "SX"));  // the boundary between the fields
+  EXPECT_EQ(StoreSize(), 3u);
+}
+
+TEST(UsageStore, EmptyNamesAreStoredOncePerFile) {
+  TestPc pc;
+  RecordUsage("A.PAS", "");
+  RecordUsage("A.PAS", "");
+  RecordUsage("B.PAS", "");
+  EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", ""}, {"B.PAS", ""}}));
+  EXPECT_EQ(FilesUsing(""), (std::vector<std::string>{"A.PAS", "B.PAS"}));
+}
+
+TEST(UsageStore, OwnsCopiesOfTheStrings) {
+  TestPc pc;
+  std::string file = "A.PAS", unit = "UNIT1";
+  RecordUsage(file, unit);
+  file = "Z.PAS";
+  unit = "OTHER";
+  EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "UNIT1"}}));
+}
+
+TEST(UsageStore, IterationsStopWhenTheVisitorSaysSo) {
+  TestPc pc;
+  RecordUsage("A.PAS", "U");
+  RecordUsage("B.PAS", "U");
+  RecordUsage("C.PAS", "V");
+  int seen = 0;
+  EachUsage([&](std::string_view, std::string_view) { return ++seen < 2; });
+  EXPECT_EQ(seen, 2);
+  seen = 0;
+  EachFileUsing("U", [&](std::string_view) { return ++seen < 1; });
+  EXPECT_EQ(seen, 1);
+}
+
+TEST(UsageStore, ListsDistinctUnitsInOrderOfFirstUseWithTheirFileCounts) {
+  TestPc pc;
+  RecordUsage("A.PAS", "V");
+  RecordUsage("A.PAS", "U");
+  RecordUsage("B.PAS", "V");
+  RecordUsage("C.PAS", "V");
+  std::vector<std::pair<std::string, size_t>> units;
+  EachDistinctUnit([&](std::string_view unit, size_t files) {
+    units.emplace_back(unit, files);
+    return true;
+  });
+  EXPECT_EQ(units, (std::vector<std::pair<std::string, size_t>>{{"V", 3},
+                                                                {"U", 1}}));
+  EXPECT_EQ(DistinctUnitCount(), 2u);
+}
+
+TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
+  TestPc pc(25, 80, size_t{1} << 24);
+  Pairs expected;
+  for (int unit = 0; unit < 3000; ++unit) {
+    for (int file = 0; file < 3; ++file) {
+      std::string f = "F" + std::to_string((unit + file) % 7) + ".PAS";
+      std::string u = "U" + std::to_string(unit);
+      RecordUsage(f, u);
+      RecordUsage(f, u);
+      expected.emplace_back(f, u);
+    }
+  }
+  EXPECT_EQ(AllUsages(), expected);
+  EXPECT_EQ(DistinctUnitCount(), 3000u);
+  EXPECT_EQ(FilesUsing("U10"),
+            (std::vector<std::string>{"F3.PAS", "F4.PAS", "F5.PAS"}));
+  for (const auto& [file, unit] : expected) {
+    ASSERT_TRUE(HasUsage(file, unit)) << file << " " << unit;
+  }
+}
+
+TEST(UsageStore, PollsTheKeyboardOncePerStoredRecord) {
+  TestPc pc;
+  // Every poll of the console makes one idle call.
+  long before = pc.machine.idle_calls;
+  RecordUsage("A.PAS", "X");
+  EXPECT_EQ(pc.machine.idle_calls, before + 1);
+  RecordUsage("A.PAS", "X");
+  RecordUsage("A.PAS", "CRT");
+  EXPECT_EQ(pc.machine.idle_calls, before + 1);
+}
+
+// A failure in the middle of RecordUsage leaves the store as it was: the
+// pair is not found, not listed, and can be stored later.
+void ExpectUntouched(std::string_view file, std::string_view unit) {
+  EXPECT_FALSE(HasUsage(file, unit));
+  EXPECT_EQ(StoreSize(), 1u);
+  EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "FIRST"}}));
+  EXPECT_TRUE(FilesUsing(unit).empty());
+  EXPECT_EQ(DistinctUnitCount(), 1u);
+}
+
+TEST(UsageStore, BreakDuringThePollLinksNothingIn) {
+  TestPc pc;
+  RecordUsage("A.PAS", "FIRST");
+  pc.machine.keys.push_back(0xFFFF);  // a Ctrl-Break
+  std::optional<RunError> error =
+      ErrorGuard([&] { RecordUsage("B.PAS", "SECOND"); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, kErrorBreak);
+  ExpectUntouched("B.PAS", "SECOND");
+  RecordUsage("B.PAS", "SECOND");
+  EXPECT_TRUE(HasUsage("B.PAS", "SECOND"));
+  EXPECT_EQ(FilesUsing("SECOND"), (std::vector<std::string>{"B.PAS"}));
+}
+
+TEST(UsageStore, FullLongLivedAreaRaises1007WithoutAHalfBuiltRecord) {
+  TestPc pc;
+  RecordUsage("A.PAS", "FIRST");
+  // Leave room for the file name's copy but not for the unit name's.
+  std::string unit(4096, 'U');
+  size_t free = WorkFree();
+  ASSERT_GT(free, 2000u);
+  LastingAllocate(free - 1000, 1);
+  std::optional<RunError> error =
+      ErrorGuard([&] { RecordUsage("B.PAS", unit); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, kErrorLastingMemory);
+  ExpectUntouched("B.PAS", unit);
+  // A pair that fits is still stored afterwards.
+  RecordUsage("B.PAS", "S");
+  EXPECT_TRUE(HasUsage("B.PAS", "S"));
+  EXPECT_EQ(StoreSize(), 2u);
+}
+
+TEST(UsageStore, ResetForgetsEverything) {
+  TestPc pc;
+  RecordUsage("A.PAS", "X");
+  ResetUsageStore();
+  EXPECT_TRUE(StoreIsEmpty());
+  EXPECT_FALSE(HasUsage("A.PAS", "X"));
+  EXPECT_TRUE(FilesUsing("X").empty());
+  RecordUsage("A.PAS", "X");
+  EXPECT_EQ(StoreSize(), 1u);
+}
+
+}  // namespace

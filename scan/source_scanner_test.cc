@@ -1,0 +1,175 @@
+// Tests of the source scanner: the twelve rules and their fallbacks on
+// whole source texts, the include directive, the plain list searches, and
+// linear cost on texts full of unclosed openers.
+#include "scan/source_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/errors.h"
+#include "report/usage_store.h"
+#include "str_list/tokenizer.h"
+#include "tests/test_pc.h"
+
+namespace {
+
+// The unit names the store holds after scanning `text` as one file.
+std::vector<std::string> Recorded(std::string_view text) {
+  TokenList tokens = Tokenize(text);
+  ScanSource("T.PAS", tokens);
+  std::vector<std::string> units;
+  EachUsage([&](std::string_view, std::string_view unit) {
+    units.emplace_back(unit);
+    return true;
+  });
+  return units;
+}
+
+struct SourceCase {
+  const char* text;
+  std::vector<std::string> names;
+};
+
+class ScanSourceTable : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(ScanSourceTable, RecordsTheNamesInOrder) {
+  TestPc pc;
+  EXPECT_EQ(Recorded(GetParam().text), GetParam().names)
+      << "source: " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ScanSourceTable,
+    ::testing::Values(
+        // The comment ends at the first ")", starred or not.
+        SourceCase{"(* F(X) USES A; *)", {"A"}},
+        SourceCase{"(*) USES A;", {"A"}},
+        SourceCase{"( * X *) USES A;", {"A"}},
+        // A conditional region runs to the first ENDIF, ELSE included.
+        SourceCase{"{$IFDEF DEBUG} USES A; {$ELSE} USES B; {$ENDIF} USES C;",
+                   {"C"}},
+        SourceCase{"{$IFDEF X} {$IFDEF Y} USES A; {$ENDIF} USES B; {$ENDIF}",
+                   {"B"}},
+        SourceCase{"{$IFNDEF X} USES A; {$ENDIF} USES B;", {"B"}},
+        SourceCase{"{$IFOPT N+} USES A; {$ENDIF} USES B;", {"B"}},
+        // Without an ENDIF later only the directive is skipped.
+        SourceCase{"{$IFDEF X} USES A;", {"A"}},
+        // ... and without a "}" either, only the "{".
+        SourceCase{"{$IFDEF USES A;", {"A"}},
+        SourceCase{"{$IFDEF USES A; } USES B;", {"B"}},
+        SourceCase{"{ $IFDEF X} USES A; {$ENDIF}", {}},
+        SourceCase{"{$I+} {$I-}", {}},
+        // The switches drop four tokens; the rest of the braces is text.
+        SourceCase{"{$I+,R+} USES A;", {"A"}},
+        SourceCase{"{$I MYDEFS.INC}", {"MYDEFS.INC"}},
+        SourceCase{"{$I MY DEFS . INC} USES A;", {"MYDEFS.INC", "A"}},
+        SourceCase{"{$I}", {""}},
+        SourceCase{"{$I", {""}},
+        SourceCase{"{$R+} {$DEFINE X}", {}},
+        SourceCase{"{$IFDEFX} USES A;", {"A"}},
+        SourceCase{"'IT''S USES'", {}},
+        SourceCase{"'USES A;' USES B;", {"B"}},
+        SourceCase{"{ USES A; }", {}},
+        // Openers whose closer is missing are dropped alone.
+        SourceCase{"' USES A;", {"A"}},
+        SourceCase{"{ USES A;", {"A"}},
+        SourceCase{"(* USES A;", {"A"}},
+        // An include without "}" takes every remaining token and ends the
+        // scan.
+        SourceCase{"{$I A.INC USES B;", {"A.INCUSESB;"}},
+        // Only the whole token USES starts a clause.
+        SourceCase{"MYUSES A; USESX B; USES C;", {"C"}},
+        SourceCase{"USES := 1;", {":=1"}},
+        SourceCase{"", {}},
+        SourceCase{"UNIT U; INTERFACE USES A, B; IMPLEMENTATION USES C; "
+                   "BEGIN END.",
+                   {"A", "B", "C"}}));
+
+TEST(ScanSource, IncludeNamingTheSameFileTwiceGivesOneRecord) {
+  TestPc pc;
+  EXPECT_EQ(Recorded("{$I X.INC} {$I X.INC} USES X.INC;"),
+            std::vector<std::string>{"X.INC"});
+}
+
+TEST(ScanSource, HandsTheFileNameToEveryRecord) {
+  TestPc pc;
+  TokenList tokens = Tokenize("USES A; {$I B.INC}");
+  ScanSource("MAIN.PAS", tokens);
+  EXPECT_TRUE(HasUsage("MAIN.PAS", "A"));
+  EXPECT_TRUE(HasUsage("MAIN.PAS", "B.INC"));
+  EXPECT_EQ(StoreSize(), 2u);
+}
+
+TEST(ScanSource, ReleasesTheWorkingMemoryItTook) {
+  TestPc pc;
+  TokenList tokens = Tokenize("USES A, B; {$I C} ' X ' (* {$IFDEF X}");
+  size_t before = WorkInUse();
+  ScanSource("T.PAS", tokens);
+  EXPECT_EQ(WorkInUse(), before);
+  EXPECT_EQ(StoreSize(), 3u);
+}
+
+std::vector<std::string_view> Words(std::initializer_list<const char*> list) {
+  return {list.begin(), list.end()};
+}
+
+TEST(SkipPast, GivesTheTokensAfterTheFirstMatch) {
+  auto list = Words({"A", "}", "B", "}"});
+  std::optional<Tokens> rest = SkipPast(list, "}");
+  ASSERT_TRUE(rest.has_value());
+  ASSERT_EQ(rest->size(), 2u);
+  EXPECT_EQ(rest->data(), list.data() + 2);
+  EXPECT_FALSE(SkipPast(list, "ENDIF").has_value());
+  EXPECT_FALSE(SkipPast(Tokens(), "}").has_value());
+  // A longer token holding the target does not match.
+  auto longer = Words({"}}", "X"});
+  EXPECT_FALSE(SkipPast(longer, "}").has_value());
+}
+
+TEST(SplitBefore, KeepsTheStopTokenAtTheHeadOfTheRest) {
+  auto list = Words({"A", "B", ";", "C", ";"});
+  SplitTokens split = SplitBefore(list, ";");
+  EXPECT_EQ(split.front.size(), 2u);
+  ASSERT_EQ(split.rest.size(), 3u);
+  EXPECT_EQ(split.rest[0], ";");
+  SplitTokens none = SplitBefore(list, "}");
+  EXPECT_EQ(none.front.size(), 5u);
+  EXPECT_TRUE(none.rest.empty());
+}
+
+TEST(RecordInclude, RecordsTheJoinedNameAndStopsAtTheBrace) {
+  TestPc pc;
+  auto list = Words({"SUB", "\\", "X.INC", "}", "USES"});
+  Tokens rest = RecordInclude("T.PAS", list);
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0], "}");
+  EXPECT_TRUE(HasUsage("T.PAS", "SUB\\X.INC"));
+  auto open = Words({"A", "B"});
+  EXPECT_TRUE(RecordInclude("T.PAS", open).empty());
+  EXPECT_TRUE(HasUsage("T.PAS", "AB"));
+}
+
+// Openers without their closer, in large numbers: every one falls back and
+// the clause after them is still found. (Their cost is measured by the
+// adversarial benchmark.)
+TEST(ScanSource, ManyUnclosedOpenersAllFallBack) {
+  TestPc pc(25, 80, size_t{1} << 26);
+  constexpr size_t kCount = 400000;
+  const std::vector<std::vector<std::string_view>> patterns = {
+      {"{"}, {"(", "*"}, {"{", "$", "IFDEF", "}"}, {"{", "$", "IFOPT"}};
+  for (const auto& pattern : patterns) {
+    ResetUsageStore();
+    std::vector<std::string_view> tokens;
+    while (tokens.size() < kCount) {
+      tokens.insert(tokens.end(), pattern.begin(), pattern.end());
+    }
+    tokens.push_back("USES");
+    tokens.push_back("LAST");
+    ScanSource("T.PAS", tokens);
+    EXPECT_TRUE(HasUsage("T.PAS", "LAST")) << pattern[0] << " ...";
+  }
+}
+
+}  // namespace

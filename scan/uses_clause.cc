@@ -1,0 +1,56 @@
+// Uses-clause extraction: the tokens of a clause up to its ";" are joined
+// into one text, which is split at commas into the unit names offered to
+// the UsageStore.
+#include "scan/uses_clause.h"
+
+#include "driver/memory.h"
+#include "report/usage_store.h"
+#include "scan/token_index.h"
+#include "str_list/str_list.h"
+
+size_t ScanUsesFrom(std::string_view file_name, const TokenFinder& finder,
+                    size_t begin) {
+  Tokens tokens = finder.tokens;
+  size_t at = begin;
+  // Leading brace comments; a "{" without a "}" later stays in the clause.
+  while (at < tokens.size() && tokens[at] == "{") {
+    size_t close = finder.Find(kCloseBrace, at + 1);
+    if (close >= tokens.size()) break;
+    at = close + 1;
+  }
+  size_t stop = finder.Find(kSemicolon, at);
+  WorkScope scope;  // the joined text is only needed until it is split
+  std::string_view names =
+      JoinStrings(tokens.subspan(at, stop - at), std::string_view(""));
+  SplitUnitNames(file_name, names);
+  return stop;
+}
+
+Tokens ScanUses(std::string_view file_name, Tokens list) {
+  return list.subspan(ScanUsesFrom(file_name, TokenFinder{list, nullptr}, 0));
+}
+
+void SplitUnitNames(std::string_view file_name, std::string_view names) {
+  // `names` only loses characters at its front, so the first "}" found from
+  // some point stays the answer for every later point up to it: each
+  // character is looked at a bounded number of times.
+  size_t start = 0;
+  size_t next_close = 0;  // the first "}" at or after some point <= start+1
+  for (;;) {
+    while (start < names.size() && names[start] == '{') {
+      if (next_close < start + 1) {
+        next_close = names.find('}', start + 1);
+        if (next_close == std::string_view::npos) next_close = names.size();
+      }
+      if (next_close >= names.size()) break;
+      start = next_close + 1;
+    }
+    size_t comma = names.find(',', start);
+    if (comma == std::string_view::npos) {
+      RecordUsage(file_name, names.substr(start));
+      return;
+    }
+    RecordUsage(file_name, names.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
