@@ -7,7 +7,7 @@ PROGRAM=$1
 EXAMPLES=$2
 . "$(dirname "$0")/lib.sh"
 
-cp -r "$EXAMPLES" "$WORK/run/" 2>/dev/null || { mkdir -p "$WORK/run"; cp -r "$EXAMPLES" "$WORK/run/"; }
+mkdir -p "$WORK/run" && cp -r "$EXAMPLES" "$WORK/run/examples"
 
 # Standard output redirected: the screen stays on the terminal, the file
 # holds the report with CR LF line ends.

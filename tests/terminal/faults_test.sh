@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Real accidents without a terminal: standard output that cannot be written,
+# files that cannot be read, huge directories and long names, non-regular
+# files that match the mask.
+# Usage: faults_test.sh PROGRAM
+set -u
+PROGRAM=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+PASSES=0
+FAILURES=0
+
+check() {
+  local name=$1
+  shift
+  if "$@"; then
+    PASSES=$((PASSES + 1))
+  else
+    FAILURES=$((FAILURES + 1))
+    echo "FAILED: $name"
+    [ -f "$WORK/err" ] && sed 's/^/  stderr: /' "$WORK/err" | tail -5
+  fi
+}
+
+# run DIR MASK [redirection via OUT]: no terminal, status in $rc.
+run() {
+  (cd "$1" && setsid "$PROGRAM" "$2" </dev/null >"${OUT:-$WORK/out}" 2>"$WORK/err")
+  rc=$?
+}
+
+is() { [ "$1" = "$2" ]; }
+err_has() { grep -q -F -- "$1" "$WORK/err"; }
+
+# A directory with a large report: 3,000 units of 40-byte names.
+big=$WORK/big
+mkdir -p "$big"
+for i in $(seq 1 30); do
+  {
+    printf 'unit F%d; interface uses ' "$i"
+    for j in $(seq 1 100); do printf 'UNIT_WITH_A_RATHER_LONG_NAME_%03d_%05d, ' "$i" "$j"; done
+    printf 'LAST; implementation end.\n'
+  } > "$big/F$i.PAS"
+done
+
+# Standard output to a full device.
+OUT=/dev/full run "$big" '*.PAS'
+check "full device: status 209" is "$rc" 209
+check "full device: diagnostic" err_has "run-time error 2001"
+check "full device: no completion" bash -c "! grep -q 'Report Completed' '$WORK/err'"
+
+# Standard output into a pipe closed early: no death by SIGPIPE.
+(cd "$big" && setsid "$PROGRAM" '*.PAS' </dev/null 2>"$WORK/err" | head -c 100 >/dev/null; echo "${PIPESTATUS[0]}" > "$WORK/pipe.rc")
+check "closed pipe: status 209" is "$(cat "$WORK/pipe.rc")" 209
+
+# A file that vanished or cannot be read: 1027 after its progress entry.
+perm=$WORK/perm
+mkdir -p "$perm"
+printf 'uses A;\n' > "$perm/A.PAS"
+printf 'uses B;\n' > "$perm/B.PAS"
+chmod 000 "$perm/B.PAS"
+chmod 755 "$WORK" "$perm"
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  (cd "$perm" && setsid setpriv --reuid=65534 --regid=65534 --clear-groups "$PROGRAM" '*.PAS' </dev/null >"$WORK/out" 2>"$WORK/err")
+  rc=$?
+else
+  run "$perm" '*.PAS'
+fi
+if [ "$(id -u)" != 0 ] || command -v setpriv >/dev/null; then
+  check "unreadable: status 1" is "$rc" 1
+  check "unreadable: message" err_has "ERROR: Impossible to Open File."
+  check "unreadable: nothing reported" is "$(wc -c < "$WORK/out")" 0
+fi
+
+# A FIFO, a directory and a socket matching the mask are never opened.
+special=$WORK/special
+mkdir -p "$special/D.PAS"
+mkfifo "$special/F.PAS"
+printf 'uses Real;\n' > "$special/R.PAS"
+ln -s R.PAS "$special/S.PAS"
+ln -s NOWHERE.PAS "$special/X.PAS"
+timeout 10 bash -c "cd '$special' && setsid '$PROGRAM' '*.PAS' </dev/null >'$WORK/out' 2>'$WORK/err'"
+rc=$?
+check "special files: no hang, status 0" is "$rc" 0
+check "special files: link followed" grep -q 'REAL         used by: R.PAS S.PAS' "$WORK/out"
+
+# 100,000 matching files.
+many=$WORK/many
+mkdir -p "$many"
+(cd "$many" && for i in $(seq 1 100000); do printf 'uses U%d;' "$((i % 500))" > "f$i.pas"; done)
+run "$many" '*.pas'
+check "100,000 files: status 0" is "$rc" 0
+check "100,000 files: every unit" is "$(grep -c 'used by:' "$WORK/out")" 500
+
+# A name of 255 bytes.
+long=$WORK/long
+mkdir -p "$long"
+name=$(printf 'N%.0s' $(seq 1 251)).pas
+printf 'uses Far;\n' > "$long/$name"
+run "$long" '*.pas'
+check "255-byte name: status 0" is "$rc" 0
+check "255-byte name: recorded whole" grep -q "^ \{22\}$name "$'\r'"\$" "$WORK/out"
+
+# A mask with a directory part works from any current directory.
+run / "$special/*.pas"
+check "directory part from elsewhere" grep -q 'REAL         used by: R.PAS S.PAS' "$WORK/out"
+
+# A 65,535-byte file with LF line ends and no Ctrl-Z: 1026; 65,536 bytes:
+# neither shown nor opened.
+limits=$WORK/limits
+mkdir -p "$limits"
+{ printf 'uses Lim;\n'; head -c $((65535 - 10)) /dev/zero | tr '\0' '\n'; } > "$limits/A.PAS"
+run "$limits" '*.PAS'
+check "65,535 LF bytes: status 1" is "$rc" 1
+check "65,535 LF bytes: 1026" err_has "ERROR: 1026"
+rm "$limits/A.PAS"
+{ printf 'uses Lim;\n'; head -c $((65536 - 10)) /dev/zero | tr '\0' ' '; } > "$limits/B.PAS"
+chmod 000 "$limits/B.PAS"
+printf 'uses Small;\n' > "$limits/C.PAS"
+run "$limits" '*.PAS'
+check "65,536 bytes skipped" bash -c "! grep -q 'B.PAS' '$WORK/err' && grep -q 'SMALL' '$WORK/out'"
+
+echo "$PASSES passed, $FAILURES failed"
+[ "$FAILURES" -eq 0 ]
