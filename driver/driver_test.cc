@@ -239,4 +239,31 @@ TEST(Driver, DeviceErrorOnReadIsPutToTheUser) {
   }
 }
 
+TEST(Driver, DeviceErrorOnWriteIsPutToTheUser) {
+  struct Case {
+    uint16_t answer;
+    int status;
+    bool report_kept;
+  } cases[] = {{'r', 0, true}, {'i', 0, false}, {'c', 209, false}};
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.machine.command_line = "*.PAS";
+    pc.AddFile("A.PAS", "uses X;");
+    pc.machine.stdout_write_errors = 1;
+    pc.machine.timed_keys.emplace(1 << 30, c.answer);
+    pc.machine.timed_keys.emplace(1 << 30, ' ');  // for the diagnostic
+    EXPECT_EQ(pc.Run(), c.status) << char(c.answer);
+    std::string screen = ScreenOf(pc);
+    EXPECT_NE(screen.find("General failure on device 'STDOUT'\n"
+                          "Retry, Cancel or Ignore (r/c/i): "),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(pc.machine.stdout_bytes.find("X            used by: A.PAS") !=
+                  std::string::npos,
+              c.report_kept);
+    EXPECT_EQ(screen.find("Report Completed.") != std::string::npos,
+              c.status == 0);
+  }
+}
+
 }  // namespace

@@ -67,9 +67,14 @@ void Keyboard(reg& r, Flags& f) {
 
 void Idle(reg&, Flags&) { machine->Idle(); }
 
+// The result of an operation whose device error was answered with Ignore:
+// it goes on as if it had succeeded.
+constexpr int kIgnored = -1;
+
 // Puts a device error to the program's handler until it is answered with
-// something other than retry. Returns the answer; without a keyboard nobody
-// can answer, which counts as fail.
+// something other than retry. Gives the operation's result, kIgnored, or the
+// failure of a Cancel; without a keyboard nobody can answer, which counts as
+// Cancel.
 template <typename Operation>
 int WithCriticalErrors(bool write, bool character_device, Operation op) {
   for (;;) {
@@ -95,7 +100,7 @@ int WithCriticalErrors(bool write, bool character_device, Operation op) {
       case kCriticalRetry:
         continue;
       case kCriticalIgnore:
-        return kDosOk;
+        return kIgnored;
       default:
         return 19 + 0x0C;
     }
@@ -147,6 +152,8 @@ void Dos(reg& r, Flags& f) {
       int error = WithCriticalErrors(false, false, [&] {
         return m.OpenForReading(name, handle);
       });
+      // An ignored error leaves no file to read from.
+      if (error == kIgnored) error = kDosFileNotFound;
       if (error != kDosOk) {
         Fail(r, f, error);
       } else {
@@ -169,6 +176,7 @@ void Dos(reg& r, Flags& f) {
       int error = WithCriticalErrors(false, false, [&] {
         return m.ReadHandle(r.bx, buffer, r.cx, got);
       });
+      if (error == kIgnored) error = kDosOk;  // nothing was read
       if (error != kDosOk) {
         Fail(r, f, error);
       } else {
@@ -186,6 +194,10 @@ void Dos(reg& r, Flags& f) {
       int error = WithCriticalErrors(true, true, [&] {
         return m.WriteStandardOutput(data, r.cx, written);
       });
+      if (error == kIgnored) {
+        error = kDosOk;
+        written = r.cx;  // as if every byte had been written
+      }
       if (error != kDosOk) {
         Fail(r, f, error);
       } else {
