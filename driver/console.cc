@@ -53,7 +53,7 @@ int ring_head = 0, ring_tail = 0;
 
 volatile bool break_request = false;
 bool break_handling = true;
-bool pause_enabled = true;
+bool line_input = false;
 bool ending = false;
 
 DeviceEntry& Entry(Device d) { return devices[static_cast<int>(d)]; }
@@ -251,7 +251,7 @@ void ConsoleStart() {
   ring_head = ring_tail = 0;
   break_request = false;
   break_handling = true;
-  pause_enabled = true;
+  line_input = false;
   ending = false;
   retrace_sync = false;
   attribute = kNormalAttribute;
@@ -335,13 +335,13 @@ bool RetraceSyncInEffect() { return retrace_sync; }
 
 bool PollKeyboard() {
   if (break_request) ActOnBreak();
-  while (BiosKeyWaiting()) {
+  while (!line_input && BiosKeyWaiting()) {
     uint16_t key = BiosReadKey();
     if (break_request) ActOnBreak();
     uint8_t ch = static_cast<uint8_t>(key & 0xFF);
     uint8_t scan = static_cast<uint8_t>(key >> 8);
     if (key == 0) continue;  // the mark a break leaves in the buffer
-    if (ch == 0x13 && pause_enabled) {
+    if (ch == 0x13) {
       Pause();
       continue;
     }
@@ -379,7 +379,7 @@ uint16_t TakeKey() {
 }
 
 bool HasKeyboard() { return pc::TheMachine().HasKeyboard(); }
-void SetPauseEnabled(bool enabled) { pause_enabled = enabled; }
+void SetLineInput(bool active) { line_input = active; }
 void SetBreakHandling(bool enabled) { break_handling = enabled; }
 bool BreakHandlingEnabled() { return break_handling; }
 bool BreakRequested() { return break_request; }

@@ -58,8 +58,10 @@ bool KeyPressed();
 // when there is no keyboard at all.
 uint16_t TakeKey();
 bool HasKeyboard();
-// The Ctrl-S pause is off while the line editor reads keys.
-void SetPauseEnabled(bool enabled);
+// While the line editor reads keys there is no Ctrl-S pause, and polls
+// leave the keys in the keyboard buffer for the editor to take one by one:
+// a pasted line longer than the TypeAheadRing keeps its Enter.
+void SetLineInput(bool active);
 // Break handling is off while a file is read whole and while a device
 // error is asked about.
 void SetBreakHandling(bool enabled);

@@ -142,12 +142,17 @@ TEST(Keyboard, CtrlSPausesAndTheResumingKeyIsDiscarded) {
   EXPECT_FALSE(pc.machine.hardware_cursor_visible);
 }
 
-TEST(Keyboard, CtrlSIsAKeyWhenThePauseIsOff) {
+TEST(Keyboard, LineInputTakesCtrlSAsAKeyAndLeavesKeysInTheBuffer) {
   TestPc pc;
-  SetPauseEnabled(false);
-  pc.machine.keys = {0x1F13};
-  EXPECT_TRUE(KeyPressed());
+  SetLineInput(true);
+  for (int i = 0; i < 200; ++i) pc.machine.keys.push_back('k');
+  pc.machine.keys.push_back(0x1F13);
+  WriteString("redraw");  // polls
+  EXPECT_EQ(TypeAheadCount(), 0u);
+  EXPECT_EQ(pc.machine.bells, 0);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(TakeKey(), 'k');
   EXPECT_EQ(TakeKey(), 0x13);
+  SetLineInput(false);
 }
 
 TEST(Keyboard, AltPIsSwallowed) {

@@ -43,13 +43,13 @@ struct Editor {
   int drawn = 0;        // cells of the field written by the last redraw
 };
 
-// The Ctrl-S pause is off while the editor reads; this puts it back
-// however ReadLine is left.
-struct PauseOff {
-  PauseOff() { SetPauseEnabled(false); }
-  ~PauseOff() { SetPauseEnabled(true); }
-  PauseOff(const PauseOff&) = delete;
-  PauseOff& operator=(const PauseOff&) = delete;
+// The editor reads keys itself (no Ctrl-S pause, keys left in the keyboard
+// buffer); this ends that however ReadLine is left.
+struct LineInputScope {
+  LineInputScope() { SetLineInput(true); }
+  ~LineInputScope() { SetLineInput(false); }
+  LineInputScope(const LineInputScope&) = delete;
+  LineInputScope& operator=(const LineInputScope&) = delete;
 };
 
 // Sets the field up at the screen cursor. The field never reaches the
@@ -241,7 +241,7 @@ std::string_view CommandTail() {
 }
 
 std::optional<std::string_view> ReadLine() {
-  PauseOff pause_off;
+  LineInputScope line_input;
   Editor e;
   PlaceField(e);
   Redraw(e);

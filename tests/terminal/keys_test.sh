@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Keys in a real terminal (tmux): the prompt's editor, type-ahead, the key
+# that stops the scan, Ctrl-S, Ctrl-C at every phase, narrow terminals,
+# hostile file names, and the terminal handed back intact.
+# Usage: keys_test.sh PROGRAM EXAMPLES_DIR
+PROGRAM=$1
+EXAMPLES=$2
+. "$(dirname "$0")/lib.sh"
+mkdir -p "$WORK/run" && cp -r "$EXAMPLES" "$WORK/run/examples"
+
+# A slow scan: many files, each using a unit of its own.
+many=$WORK/run/many
+mkdir -p "$many"
+(cd "$many" && for i in $(seq 1 20000); do printf 'unit M%d; interface uses Unit%05d; implementation end.\n' "$i" "$i" > "m$i.pas"; done)
+
+# The editor: 130 characters leave 127.
+start_pane 80 25
+run_in_pane "$PROGRAM"
+wait_for_text "File Mask to Scan:" 5
+keys "$(printf 'a%.0s' $(seq 1 130))" Enter
+wait_done
+# The screen wraps the notice itself, so its rows are joined to read it.
+check "130 typed characters leave 127" bash -c "tmux -L $SOCKET capture-pane -t t -p | tr -d '\n' | grep -q 'Scanning files \"a\{127\}\"'"
+
+# Editing keys, F10 and an empty Enter.
+start_pane 80 25
+run_in_pane "$PROGRAM"
+wait_for_text "File Mask to Scan:" 5
+keys a b c d Home X End BSpace C-Left DC Right Right Right Right q Left Left Z F10
+wait_done
+check "editing keys" screen_has 'Scanning files "abZcq"'
+start_pane 80 25
+run_in_pane "$PROGRAM"
+wait_for_text "File Mask to Scan:" 5
+keys Enter
+wait_done
+check "empty line: terminated" screen_has "Terminated."
+check "empty line: status 1" status_is 1
+
+# Keys typed while the banner is written come first in the line.
+start_pane 80 25
+rm -f "$WORK/rc"
+type_line "$PROGRAM; echo \$? > $WORK/rc"
+keys -l "early"
+wait_for_text "File Mask to Scan:" 5
+keys -l "late"
+keys Escape
+wait_done
+check "type-ahead first" screen_has "File Mask to Scan: earlylateTerminated."
+
+# A key stops the scan once something is recorded; the report then writes
+# one entry, and the message continues the progress line.
+start_pane 80 25
+run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
+wait_for_text "Reading m" 10
+keys k
+check "key stop ends" wait_done 30
+check "key stop: status 0" status_is 0
+check "key stop: one entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 1 ]"
+check "key stop: message after the progress entry" screen_has " bytesReport Completed."
+
+# Ctrl-S pauses the progress; the key that resumes is discarded.
+start_pane 80 25
+run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
+wait_for_text "Reading m" 10
+keys C-s
+sleep 0.5
+before=$(screen | grep Reading)
+sleep 0.7
+after=$(screen | grep Reading)
+check "paused progress stands still" [ "$before" = "$after" ]
+keys z
+check "resumed run ends" wait_done 60
+check "resumed: status 0" status_is 0
+check "resumed: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 20000 ]"
+
+# Ctrl-C while the pause waits ends the pause and breaks the scan.
+start_pane 80 25
+run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
+wait_for_text "Reading m" 10
+keys C-s
+sleep 0.3
+keys C-c
+check "break in pause ends" wait_done 10
+check "break in pause: error 0" screen_has "ERROR: 0"
+check "break in pause: terminated" screen_has "Terminated."
+check "break in pause: status 1" status_is 1
+check "break in pause: nothing reported" bash -c "[ ! -s '$WORK/run/out.txt' ]"
+check "terminal state kept after a break" same_terminal_state
+
+# Ctrl-C during the scan.
+start_pane 80 25
+run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
+wait_for_text "Reading m" 10
+keys C-c
+check "break in scan ends" wait_done 10
+check "break in scan: error 0" screen_has "ERROR: 0"
+check "break in scan: status 1" status_is 1
+
+# Ctrl-C during the report: silent, status 0 (paused first, so that the
+# break surely meets the report).
+start_pane 80 25
+run_in_pane "$PROGRAM 'many/*.pas'"
+wait_for_text "used by:" 30
+keys C-s
+sleep 0.3
+keys C-c
+check "break in report ends" wait_done 10
+check "break in report: status 0" status_is 0
+check "break in report: no completion" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'Report Completed'"
+check "terminal state kept after a break in the report" same_terminal_state
+
+# SIGHUP: the terminal back, then the end by that signal.
+start_pane 80 25
+run_in_pane "$PROGRAM"
+wait_for_text "File Mask to Scan:" 5
+pkill -HUP -f "^$PROGRAM\$"
+check "sighup ends" wait_done
+check "sighup status" status_is 129
+check "terminal state kept after sighup" same_terminal_state
+
+# Standard output to a full device, in a terminal: the diagnostic waits
+# for a key, then status 209 with the terminal intact.
+start_pane 80 25
+run_in_pane "$PROGRAM 'examples/*.pas' > /dev/full"
+wait_for_text "Press the SPACE bar" 10
+check "diagnostic shown" screen_has "run-time error 2001"
+keys Space
+check "full device ends" wait_done
+check "full device: status 209" status_is 209
+check "terminal state kept after the diagnostic" same_terminal_state
+
+# A 30-column terminal: the progress entry is shortened to its row and the
+# report wraps on the terminal.
+start_pane 30 25
+run_in_pane "$PROGRAM 'examples/*.pas'"
+check "narrow run ends" wait_done
+check "narrow: status 0" status_is 0
+check "narrow: completion" screen_has "Report Completed."
+# "Reading " leaves 21 of the 29 usable columns: the name gives way.
+check "narrow: progress on one row" screen_has "Reading ST~AS       197 bytes"
+
+# Hostile file names: control bytes and bytes from 80h reach the terminal
+# as glyphs, never as control codes.
+start_pane 80 25
+hostile=$WORK/run/hostile
+mkdir -p "$hostile"
+printf 'uses Evil;\n' > "$hostile/"$'\e]0;PWNED\a.pas'
+printf 'uses Evil;\n' > "$hostile/"$'\e[?1049h.pas'
+printf 'uses Evil;\n' > "$hostile/"$'a\rb.pas'
+printf 'uses Evil;\n' > "$hostile/"$'\x9b\x31m.pas'
+title_before=$(tmx display -p -t t '#{pane_title}')
+run_in_pane "$PROGRAM 'hostile/*.pas'"
+check "hostile names: run ends" wait_done
+check "hostile names: status 0" status_is 0
+check "hostile names: title unchanged" [ "$(tmx display -p -t t '#{pane_title}')" = "$title_before" ]
+check "hostile names: no alternate screen" [ "$(tmx display -p -t t '#{alternate_on}')" = 0 ]
+check "hostile names: glyphs shown" screen_has "←]0;PWNED•.pas"
+# A CR is dropped on the screen and written as a blank on standard output.
+check "hostile names: CR never reaches the terminal" screen_has "a b.pas"
+check "hostile names: terminal state kept" same_terminal_state
+
+finish
