@@ -119,5 +119,13 @@ printf 'uses Small;\n' > "$limits/C.PAS"
 run "$limits" '*.PAS'
 check "65,536 bytes skipped" bash -c "! grep -q 'B.PAS' '$WORK/err' && grep -q 'SMALL' '$WORK/out'"
 
+# The bundled examples, checked by hand: the same report whatever the case
+# of the mask.
+here=$(cd "$(dirname "$0")" && pwd)
+for mask in 'examples/*.pas' 'examples/*.PAS' 'examples/*.*AS'; do
+  run "$here/../.." "$mask"
+  check "examples report for $mask" cmp -s "$WORK/out" "$here/examples.expected"
+done
+
 echo "$PASSES passed, $FAILURES failed"
 [ "$FAILURES" -eq 0 ]
