@@ -59,17 +59,24 @@ size_t ReadConverted(uint16_t handle, char* buffer, size_t capacity) {
     // A failed read ends the text like the end of the file.
     if (flags.carry || r.ax == 0) break;
     const char* in = buffer + occupied;
-    size_t got = r.ax;
-    for (size_t i = 0; i < got; ++i) {
-      char c = in[i];
+    const char* end = in + r.ax;
+    while (in < end) {
       if (pending_cr) {
         pending_cr = false;
-        if (c != '\n') buffer[length++] = ' ';
+        if (*in != '\n') buffer[length++] = ' ';
       }
-      if (c == '\r') {
+      // Copy up to the next CR in one piece (in place, so only when bytes
+      // were dropped before it).
+      const char* cr = static_cast<const char*>(
+          std::memchr(in, '\r', static_cast<size_t>(end - in)));
+      const char* stop = cr != nullptr ? cr : end;
+      size_t run = static_cast<size_t>(stop - in);
+      if (buffer + length != in) std::memmove(buffer + length, in, run);
+      length += run;
+      in = stop;
+      if (cr != nullptr) {
         pending_cr = true;
-      } else {
-        buffer[length++] = c;
+        ++in;
       }
     }
   }

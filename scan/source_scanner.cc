@@ -18,16 +18,25 @@ constexpr std::string_view kCloserText[kCloserCount] = {")", "ENDIF", "}",
                                                         "'", ";"};
 constexpr size_t kBlockBits = 64;
 
-// The closer that `token` is, or kCloserCount.
+// The closer that `token` is, or kCloserCount. Every token passes here
+// once per file, so the test looks at the length and first byte before
+// any comparison.
 size_t CloserOf(std::string_view token) {
-  for (size_t kind = 0; kind < kCloserCount; ++kind) {
-    if (token == kCloserText[kind]) return kind;
+  if (token.size() == 1) {
+    switch (token[0]) {
+      case ')': return kCloseParen;
+      case '}': return kCloseBrace;
+      case '\'': return kQuote;
+      case ';': return kSemicolon;
+      default: return kCloserCount;
+    }
   }
-  return kCloserCount;
+  return token == kCloserText[kEndif] ? size_t{kEndif} : kCloserCount;
 }
 
 bool TokenIs(Tokens tokens, size_t at, std::string_view text) {
-  return at < tokens.size() && tokens[at] == text;
+  if (at >= tokens.size() || tokens[at].size() != text.size()) return false;
+  return text.size() == 1 ? tokens[at][0] == text[0] : tokens[at] == text;
 }
 
 // Rule 8: the name is everything between "I" and the next "}", joined; the

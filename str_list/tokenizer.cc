@@ -43,8 +43,21 @@ constexpr ByteTable MakeUpperTable() {
   return table;
 }
 
+// Bytes that continue an identifier: letters, digits and "_".
+constexpr std::array<bool, 256> MakeIdentifierTable(const ClassTable& classes) {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    CharClass c = classes[b];
+    table[b] = c == CharClass::LowerLetter || c == CharClass::UpperLetter ||
+               c == CharClass::Digit || b == '_';
+  }
+  return table;
+}
+
 constexpr ClassTable kCharClass = MakeClassTable();
 constexpr ByteTable kUpperMap = MakeUpperTable();
+constexpr std::array<bool, 256> kContinuesIdentifier =
+    MakeIdentifierTable(kCharClass);
 
 // A text ends at its first NUL.
 std::string_view UpToNul(std::string_view text) {
@@ -108,9 +121,8 @@ size_t TokenEnd(std::string_view text, size_t pos) {
   CharClass first = ClassAt(text, pos);
   if (IsLetter(first)) {
     size_t end = pos + 1;
-    while (end < text.size()) {
-      CharClass c = ClassAt(text, end);
-      if (!IsLetter(c) && c != CharClass::Digit && text[end] != '_') break;
+    while (end < text.size() &&
+           kContinuesIdentifier[static_cast<uint8_t>(text[end])]) {
       ++end;
     }
     return end;
@@ -141,8 +153,8 @@ std::string_view UpperCase(std::string_view text) {
 }
 
 void UpperCaseInPlace(char* text, size_t length) {
-  for (size_t i = 0; i < length && text[i] != '\0'; ++i) {
-    text[i] = static_cast<char>(UpperOf(static_cast<uint8_t>(text[i])));
+  for (size_t i = 0; i < length; ++i) {
+    text[i] = static_cast<char>(kUpperMap[static_cast<uint8_t>(text[i])]);
   }
 }
 
@@ -154,21 +166,33 @@ std::optional<TokenCut> FirstToken(std::string_view text) {
   return TokenCut{text.substr(start, end - start), text.substr(end)};
 }
 
-// Counts the Tokens first so that the list is reserved once and filled in a
-// single pass, front to back, without regrowing in the working area.
+// One pass, front to back. The list is reserved for a token per three bytes,
+// more than ordinary source text holds, so that it rarely regrows in the
+// working area (where a regrown list leaves its old copy until the file's
+// pass is released).
 TokenList Tokenize(std::string_view source_text) {
   std::string_view text = UpToNul(source_text);
-  size_t count = 0;
-  for (size_t pos = SkipBlankBytes(text, 0); pos < text.size();
-       pos = SkipBlankBytes(text, TokenEnd(text, pos))) {
-    ++count;
-  }
   TokenList tokens;
-  tokens.reserve(count);
-  for (size_t pos = SkipBlankBytes(text, 0); pos < text.size();) {
-    size_t end = TokenEnd(text, pos);
-    tokens.push_back(text.substr(pos, end - pos));
-    pos = SkipBlankBytes(text, end);
+  tokens.reserve(text.size() / 3 + 16);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const char* p = begin;
+  for (;;) {
+    while (p < end && kCharClass[static_cast<uint8_t>(*p)] == CharClass::Blank) {
+      ++p;
+    }
+    if (p == end) break;
+    const char* start = p;
+    CharClass first = kCharClass[static_cast<uint8_t>(*p)];
+    if (IsLetter(first)) {
+      ++p;
+      while (p < end && kContinuesIdentifier[static_cast<uint8_t>(*p)]) ++p;
+    } else if (first == CharClass::Digit) {
+      p = begin + NumberEnd(text, static_cast<size_t>(p - begin));
+    } else {
+      ++p;
+    }
+    tokens.emplace_back(start, static_cast<size_t>(p - start));
   }
   return tokens;
 }

@@ -17,7 +17,8 @@ uint8_t UpperOf(uint8_t byte);
 // A new string of the same length, every byte through UpperMap; in the
 // working area. Stops at the first NUL.
 std::string_view UpperCase(std::string_view text);
-// Upper-cases in place (the loader's text is its own).
+// Upper-cases `length` bytes in place (the loader's text is its own and
+// holds no NUL).
 void UpperCaseInPlace(char* text, size_t length);
 
 struct TokenCut {

@@ -134,16 +134,26 @@ TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
   }
 }
 
-TEST_F(TokenizerTest, LargeTextIsOneReservation) {
-  std::string text;
-  for (int i = 0; i < 30000; ++i) text += "A;";
+// Ordinary source text (a token per three bytes or more) is listed with one
+// reservation; denser text regrows, and its old copies stay within twice
+// the list's own size.
+TEST_F(TokenizerTest, ListReservationFitsTheText) {
+  std::string source;
+  for (int i = 0; i < 2000; ++i) source += "  WriteLn(Caption, Total);\n";
   size_t before = WorkInUse();
-  TokenList tokens = Tokenize(text);
-  ASSERT_EQ(tokens.size(), 60000u);
-  EXPECT_EQ(tokens.capacity(), tokens.size());
+  TokenList tokens = Tokenize(source);
+  ASSERT_EQ(tokens.size(), 14000u);
   EXPECT_LE(WorkInUse() - before,
-            tokens.size() * sizeof(std::string_view) + alignof(std::max_align_t));
-  EXPECT_EQ(tokens[59999], ";");
+            (source.size() / 3 + 16) * sizeof(std::string_view) +
+                alignof(std::max_align_t));
+
+  std::string dense;
+  for (int i = 0; i < 30000; ++i) dense += "A;";
+  before = WorkInUse();
+  TokenList many = Tokenize(dense);
+  ASSERT_EQ(many.size(), 60000u);
+  EXPECT_EQ(many[59999], ";");
+  EXPECT_LE(WorkInUse() - before, 3 * many.size() * sizeof(std::string_view));
 }
 
 // ---- Tables ------------------------------------------------------------
