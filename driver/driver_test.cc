@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "driver/console.h"
+#include "driver/errors.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -264,6 +266,64 @@ TEST(Driver, DeviceErrorOnWriteIsPutToTheUser) {
     EXPECT_EQ(screen.find("Report Completed.") != std::string::npos,
               c.status == 0);
   }
+}
+
+TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
+  struct Case {
+    const char* here;
+    const char* installed;
+    const char* message;
+  } cases[] = {
+      {"2001 Disk full or pipe closed\r\n", nullptr, "Message: Disk full or pipe closed"},
+      {nullptr, "1 x\n2001\tWrite failed\n", "Message: Write failed"},
+      {"20011 Not this one\n", nullptr, "Message: No error messages"},
+      {nullptr, nullptr, "Message: No error messages"},
+  };
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.machine.command_line = "*.PAS";
+    pc.machine.program_directory = "/opt/bin/";
+    pc.AddFile("A.PAS", "uses X;");
+    if (c.here) pc.AddFile("unitxref.msg", c.here);
+    if (c.installed) pc.AddFile("/opt/bin/unitxref.msg", c.installed);
+    pc.machine.stdout_capacity = 0;
+    pc.machine.keys = {' '};
+    EXPECT_EQ(pc.Run(), 209);
+    std::string screen = ScreenOf(pc);
+    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    // The bottom row holds the prompt in the bright attribute.
+    EXPECT_EQ(pc.machine.Row(24), "Press the SPACE bar");
+    EXPECT_EQ(pc.machine.cell_attrs[24 * 80], kBrightAttribute);
+    EXPECT_NE(pc.machine.Row(23).find("Message:"), std::string::npos);
+    // The heading names where the error arose; it wraps on 80 columns.
+    std::string heading = pc.machine.Row(21) + pc.machine.Row(22);
+    EXPECT_NE(heading.find("run-time error 2001  Module: driver/driver.cc  "
+                           "Include file: driver/console.cc  Pos: "),
+              std::string::npos)
+        << heading;
+  }
+}
+
+TEST(Driver, MemoryFailuresOutsideTheScanGiveTheShortHeading) {
+  for (ErrorCode code : {kErrorWorkMemory, kErrorLastingMemory, kErrorStack}) {
+    TestPc pc;
+    pc.machine.keys = {' '};
+    try {
+      RaiseError(code);
+    } catch (const pc::ProgramEnded& end) {
+      EXPECT_EQ(end.status, code % 256);
+    }
+    EXPECT_EQ(pc.machine.Row(22), "unitxref run-time error " + std::to_string(code));
+    EXPECT_EQ(pc.machine.Row(23).substr(0, 8), "Message:");
+  }
+}
+
+TEST(Driver, StartupFailureWritesTheDosMessage) {
+  TestPc pc;
+  pc.machine.memory_fails = true;
+  EXPECT_EQ(pc.Run(), 1);
+  EXPECT_EQ(pc.machine.stdout_bytes, "\r\n\r\nInsufficient memory\r\n");
+  EXPECT_EQ(ScreenOf(pc), "");
 }
 
 }  // namespace

@@ -105,9 +105,15 @@ std::string ErrorMessageText(ErrorCode code) {
 }
 
 void FatalDiagnostic(ErrorCode code, std::source_location where) {
+  // A failure while the diagnostic itself is written ends the program at
+  // once. (The flag is dropped again if the end unwinds, as on the scripted
+  // PC, so that the next run starts afresh.)
   static bool in_diagnostic = false;
   if (in_diagnostic) EndProgramQuietly(code & 0xFF);
-  in_diagnostic = true;
+  struct Flag {
+    Flag() { in_diagnostic = true; }
+    ~Flag() { in_diagnostic = false; }
+  } flag;
   BeginEnding();
   SetBreakHandling(false);
   SelectOutput(Device::screen);

@@ -282,6 +282,7 @@ std::string ScriptedMachine::CommandLine() { return command_line; }
 std::string ScriptedMachine::ProgramDirectory() { return program_directory; }
 
 uint8_t* ScriptedMachine::ReserveMemory(size_t size) {
+  if (memory_fails) return nullptr;
   memory_.assign(size, 0);
   return memory_.data();
 }

@@ -42,6 +42,7 @@ class ScriptedMachine : public Machine {
   std::string command_line;
   std::string program_directory;
   size_t memory_size = 1 << 20;
+  bool memory_fails = false;  // the block cannot be had at start
   // Keys, (scan << 8) | character. When a key is 0xFFFF it stands for a
   // Ctrl-Break at that point of the script (it delivers the break and puts
   // the key 0000h into the buffer).
