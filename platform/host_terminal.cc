@@ -159,6 +159,9 @@ void RestoreTerminal() {
   sigaddset(&block, SIGTSTP);
   sigaddset(&block, SIGCONT);
   sigprocmask(SIG_BLOCK, &block, &old);
+  // Keys typed but not taken stay behind with the program: they never
+  // reach the shell.
+  if (g_fd >= 0 && g_raw_active) tcflush(g_fd, TCIFLUSH);
   SafeRestore();
   if (g_fd >= 0) {
     Handle(SIGTSTP, SIG_DFL, 0);
