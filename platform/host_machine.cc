@@ -204,7 +204,16 @@ bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
 
 bool HostMachine::KeyWaiting() {
   Flush();
-  if (!HasKeyboard()) return !decoder_.keys.empty();
+  if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
+  // The program polls on every string it writes; the terminal is asked at
+  // most once a millisecond, so that a poll with no key costs no system
+  // call. Nobody types faster than that.
+  Clock::time_point now = Clock::now();
+  if (!DecoderPending(decoder_) &&
+      now - last_look_ < std::chrono::milliseconds(1)) {
+    return false;
+  }
+  last_look_ = now;
   Pump(0);
   return !decoder_.keys.empty();
 }
