@@ -5,34 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/wildcard.h"
+
 namespace pc {
-namespace {
-
-bool MatchPart(const std::string& pattern, const std::string& name) {
-  // '*' any run, '?' one character, letters case-insensitive.
-  size_t p = 0, n = 0, star = std::string::npos, back = 0;
-  auto up = [](char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  };
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || up(pattern[p]) == up(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      back = n;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      n = ++back;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-}  // namespace
 
 ScriptedMachine::ScriptedMachine(int r, int c)
     : rows(r), columns(c),
@@ -220,7 +195,7 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
     std::string name = path.substr(search_dir_.size());
     if (name.empty() || name.find('/') != std::string::npos) continue;
     if (name[0] == '.' || !file.regular) continue;
-    if (part == "*.*" || MatchPart(part, name)) search_.push_back(name);
+    if (WildcardMatch(part, name)) search_.push_back(name);
   }
   std::sort(search_.begin(), search_.end());
   return FindNext(area, area_size);

@@ -15,16 +15,8 @@
 
 namespace {
 
-// The unit names the store holds after scanning `text` as one file.
 std::vector<std::string> Recorded(std::string_view text) {
-  TokenList tokens = Tokenize(text);
-  ScanSource("T.PAS", tokens);
-  std::vector<std::string> units;
-  EachUsage([&](std::string_view, std::string_view unit) {
-    units.emplace_back(unit);
-    return true;
-  });
-  return units;
+  return ScanAsFile(text);
 }
 
 struct SourceCase {

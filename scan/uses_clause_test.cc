@@ -15,25 +15,13 @@ namespace {
 
 // Each case is scanned as a file of its own; the store drops CRT and DOS.
 std::vector<std::string> Recorded(std::string_view text) {
-  TokenList tokens = Tokenize(text);
-  ScanSource("T.PAS", tokens);
-  std::vector<std::string> units;
-  EachUsage([&](std::string_view, std::string_view unit) {
-    units.emplace_back(unit);
-    return true;
-  });
-  return units;
+  return ScanAsFile(text);
 }
 
 std::vector<std::string> Split(std::string_view text) {
   ResetUsageStore();
   SplitUnitNames("T.PAS", text);
-  std::vector<std::string> units;
-  EachUsage([&](std::string_view, std::string_view unit) {
-    units.emplace_back(unit);
-    return true;
-  });
-  return units;
+  return StoredUnits();
 }
 
 struct ClauseCase {

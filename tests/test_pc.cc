@@ -7,6 +7,23 @@
 #include "driver/memory.h"
 #include "platform/vectors.h"
 #include "report/usage_store.h"
+#include "scan/source_scanner.h"
+#include "str_list/tokenizer.h"
+
+std::vector<std::string> StoredUnits() {
+  std::vector<std::string> units;
+  EachUsage([&](std::string_view, std::string_view unit) {
+    units.emplace_back(unit);
+    return true;
+  });
+  return units;
+}
+
+std::vector<std::string> ScanAsFile(std::string_view text) {
+  TokenList tokens = Tokenize(text);
+  ScanSource("T.PAS", Tokens(tokens.data(), tokens.size()));
+  return StoredUnits();
+}
 
 TestPc::TestPc(int rows, int columns, size_t memory) : machine(rows, columns) {
   machine.memory_size = memory;

@@ -2,9 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scripted_machine.h"
+
+// The unit names the usage store holds, in insertion order.
+std::vector<std::string> StoredUnits();
+// Scans `text` as the whole of the file T.PAS; gives StoredUnits().
+std::vector<std::string> ScanAsFile(std::string_view text);
 
 struct TestPc {
   explicit TestPc(int rows = 25, int columns = 80, size_t memory = 1 << 22);
