@@ -1,0 +1,241 @@
+// Throughput kernels of the scan's inner steps: upper-casing, tokenizing and
+// the source scanner, in MB/s of source text. The texts come from the files
+// of a directory (--corpus=DIR, as the program reads them: CR LF turned into
+// LF, cut at the first Ctrl-Z or NUL) or, without one, from generated units.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/memory.h"
+#include "report/usage_store.h"
+#include "scan/source_scanner.h"
+#include "str_list/tokenizer.h"
+#include "tests/test_pc.h"
+
+namespace {
+
+constexpr uintmax_t kMaxFile = 65535;  // larger files are not read
+constexpr size_t kMaxText = 65359;     // the most the read buffer holds
+// The scripted PC's memory block: the working area of one file and the
+// records of several passes over the texts.
+constexpr size_t kMemoryBlock = size_t{1} << 28;
+
+struct SourceFile {
+  std::string name;
+  std::string text;   // as loaded; NUL-terminated by std::string
+  std::string upper;  // upper-cased, as the tokenizer receives it
+};
+
+std::vector<SourceFile> sources;
+size_t source_bytes = 0;
+
+// The text as the loader leaves it: CR LF and a lone CR become LF and a
+// blank, the text ends at the first Ctrl-Z or NUL.
+std::string LoadedText(const std::string& raw) {
+  std::string text;
+  text.reserve(raw.size());
+  for (size_t at = 0; at < raw.size(); ++at) {
+    char c = raw[at];
+    if (c == '\x1a' || c == '\0') break;
+    if (c == '\r') {
+      if (at + 1 < raw.size() && raw[at + 1] == '\n') continue;
+      c = ' ';
+    }
+    text.push_back(c);
+  }
+  return text;
+}
+
+void AddSource(std::string name, std::string text) {
+  SourceFile file{std::move(name), std::move(text), {}};
+  file.upper = file.text;
+  for (char& c : file.upper) {
+    c = static_cast<char>(UpperOf(static_cast<uint8_t>(c)));
+  }
+  source_bytes += file.text.size();
+  sources.push_back(std::move(file));
+}
+
+// Takes files spread evenly over the sorted directory until `budget` bytes
+// of text are loaded, so that a subset still samples the whole corpus.
+void LoadCorpus(const std::string& directory, size_t budget) {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = entry.path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    if (entry.file_size() > kMaxFile) continue;
+    paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  uintmax_t total = 0;
+  for (const auto& path : paths) total += std::filesystem::file_size(path);
+  size_t stride = budget == 0 || total <= budget
+                      ? 1
+                      : static_cast<size_t>(total / budget) + 1;
+  for (size_t at = 0; at < paths.size(); at += stride) {
+    std::ifstream in(paths[at], std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(in)),
+                    std::istreambuf_iterator<char>());
+    std::string text = LoadedText(raw);
+    // A text that fills the read buffer ends the program's scan (1026).
+    if (text.size() > kMaxText) continue;
+    AddSource(paths[at].filename().string(), std::move(text));
+  }
+}
+
+// Units of about 4 KB with uses clauses, comments, strings, directives.
+void GenerateSources(size_t count) {
+  for (size_t unit = 0; unit < count; ++unit) {
+    std::string text = "unit Gen" + std::to_string(unit) +
+                       ";\ninterface\nuses Objects, Drivers, Views,\n  Gen" +
+                       std::to_string((unit + 1) % count) + ", Gen" +
+                       std::to_string((unit + 7) % count) +
+                       ";\n{$I gen.inc}\nimplementation\n";
+    for (int routine = 0; routine < 40; ++routine) {
+      text += "{ routine " + std::to_string(routine) +
+              " } procedure P" + std::to_string(routine) +
+              "(var X: Integer);\nbegin\n  X := X * 3 + 17; (* step *)\n"
+              "  WriteLn('value: ', X, ' don''t');\n"
+              "  {$IFDEF DEBUG} Check(X); {$ENDIF}\nend;\n";
+    }
+    text += "end.\n";
+    AddSource("gen" + std::to_string(unit) + ".pas", std::move(text));
+  }
+}
+
+// The scripted PC the scanner records on (RecordUsage polls the keyboard).
+std::unique_ptr<TestPc> pc_for_scan;
+
+void FreshPc() {
+  pc_for_scan.reset();
+  pc_for_scan = std::make_unique<TestPc>(25, 80, kMemoryBlock);
+}
+
+void BM_UpperCase(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const SourceFile& file : sources) {
+      WorkScope scope;
+      benchmark::DoNotOptimize(UpperCase(file.text).data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+}
+
+void BM_UpperCaseInPlace(benchmark::State& state) {
+  // Upper-casing an upper-cased text does the same work as the first time.
+  std::vector<std::string> texts;
+  for (const SourceFile& file : sources) texts.push_back(file.text);
+  for (auto _ : state) {
+    for (std::string& text : texts) {
+      UpperCaseInPlace(text.data(), text.size());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+}
+
+void BM_Tokenize(benchmark::State& state) {
+  size_t tokens = 0;
+  for (auto _ : state) {
+    tokens = 0;
+    for (const SourceFile& file : sources) {
+      WorkScope scope;
+      TokenList list = Tokenize(file.upper);
+      tokens += list.size();
+      benchmark::DoNotOptimize(list.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+  state.counters["tokens"] = static_cast<double>(tokens);
+}
+
+void BM_ScanSource(benchmark::State& state) {
+  // The token lists are made once, outside the working area, so that only
+  // the scanner and the recording are timed.
+  std::vector<std::vector<std::string_view>> lists;
+  {
+    WorkScope scope;
+    for (const SourceFile& file : sources) {
+      WorkScope per_file;
+      TokenList list = Tokenize(file.upper);
+      lists.emplace_back(list.begin(), list.end());
+    }
+  }
+  size_t records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The long-lived area keeps what a pass recorded; start a new block
+    // before it runs short.
+    if (WorkFree() < kMemoryBlock / 4) FreshPc();
+    ResetUsageStore();
+    state.ResumeTiming();
+    for (size_t at = 0; at < sources.size(); ++at) {
+      WorkScope scope;
+      ScanSource(sources[at].name, Tokens(lists[at].data(), lists[at].size()));
+    }
+    records = StoreSize();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+  state.counters["records"] = static_cast<double>(records);
+}
+
+}  // namespace
+
+BENCHMARK(BM_UpperCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSource)->Unit(benchmark::kMillisecond);
+
+// Own flags, taken out before the library sees the command line:
+//   --corpus=DIR      the texts of DIR's files (default: generated units)
+//   --corpus-mb=N     at most about N MB of them, sampled evenly (default 16)
+int main(int argc, char** argv) {
+  std::string corpus;
+  size_t budget_mb = 16;
+  std::vector<char*> rest;
+  for (int at = 0; at < argc; ++at) {
+    std::string_view arg(argv[at]);
+    if (arg.starts_with("--corpus=")) {
+      corpus = std::string(arg.substr(9));
+    } else if (arg.starts_with("--corpus-mb=")) {
+      budget_mb = static_cast<size_t>(std::strtoul(argv[at] + 12, nullptr, 10));
+    } else {
+      rest.push_back(argv[at]);
+    }
+  }
+  int rest_count = static_cast<int>(rest.size());
+  benchmark::Initialize(&rest_count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data())) return 1;
+
+  FreshPc();
+  if (corpus.empty()) {
+    GenerateSources(1000);
+  } else {
+    LoadCorpus(corpus, budget_mb << 20);
+  }
+  if (sources.empty()) {
+    std::fprintf(stderr, "unitxref_bench: no source text to measure\n");
+    return 1;
+  }
+  benchmark::AddCustomContext("source_files", std::to_string(sources.size()));
+  benchmark::AddCustomContext("source_bytes", std::to_string(source_bytes));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  pc_for_scan.reset();
+  return 0;
+}

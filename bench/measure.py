@@ -1,0 +1,369 @@
+#!/usr/bin/env python3
+"""Times unitxref against reference commands and checks the targets.
+
+Runs every command without a terminal (a new session, stdin from
+/dev/null), alternating the commands of a comparison round by round and
+rotating their order, after one untimed warm-up round; a comparison's
+figure is the median over the rounds of the per-round time ratio. Prints
+each target with PASS or FAIL, writes the figures as Markdown, and exits
+with status 1 when a target fails.
+"""
+
+import argparse
+import json
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MB = 1_000_000
+
+
+class Run:
+    """What one run of a command left: wall time, status, standard error."""
+
+    def __init__(self, seconds, status, stderr, maxrss_kb):
+        self.seconds = seconds
+        self.status = status
+        self.stderr = stderr
+        self.maxrss_kb = maxrss_kb
+
+
+def run_timed(cmd, stdout_path, env=None):
+    """Runs `cmd` in a new session (no controlling terminal), standard output
+    into `stdout_path`, and gives its Run."""
+    with open(stdout_path, "wb") as out, \
+            tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        child = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=out,
+                                 stderr=err, start_new_session=True, env=env)
+        _, status, usage = os.wait4(child.pid, 0)
+        seconds = time.perf_counter() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        err.seek(0)
+        return Run(seconds, child.returncode,
+                   err.read().decode("latin-1"), usage.ru_maxrss)
+
+
+def source_files(directory):
+    """The files the program reads with the mask DIR/*: regular, not hidden,
+    at most 65,535 bytes; sorted, as absolute paths."""
+    names = []
+    for entry in os.scandir(directory):
+        if entry.name.startswith(".") or not entry.is_file(follow_symlinks=False):
+            continue
+        if entry.stat().st_size <= 65535:
+            names.append(entry.path)
+    return sorted(names)
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.work = tempfile.mkdtemp(prefix="unitxref-bench-")
+        self.results = []   # (target, figure text, limit text, passed)
+        self.sections = []  # Markdown text of each measurement
+        self.c_env = dict(os.environ, LC_ALL="C")
+
+    def unitxref(self, directory):
+        return [self.args.unitxref, os.path.join(directory, "*")]
+
+    def check_scan(self, name, run, want_report):
+        """A run of unitxref must have scanned every file: no ERROR line,
+        and a report when the files hold units."""
+        if "ERROR" in run.stderr:
+            line = [l for l in run.stderr.replace("\r", "\n").split("\n")
+                    if "ERROR" in l][0]
+            sys.exit(f"measure: {name}: unitxref failed: {line.strip()}")
+        if want_report and run.status != 0:
+            sys.exit(f"measure: {name}: unitxref ended with status {run.status}")
+
+    def alternate(self, commands, rounds):
+        """Runs each (name, cmd, stdout, env, check) once untimed, then
+        `rounds` times in rotated order; gives {name: [seconds]}."""
+        times = {name: [] for name, *_ in commands}
+        for round_index in range(rounds + 1):
+            shift = round_index % len(commands)
+            for name, cmd, stdout, env, check in \
+                    commands[shift:] + commands[:shift]:
+                run = run_timed(cmd, stdout, env)
+                if check is not None:
+                    check(name, run)
+                if round_index > 0:
+                    times[name].append(run.seconds)
+        return times
+
+    def target(self, name, figure, limit, passed, unit="x"):
+        self.results.append((name, f"{figure:.2f}{unit}", f"{limit}{unit}",
+                             passed))
+        print(f"{'PASS' if passed else 'FAIL'}  {name}: {figure:.2f}{unit} "
+              f"(limit {limit}{unit})", flush=True)
+
+    # --- The Free Pascal corpus ---------------------------------------------
+
+    def fpc(self):
+        directory = self.args.fpc
+        files = source_files(directory)
+        total = sum(os.path.getsize(f) for f in files)
+        report = os.path.join(self.work, "fpc-report.txt")
+        count = os.path.join(self.work, "fpc-wc.txt")
+        check = lambda name, run: self.check_scan(name, run, True)
+        commands = [
+            ("unitxref", self.unitxref(directory), report, None, check),
+            ("wc -w", ["wc", "-w"] + files, count, self.c_env, None),
+            ("cat", ["cat"] + files, os.devnull, None, None),
+        ]
+        print(f"measure: Free Pascal corpus: {len(files)} files, "
+              f"{total / MB:.1f} MB, {self.args.rounds} rounds", flush=True)
+        times = self.alternate(commands, self.args.rounds)
+        ratio_wc = statistics.median(
+            u / w for u, w in zip(times["unitxref"], times["wc -w"]))
+        ratio_cat = statistics.median(
+            u / c for u, c in zip(times["unitxref"], times["cat"]))
+        records, units = report_records(report)
+        words = int(open(count).read().split()[-2])
+        rss_kb = self.peak_rss(directory)
+
+        self.target("Free Pascal corpus: unitxref / LC_ALL=C wc -w",
+                    ratio_wc, 1.0, ratio_wc <= 1.0)
+        self.target("Free Pascal corpus: unitxref / cat > /dev/null",
+                    ratio_cat, 2.0, ratio_cat <= 2.0)
+        rss_mb = rss_kb * 1024 / MB
+        self.target("Free Pascal corpus: peak resident memory", rss_mb, 50,
+                    rss_mb < 50, unit=" MB")
+        medians = {name: statistics.median(t) for name, t in times.items()}
+        lines = [
+            "### Free Pascal corpus",
+            "",
+            f"{len(files)} files, {total:,} bytes, {words:,} words (wc -w); "
+            f"the report holds {units:,} units and {records:,} records "
+            f"({os.path.getsize(report):,} bytes). "
+            f"{self.args.rounds} rounds.",
+            "",
+            "| command | median wall time | unitxref / command |",
+            "|---|---|---|",
+            f"| unitxref (report to a file) | {medians['unitxref'] * 1000:.0f} ms | |",
+            f"| `LC_ALL=C wc -w` (to a file) | {medians['wc -w'] * 1000:.0f} ms "
+            f"| {ratio_wc:.2f}x (target at most 1.0x) |",
+            f"| `cat` to /dev/null | {medians['cat'] * 1000:.0f} ms "
+            f"| {ratio_cat:.2f}x (target at most 2.0x) |",
+            "",
+            f"Peak resident memory of unitxref: {rss_mb:.1f} MB "
+            f"(target under 50 MB).",
+        ]
+        self.sections.append("\n".join(lines))
+
+    def peak_rss(self, directory):
+        """The highest resident set of unitxref over three runs, in KB, by
+        GNU time (whose own size is far below the program's)."""
+        gnu_time = shutil.which("time", path="/usr/bin:/bin")
+        report = os.path.join(self.work, "rss-report.txt")
+        peak = 0
+        for _ in range(3):
+            if gnu_time:
+                out = os.path.join(self.work, "rss.txt")
+                run = run_timed([gnu_time, "-f", "%M", "-o", out]
+                                + self.unitxref(directory), report)
+                kb = int(open(out).read().split()[-1])
+            else:
+                run = run_timed(self.unitxref(directory), report)
+                kb = run.maxrss_kb
+            self.check_scan("peak memory", run, True)
+            peak = max(peak, kb)
+        return peak
+
+    # --- Synthetic corpora: scaling -----------------------------------------
+
+    def scaling(self):
+        base, files4, uses4 = self.args.synthetic
+        check = lambda name, run: self.check_scan(name, run, True)
+        reports = {name: os.path.join(self.work, f"syn-{name}.txt")
+                   for name in ("base", "files4", "uses4")}
+        commands = [
+            ("base", self.unitxref(base), reports["base"], None, check),
+            ("files4", self.unitxref(files4), reports["files4"], None, check),
+            ("uses4", self.unitxref(uses4), reports["uses4"], None, check),
+        ]
+        print(f"measure: synthetic corpora, {self.args.rounds} rounds",
+              flush=True)
+        times = self.alternate(commands, self.args.rounds)
+        ratios = {name: statistics.median(
+            t / b for t, b in zip(times[name], times["base"]))
+            for name in ("files4", "uses4")}
+        self.target("Synthetic: 4x the files", ratios["files4"], 4.4,
+                    ratios["files4"] <= 4.4)
+        self.target("Synthetic: 4x the uses per file", ratios["uses4"], 4.4,
+                    ratios["uses4"] <= 4.4)
+        lines = ["### Synthetic corpora (scaling)", "",
+                 f"{self.args.rounds} rounds.", "",
+                 "| corpus | files | bytes | records | median wall time "
+                 "| time / base |",
+                 "|---|---|---|---|---|---|"]
+        for name, directory in (("base", base), ("files4", files4),
+                                ("uses4", uses4)):
+            files = source_files(directory)
+            size = sum(os.path.getsize(f) for f in files)
+            records, _ = report_records(reports[name])
+            ratio = "1.00x" if name == "base" else \
+                f"{ratios[name]:.2f}x (target at most 4.4x)"
+            lines.append(f"| {os.path.basename(directory)} | {len(files):,} "
+                         f"| {size:,} | {records:,} | "
+                         f"{statistics.median(times[name]) * 1000:.0f} ms "
+                         f"| {ratio} |")
+        self.sections.append("\n".join(lines))
+
+    # --- Adversarial files ----------------------------------------------------
+
+    def adversarial(self):
+        root = self.args.adversarial
+        cases = sorted(d for d in os.listdir(root)
+                       if os.path.isdir(os.path.join(root, d))
+                       and d != "ordinary")
+        check = lambda name, run: self.check_scan(
+            name, run, name in ("ordinary", "uses"))
+        commands = [(name, self.unitxref(os.path.join(root, name)),
+                     os.path.join(self.work, f"adv-{name}.txt"), None, check)
+                    for name in ["ordinary"] + cases]
+        copies = len(source_files(os.path.join(root, "ordinary")))
+        print(f"measure: adversarial files, {copies} copies each, "
+              f"{self.args.rounds} rounds", flush=True)
+        times = self.alternate(commands, self.args.rounds)
+        lines = ["### Adversarial files", "",
+                 f"Each case is a directory of {copies} copies of one "
+                 "65,535-byte file (65,359 characters of text, a Ctrl-Z, "
+                 "padding); the ordinary case is a plain unit of the same "
+                 f"size. {self.args.rounds} rounds.", "",
+                 "| case | median wall time | case / ordinary |",
+                 "|---|---|---|",
+                 f"| ordinary | {statistics.median(times['ordinary']) * 1000:.0f} ms | 1.00x |"]
+        for name in cases:
+            ratio = statistics.median(
+                t / o for t, o in zip(times[name], times["ordinary"]))
+            self.target(f"Adversarial '{name}' / ordinary", ratio, 2.0,
+                        ratio <= 2.0)
+            lines.append(f"| {name} | {statistics.median(times[name]) * 1000:.0f} ms "
+                         f"| {ratio:.2f}x (target at most 2.0x) |")
+        self.sections.append("\n".join(lines))
+
+    # --- Kernels --------------------------------------------------------------
+
+    def kernel_rates(self, directory, repetitions):
+        """{kernel: MB/s} on the texts of `directory`, and the context."""
+        out = os.path.join(self.work, "kernels.json")
+        run = subprocess.run(
+            [self.args.kernels, f"--corpus={directory}",
+             f"--benchmark_out={out}", "--benchmark_out_format=json",
+             f"--benchmark_repetitions={repetitions}",
+             "--benchmark_report_aggregates_only=true"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            sys.exit(f"measure: the kernels failed:\n{run.stderr}")
+        data = json.load(open(out))
+        rates = {}
+        for bench in data["benchmarks"]:
+            if repetitions > 1 and bench.get("aggregate_name") != "median":
+                continue
+            name = bench["run_name"].removeprefix("BM_")
+            rates[name] = bench["bytes_per_second"] / MB
+        return rates, data.get("context", {})
+
+    def kernels(self):
+        """The kernels on the Free Pascal texts (median of 3 repetitions),
+        then on each 65,535-byte case, to show which step a hostile file
+        makes slow."""
+        print("measure: kernels", flush=True)
+        rates, context = self.kernel_rates(self.args.fpc, 3)
+        for name, rate in rates.items():
+            print(f"      {name}: {rate:,.0f} MB/s")
+        root = self.args.adversarial
+        cases = ["ordinary"] + sorted(
+            d for d in os.listdir(root)
+            if os.path.isdir(os.path.join(root, d)) and d != "ordinary")
+        per_case = {case: self.kernel_rates(os.path.join(root, case), 1)[0]
+                    for case in cases}
+        lines = ["### Kernels (Google Benchmark)", "",
+                 f"MB/s of text. Free Pascal: {context.get('source_files', '?')} "
+                 f"files of the corpus sampled evenly, "
+                 f"{int(context.get('source_bytes', 0)):,} bytes, median of 3 "
+                 "repetitions; then the 65,535-byte cases, one repetition.", "",
+                 "| kernel | Free Pascal | " + " | ".join(cases) + " |",
+                 "|---|---|" + "---|" * len(cases)]
+        for name, rate in rates.items():
+            lines.append(f"| {name} | {rate:,.0f} | " + " | ".join(
+                f"{per_case[case].get(name, 0):,.0f}" for case in cases) + " |")
+        self.sections.append("\n".join(lines))
+
+    def markdown(self):
+        cores = os.cpu_count()
+        usable = len(os.sched_getaffinity(0))
+        model = "unknown processor"
+        try:
+            for line in open("/proc/cpuinfo"):
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+        except OSError:
+            pass
+        head = [f"Measured {time.strftime('%Y-%m-%d')} on {model}, "
+                f"{cores} cores ({usable} usable), Linux "
+                f"{platform.release()}; the files in the page cache.", "",
+                "| target | measured | limit | result |", "|---|---|---|---|"]
+        for name, figure, limit, passed in self.results:
+            head.append(f"| {name} | {figure} | {limit} | "
+                        f"{'PASS' if passed else 'FAIL'} |")
+        return "\n\n".join(["\n".join(head)] + self.sections) + "\n"
+
+
+def report_records(path):
+    """(records, units) of a report: the file names after each "used by:"
+    and on its continuation lines."""
+    records = units = 0
+    with open(path, "rb") as f:
+        lines = f.read().decode("latin-1").split("\r\n")[3:]
+    for line in lines:
+        if " used by:" in line:
+            units += 1
+            records += len(line.split(" used by:", 1)[1].split())
+        elif line.strip():
+            records += len(line.split())
+    return records, units
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--unitxref", required=True)
+    parser.add_argument("--kernels")
+    parser.add_argument("--fpc", required=True)
+    parser.add_argument("--synthetic", nargs=3, required=True,
+                        metavar=("BASE", "FILES4", "USES4"))
+    parser.add_argument("--adversarial", required=True)
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--markdown", help="where to write the figures")
+    args = parser.parse_args()
+
+    bench = Bench(args)
+    try:
+        bench.fpc()
+        bench.scaling()
+        bench.adversarial()
+        if args.kernels:
+            bench.kernels()
+    finally:
+        shutil.rmtree(bench.work, ignore_errors=True)
+    text = bench.markdown()
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write(text)
+        print(f"measure: figures written to {args.markdown}")
+    failed = [r for r in bench.results if not r[3]]
+    print(f"measure: {len(bench.results) - len(failed)} of "
+          f"{len(bench.results)} targets met")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
