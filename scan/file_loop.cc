@@ -144,7 +144,7 @@ void LoadSource(std::string_view directory, std::string_view name) {
   // The text is this pass's own, so it is upper-cased where it lies.
   UpperCaseInPlace(const_cast<char*>(text.data()), text.size());
   TokenList tokens = Tokenize(text);
-  ScanSource(name, Tokens(tokens.data(), tokens.size()));
+  ScanSource(name, tokens);
 }
 
 void ScanFiles(std::string_view mask, const std::function<bool()>& may_stop) {

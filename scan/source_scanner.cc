@@ -4,7 +4,7 @@
 // uses-clause extraction.
 #include "scan/source_scanner.h"
 
-#include <bit>
+#include <array>
 
 #include "driver/memory.h"
 #include "report/usage_store.h"
@@ -16,27 +16,30 @@ namespace {
 
 constexpr std::string_view kCloserText[kCloserCount] = {")", "ENDIF", "}",
                                                         "'", ";"};
-constexpr size_t kBlockBits = 64;
+constexpr TokenKind kCloserKind[kCloserCount] = {
+    kCloseParenToken, kEndifToken, kCloseBraceToken, kQuoteToken,
+    kSemicolonToken};
 
-// The closer that `token` is, or kCloserCount. Every token passes here
-// once per file, so the test looks at the length and first byte before
-// any comparison.
-size_t CloserOf(std::string_view token) {
-  if (token.size() == 1) {
-    switch (token[0]) {
-      case ')': return kCloseParen;
-      case '}': return kCloseBrace;
-      case '\'': return kQuote;
-      case ';': return kSemicolon;
-      default: return kCloserCount;
-    }
-  }
-  return token == kCloserText[kEndif] ? size_t{kEndif} : kCloserCount;
+constexpr std::array<TokenKind, 256> MakeSingleKinds() {
+  std::array<TokenKind, 256> table{};
+  table['('] = kOpenParen;
+  table['*'] = kStar;
+  table[')'] = kCloseParenToken;
+  table['{'] = kOpenBrace;
+  table['$'] = kDollar;
+  table['}'] = kCloseBraceToken;
+  table['\''] = kQuoteToken;
+  table[';'] = kSemicolonToken;
+  table['I'] = kLetterI;
+  table['+'] = kPlus;
+  table['-'] = kMinus;
+  return table;
 }
+constexpr std::array<TokenKind, 256> kSingleKinds = MakeSingleKinds();
 
-bool TokenIs(Tokens tokens, size_t at, std::string_view text) {
-  if (at >= tokens.size() || tokens[at].size() != text.size()) return false;
-  return text.size() == 1 ? tokens[at][0] == text[0] : tokens[at] == text;
+// The kind of the token at `at`, kOther past the end.
+TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
+  return at < count ? static_cast<TokenKind>(kinds[at]) : kOther;
 }
 
 // Rule 8: the name is everything between "I" and the next "}", joined; the
@@ -62,99 +65,104 @@ size_t SkipThrough(const TokenFinder& finder, Closer closer, size_t at,
 
 }  // namespace
 
-CloserIndex BuildCloserIndex(Tokens tokens) {
-  CloserIndex index;
-  index.count = tokens.size();
-  index.blocks = (tokens.size() + kBlockBits - 1) / kBlockBits;
-  for (size_t kind = 0; kind < kCloserCount; ++kind) {
-    index.bits[kind] = static_cast<uint64_t*>(
-        WorkAllocate(index.blocks * sizeof(uint64_t), alignof(uint64_t)));
-    index.first[kind] = static_cast<size_t*>(
-        WorkAllocate((index.blocks + 1) * sizeof(size_t), alignof(size_t)));
-    for (size_t block = 0; block < index.blocks; ++block) {
-      index.bits[kind][block] = 0;
-    }
+TokenKind KindOf(std::string_view token) {
+  switch (token.size()) {
+    case 1:
+      return kSingleKinds[static_cast<uint8_t>(token[0])];
+    case 4:
+      return token == "USES" ? kUses : kOther;
+    case 5:
+      if (token == "IFDEF") return kIfdef;
+      if (token == "IFOPT") return kIfopt;
+      return token == "ENDIF" ? kEndifToken : kOther;
+    case 6:
+      return token == "IFNDEF" ? kIfndef : kOther;
+    default:
+      return kOther;
   }
-  for (size_t at = 0; at < tokens.size(); ++at) {
-    size_t kind = CloserOf(tokens[at]);
-    if (kind < kCloserCount) {
-      index.bits[kind][at / kBlockBits] |= uint64_t{1} << (at % kBlockBits);
-    }
-  }
-  for (size_t kind = 0; kind < kCloserCount; ++kind) {
-    index.first[kind][index.blocks] = index.count;
-    for (size_t block = index.blocks; block-- > 0;) {
-      uint64_t bits = index.bits[kind][block];
-      index.first[kind][block] =
-          bits != 0 ? block * kBlockBits +
-                          static_cast<size_t>(std::countr_zero(bits))
-                    : index.first[kind][block + 1];
-    }
-  }
-  return index;
 }
 
-size_t TokenFinder::Find(Closer closer, size_t from) const {
+TokenFinder IndexedFinder(Tokens tokens) {
+  uint8_t* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
+  for (size_t at = 0; at < tokens.size(); ++at) {
+    std::string_view token = tokens[at];
+    // Most tokens are single bytes or longer than six; only a few lengths
+    // need a look at the text.
+    kinds[at] = token.size() == 1
+                    ? kSingleKinds[static_cast<uint8_t>(token[0])]
+                    : (token.size() < 4 || token.size() > 6 ? kOther
+                                                            : KindOf(token));
+  }
+  return TokenFinder{tokens, kinds};
+}
+
+size_t TokenFinder::Search(Closer closer, size_t from) const {
   size_t count = tokens.size();
   if (from >= count) return count;
-  if (index == nullptr) {
+  if (kinds == nullptr) {
     for (size_t at = from; at < count; ++at) {
       if (tokens[at] == kCloserText[closer]) return at;
     }
     return count;
   }
-  size_t block = from / kBlockBits;
-  uint64_t bits =
-      index->bits[closer][block] & (~uint64_t{0} << (from % kBlockBits));
-  if (bits != 0) {
-    return block * kBlockBits + static_cast<size_t>(std::countr_zero(bits));
-  }
-  return index->first[closer][block + 1];
+  size_t at = from;
+  uint8_t wanted = kCloserKind[closer];
+  while (at < count && kinds[at] != wanted) ++at;
+  known[closer] = true;
+  searched_from[closer] = from;
+  answer[closer] = at;
+  return at;
 }
 
 void ScanSource(std::string_view file_name, Tokens tokens) {
   if (tokens.empty()) return;
   WorkScope scope;
-  CloserIndex index = BuildCloserIndex(tokens);
-  TokenFinder finder{tokens, &index};
+  TokenFinder finder = IndexedFinder(tokens);
+  const uint8_t* kinds = finder.kinds;
+  size_t count = tokens.size();
+  auto kind = [&](size_t at) { return KindAt(kinds, count, at); };
   size_t at = 0;
-  while (at < tokens.size()) {
-    if (TokenIs(tokens, at, "(") && TokenIs(tokens, at + 1, "*")) {
-      at = SkipThrough(finder, kCloseParen, at, at + 2);
-      continue;
-    }
-    if (TokenIs(tokens, at, "{")) {
-      if (TokenIs(tokens, at + 1, "$")) {
-        if (TokenIs(tokens, at + 2, "IFDEF") ||
-            TokenIs(tokens, at + 2, "IFNDEF") ||
-            TokenIs(tokens, at + 2, "IFOPT")) {
-          size_t end = finder.Find(kEndif, at + 3);
-          if (end < tokens.size()) {
-            at = end + 1;
-            continue;
-          }
-          // No ENDIF anywhere later: the directive is a brace comment.
-        } else if (TokenIs(tokens, at + 2, "I")) {
-          if (TokenIs(tokens, at + 3, "+") || TokenIs(tokens, at + 3, "-")) {
-            at += 4;
-          } else {
-            at = RecordIncludeFrom(file_name, finder, at + 3);
-          }
-          continue;
+  while (at < count) {
+    switch (kinds[at]) {
+      case kOpenParen:
+        if (kind(at + 1) == kStar) {
+          at = SkipThrough(finder, kCloseParen, at, at + 2);
+        } else {
+          ++at;
         }
-      }
-      at = SkipThrough(finder, kCloseBrace, at, at + 1);
-      continue;
+        break;
+      case kOpenBrace:
+        if (kind(at + 1) == kDollar) {
+          TokenKind word = kind(at + 2);
+          if (word == kIfdef || word == kIfndef || word == kIfopt) {
+            size_t end = finder.Find(kEndif, at + 3);
+            if (end < count) {
+              at = end + 1;
+              break;
+            }
+            // No ENDIF anywhere later: the directive is a brace comment.
+          } else if (word == kLetterI) {
+            TokenKind sign = kind(at + 3);
+            if (sign == kPlus || sign == kMinus) {
+              at += 4;
+            } else {
+              at = RecordIncludeFrom(file_name, finder, at + 3);
+            }
+            break;
+          }
+        }
+        at = SkipThrough(finder, kCloseBrace, at, at + 1);
+        break;
+      case kQuoteToken:
+        at = SkipThrough(finder, kQuote, at, at + 1);
+        break;
+      case kUses:
+        at = ScanUsesFrom(file_name, finder, at + 1);
+        break;
+      default:
+        ++at;
+        break;
     }
-    if (TokenIs(tokens, at, "'")) {
-      at = SkipThrough(finder, kQuote, at, at + 1);
-      continue;
-    }
-    if (TokenIs(tokens, at, "USES")) {
-      at = ScanUsesFrom(file_name, finder, at + 1);
-      continue;
-    }
-    ++at;
   }
 }
 

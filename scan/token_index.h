@@ -1,7 +1,9 @@
-// Finding the closing tokens of the scanner (")", "ENDIF", "}", "'", ";")
-// in a token list. A plain finder searches linearly; an indexed finder
-// answers in constant time from a per-file index built in the working area,
-// so that openers without their closing token do not make a scan quadratic.
+// What the scanner needs to know of each token, and finding the closing
+// tokens (")", "ENDIF", "}", "'", ";") in a token list. Each token's kind is
+// worked out once per file, so the rules compare a byte instead of text;
+// each search for a closer remembers its answer, which stays right for
+// every later search from a point up to it, so that openers without their
+// closing token do not make a scan quadratic.
 #pragma once
 
 #include <cstddef>
@@ -10,30 +12,58 @@
 
 #include "scan/source_scanner.h"
 
+// The tokens the rules test for; every other token is kOther.
+enum TokenKind : uint8_t {
+  kOther,
+  kOpenParen,   // (
+  kStar,        // *
+  kCloseParenToken,
+  kOpenBrace,   // {
+  kDollar,      // $
+  kCloseBraceToken,
+  kQuoteToken,  // '
+  kSemicolonToken,
+  kLetterI,     // I
+  kPlus,        // +
+  kMinus,       // -
+  kIfdef,
+  kIfndef,
+  kIfopt,
+  kEndifToken,
+  kUses,
+};
+
+TokenKind KindOf(std::string_view token);
+
 enum Closer : uint8_t { kCloseParen, kEndif, kCloseBrace, kQuote, kSemicolon };
 constexpr size_t kCloserCount = 5;
 
-// For every closer kind: one bit per token telling whether the token is that
-// closer, and for every block of 64 tokens the index of the first such token
-// at or after the block's start (the token count when there is none).
-struct CloserIndex {
-  size_t count = 0;
-  size_t blocks = 0;
-  uint64_t* bits[kCloserCount] = {};
-  size_t* first[kCloserCount] = {};  // blocks + 1 entries each
-};
-
-// Builds the index of `tokens` in the working area.
-CloserIndex BuildCloserIndex(Tokens tokens);
-
 struct TokenFinder {
   Tokens tokens;
-  const CloserIndex* index = nullptr;  // nullptr: search linearly
+  // The kind of every token (in the working area), or nullptr: then the
+  // finder compares text and searches from scratch every time.
+  const uint8_t* kinds = nullptr;
+  // Per closer: the last search's starting point and answer.
+  mutable size_t searched_from[kCloserCount] = {};
+  mutable size_t answer[kCloserCount] = {};
+  mutable bool known[kCloserCount] = {};
 
   // The index of the first token at or after `from` that is the closer,
-  // or tokens.size() when there is none.
-  size_t Find(Closer closer, size_t from) const;
+  // or tokens.size() when there is none. The last answer holds for any
+  // start between the last start and it; that case is answered here.
+  size_t Find(Closer closer, size_t from) const {
+    if (kinds != nullptr && known[closer] && searched_from[closer] <= from &&
+        from <= answer[closer]) {
+      return answer[closer];
+    }
+    return Search(closer, from);
+  }
+  size_t Search(Closer closer, size_t from) const;
 };
+
+// The finder for a whole file's tokens, with their kinds in the working
+// area.
+TokenFinder IndexedFinder(Tokens tokens);
 
 // The uses clause that starts at `begin` (the token after USES); gives the
 // index at which the clause's rest begins (its ";" or the end).

@@ -13,7 +13,9 @@ size_t ScanUsesFrom(std::string_view file_name, const TokenFinder& finder,
   Tokens tokens = finder.tokens;
   size_t at = begin;
   // Leading brace comments; a "{" without a "}" later stays in the clause.
-  while (at < tokens.size() && tokens[at] == "{") {
+  while (at < tokens.size() &&
+         (finder.kinds != nullptr ? finder.kinds[at] == kOpenBrace
+                                  : tokens[at] == "{")) {
     size_t close = finder.Find(kCloseBrace, at + 1);
     if (close >= tokens.size()) break;
     at = close + 1;

@@ -153,7 +153,27 @@ std::string_view UpperCase(std::string_view text) {
 }
 
 void UpperCaseInPlace(char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
+  // Runs of plain ASCII (most of any source text) are mapped with
+  // arithmetic that the compiler turns into vector code; a run holding a
+  // byte from 80h up goes through the table.
+  constexpr size_t kRun = 32;
+  size_t i = 0;
+  for (; i + kRun <= length; i += kRun) {
+    uint8_t high = 0;
+    for (size_t j = 0; j < kRun; ++j) high |= static_cast<uint8_t>(text[i + j]);
+    if (high & 0x80) {
+      for (size_t j = 0; j < kRun; ++j) {
+        text[i + j] = static_cast<char>(kUpperMap[static_cast<uint8_t>(text[i + j])]);
+      }
+    } else {
+      for (size_t j = 0; j < kRun; ++j) {
+        auto c = static_cast<uint8_t>(text[i + j]);
+        text[i + j] = static_cast<char>(
+            c - (static_cast<uint8_t>(c - 'a') < 26 ? 0x20 : 0));
+      }
+    }
+  }
+  for (; i < length; ++i) {
     text[i] = static_cast<char>(kUpperMap[static_cast<uint8_t>(text[i])]);
   }
 }
@@ -166,33 +186,39 @@ std::optional<TokenCut> FirstToken(std::string_view text) {
   return TokenCut{text.substr(start, end - start), text.substr(end)};
 }
 
-// One pass, front to back. The list is reserved for a token per three bytes,
-// more than ordinary source text holds, so that it rarely regrows in the
-// working area (where a regrown list leaves its old copy until the file's
-// pass is released).
+// One pass, front to back. A text holds at most one token per byte, so room
+// for that many is taken from the working area at once; the part the tokens
+// do not fill is given back at the end, so the list takes exactly its own
+// size.
 TokenList Tokenize(std::string_view source_text) {
   std::string_view text = UpToNul(source_text);
-  TokenList tokens;
-  tokens.reserve(text.size() / 3 + 16);
+  size_t room = text.size() + 1;
+  auto* list = static_cast<std::string_view*>(WorkAllocate(
+      room * sizeof(std::string_view), alignof(std::string_view)));
+  size_t count = 0;
   const char* begin = text.data();
   const char* end = begin + text.size();
   const char* p = begin;
-  for (;;) {
-    while (p < end && kCharClass[static_cast<uint8_t>(*p)] == CharClass::Blank) {
-      ++p;
-    }
-    if (p == end) break;
-    const char* start = p;
+  while (p < end) {
     CharClass first = kCharClass[static_cast<uint8_t>(*p)];
-    if (IsLetter(first)) {
-      ++p;
-      while (p < end && kContinuesIdentifier[static_cast<uint8_t>(*p)]) ++p;
-    } else if (first == CharClass::Digit) {
-      p = begin + NumberEnd(text, static_cast<size_t>(p - begin));
-    } else {
-      ++p;
+    const char* start = p;
+    switch (first) {
+      case CharClass::Blank:
+        ++p;
+        continue;
+      case CharClass::Single:
+        ++p;
+        break;
+      case CharClass::Digit:
+        p = begin + NumberEnd(text, static_cast<size_t>(p - begin));
+        break;
+      default:  // a letter begins an identifier
+        ++p;
+        while (p < end && kContinuesIdentifier[static_cast<uint8_t>(*p)]) ++p;
+        break;
     }
-    tokens.emplace_back(start, static_cast<size_t>(p - start));
+    list[count++] = std::string_view(start, static_cast<size_t>(p - start));
   }
-  return tokens;
+  WorkRelease(WorkMark() - (room - count) * sizeof(std::string_view));
+  return TokenList(list, count);
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
+#include <span>
 
 #include "driver/memory.h"
 
@@ -28,5 +28,6 @@ struct TokenCut {
 std::optional<TokenCut> FirstToken(std::string_view text);
 
 // Tokens are views into SourceText, which outlives the list.
-using TokenList = std::vector<std::string_view, WorkAllocator<std::string_view>>;
+// The list lives in the working area, as long as the text.
+using TokenList = std::span<const std::string_view>;
 TokenList Tokenize(std::string_view source_text);

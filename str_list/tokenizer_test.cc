@@ -134,26 +134,21 @@ TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
   }
 }
 
-// Ordinary source text (a token per three bytes or more) is listed with one
-// reservation; denser text regrows, and its old copies stay within twice
-// the list's own size.
-TEST_F(TokenizerTest, ListReservationFitsTheText) {
-  std::string source;
-  for (int i = 0; i < 2000; ++i) source += "  WriteLn(Caption, Total);\n";
-  size_t before = WorkInUse();
-  TokenList tokens = Tokenize(source);
-  ASSERT_EQ(tokens.size(), 14000u);
-  EXPECT_LE(WorkInUse() - before,
-            (source.size() / 3 + 16) * sizeof(std::string_view) +
-                alignof(std::max_align_t));
-
-  std::string dense;
-  for (int i = 0; i < 30000; ++i) dense += "A;";
-  before = WorkInUse();
-  TokenList many = Tokenize(dense);
-  ASSERT_EQ(many.size(), 60000u);
-  EXPECT_EQ(many[59999], ";");
-  EXPECT_LE(WorkInUse() - before, 3 * many.size() * sizeof(std::string_view));
+// The list takes exactly its own size in the working area, however dense
+// the text.
+TEST_F(TokenizerTest, ListTakesItsOwnSize) {
+  for (std::string unit : {"  WriteLn(Caption, Total);\n", "A;", "{"}) {
+    std::string text;
+    while (text.size() < 60000) text += unit;
+    size_t before = WorkInUse();
+    TokenList tokens = Tokenize(text);
+    EXPECT_LE(WorkInUse() - before,
+              tokens.size() * sizeof(std::string_view) + alignof(std::string_view))
+        << unit;
+    EXPECT_EQ(tokens.back(), text.substr(text.size() - 1, 1) == "\n"
+                                 ? std::string_view(";")
+                                 : std::string_view(text.substr(text.size() - 1)));
+  }
 }
 
 // ---- Tables ------------------------------------------------------------

@@ -21,7 +21,7 @@ std::vector<std::string> StoredUnits() {
 
 std::vector<std::string> ScanAsFile(std::string_view text) {
   TokenList tokens = Tokenize(text);
-  ScanSource("T.PAS", Tokens(tokens.data(), tokens.size()));
+  ScanSource("T.PAS", tokens);
   return StoredUnits();
 }
 
