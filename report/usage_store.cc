@@ -32,10 +32,18 @@ struct UnitEntry {
 };
 
 // Open addressing with linear probing; the slot count is a power of two and
-// at least twice the number of entries.
+// at least twice the number of entries. Each slot keeps the entry's hash
+// beside it, so that a probe reads the entry itself only when the hashes
+// agree.
+template <typename Entry>
+struct Slot {
+  size_t hash;
+  Entry* entry;
+};
+
 template <typename Entry>
 struct HashTable {
-  Entry** slots = nullptr;
+  Slot<Entry>* slots = nullptr;
   size_t capacity = 0;
 };
 
@@ -76,9 +84,9 @@ Entry* Lookup(const HashTable<Entry>& table, size_t hash, Matches matches) {
   if (table.capacity == 0) return nullptr;
   size_t mask = table.capacity - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    Entry* entry = table.slots[slot];
-    if (entry == nullptr) return nullptr;
-    if (entry->hash == hash && matches(*entry)) return entry;
+    const Slot<Entry>& s = table.slots[slot];
+    if (s.entry == nullptr) return nullptr;
+    if (s.hash == hash && matches(*s.entry)) return s.entry;
   }
 }
 
@@ -86,8 +94,8 @@ template <typename Entry>
 void Place(HashTable<Entry>& table, Entry* entry) {
   size_t mask = table.capacity - 1;
   size_t slot = entry->hash & mask;
-  while (table.slots[slot] != nullptr) slot = (slot + 1) & mask;
-  table.slots[slot] = entry;
+  while (table.slots[slot].entry != nullptr) slot = (slot + 1) & mask;
+  table.slots[slot] = Slot<Entry>{entry->hash, entry};
 }
 
 // Makes room for `entries` entries. The new table is filled completely
@@ -100,11 +108,15 @@ void Reserve(HashTable<Entry>& table, size_t entries) {
   while (entries * 2 > capacity) capacity *= 2;
   HashTable<Entry> grown;
   grown.capacity = capacity;
-  grown.slots = static_cast<Entry**>(
-      LastingAllocate(capacity * sizeof(Entry*), alignof(Entry*)));
-  for (size_t slot = 0; slot < capacity; ++slot) grown.slots[slot] = nullptr;
+  grown.slots = static_cast<Slot<Entry>*>(LastingAllocate(
+      capacity * sizeof(Slot<Entry>), alignof(Slot<Entry>)));
+  for (size_t slot = 0; slot < capacity; ++slot) {
+    grown.slots[slot] = Slot<Entry>{0, nullptr};
+  }
   for (size_t slot = 0; slot < table.capacity; ++slot) {
-    if (table.slots[slot] != nullptr) Place(grown, table.slots[slot]);
+    if (table.slots[slot].entry != nullptr) {
+      Place(grown, table.slots[slot].entry);
+    }
   }
   table = grown;
 }
@@ -138,9 +150,15 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
 
   // Everything that can fail comes before anything is linked in: the two
-  // copies, the record, a new unit's entry and room in both indexes.
-  std::string_view file_copy = LastingCopy(file_name);
-  std::string_view unit_copy = LastingCopy(unit_name);
+  // copies, the record, a new unit's entry and room in both indexes. A
+  // file's names arrive together, so its name is copied once and shared by
+  // its records, and a unit's name once, shared through its entry.
+  std::string_view file_copy =
+      store.last != nullptr && store.last->file == file_name
+          ? store.last->file
+          : LastingCopy(file_name);
+  std::string_view unit_copy =
+      entry != nullptr ? entry->unit : LastingCopy(unit_name);
   UsesRecord* record =
       LastingNew(UsesRecord{file_copy, unit_copy, pair_hash, nullptr, nullptr});
   UnitEntry* new_entry = nullptr;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/errors.h"
 #include "driver/memory.h"
 
 namespace {
@@ -17,29 +16,30 @@ std::string_view UpToNul(std::string_view text) {
   return text.substr(0, text.find('\0'));
 }
 
-// The part of a string that one "%-%" step takes from it.
+// The part of a string that one "%-%" step takes from it: up to its first
+// NUL, at most kJoinPieceLimit bytes. (The pieces are mostly tokens of a
+// few bytes, so a plain loop beats a library call here.)
 size_t JoinedLength(std::string_view text) {
-  return std::min(UpToNul(text).size(), kJoinPieceLimit);
+  size_t limit = std::min(text.size(), kJoinPieceLimit);
+  size_t n = 0;
+  while (n < limit && text[n] != '\0') ++n;
+  return n;
 }
 
 }  // namespace
 
 // Each step is the Formatter's "%-%" of the accumulated text and the
-// element, so both are cut to kJoinPieceLimit first. The text grows in one
-// buffer sized by a first pass over the lengths: cutting the accumulated
-// text only shortens it in place, and every element is appended once.
+// element, so both are cut to kJoinPieceLimit first. No step's text is
+// longer than two such pieces, so the text grows in one buffer of that size
+// at the top of the working area: cutting the accumulated text only
+// shortens it in place, every element is appended once, and the room left
+// over is given back at the end.
 std::string_view JoinStrings(std::span<const std::string_view> elements,
                              std::string_view start) {
   if (elements.empty()) return WorkCopy(start);
-  size_t length = start.size();
-  size_t longest = 0;
-  for (std::string_view element : elements) {
-    length = std::min(length, kJoinPieceLimit) + JoinedLength(element);
-    longest = std::max(longest, length);
-  }
-  if (length > kLongestString) RaiseError(kErrorStringTooLong);
-
-  char* buffer = static_cast<char*>(WorkAllocate(longest + 1, 1));
+  constexpr size_t kRoom = 2 * kJoinPieceLimit;
+  static_assert(kRoom <= kLongestString, "a joined text is a string");
+  char* buffer = static_cast<char*>(WorkAllocate(kRoom + 1, 1));
   size_t used = JoinedLength(start);
   std::memcpy(buffer, start.data(), used);
   for (std::string_view element : elements) {
@@ -49,6 +49,7 @@ std::string_view JoinStrings(std::span<const std::string_view> elements,
     used += take;
   }
   buffer[used] = '\0';
+  WorkRelease(WorkMark() - (kRoom - used));
   return {buffer, used};
 }
 
