@@ -1,7 +1,13 @@
 // The UsageStore: a chain of `uses` records in insertion order, with hash
-// indexes over the pairs and over the unit names so that the duplicate test
-// and the per-unit file lists do not walk the whole store. Everything lives
-// in the long-lived area.
+// indexes so that the duplicate test and the per-unit file lists do not walk
+// the whole store. Everything lives in the long-lived area.
+//
+// The scan hands over the names of one file after the other, so a pair can
+// only repeat within the file being scanned, and then it is its unit's
+// latest record: that is the duplicate test while files arrive one by one.
+// Only when a file's name comes back after another file's (never in a scan,
+// but callers may do it) is an index over all pairs built, and kept from
+// then on.
 #include "report/usage_store.h"
 
 #include <new>
@@ -20,6 +26,11 @@ struct UsesRecord {
   size_t hash;                  // of the pair
   UsesRecord* next;             // insertion order
   UsesRecord* next_same_unit;   // insertion order among the unit's records
+};
+
+struct FileEntry {
+  std::string_view file;
+  size_t hash;
 };
 
 struct UnitEntry {
@@ -54,8 +65,11 @@ struct Store {
   UnitEntry* first_unit = nullptr;
   UnitEntry* last_unit = nullptr;
   size_t unit_count = 0;
-  HashTable<UsesRecord> pairs;
+  HashTable<UsesRecord> pairs;  // only once pairs_indexed
+  bool pairs_indexed = false;
   HashTable<UnitEntry> units;
+  HashTable<FileEntry> files;   // every file name that has a record
+  size_t file_count = 0;
 };
 
 Store store;
@@ -128,6 +142,27 @@ UsesRecord* FindPair(std::string_view file, std::string_view unit,
   });
 }
 
+FileEntry* FindFile(std::string_view file, size_t hash) {
+  return Lookup(store.files, hash,
+                [&](const FileEntry& entry) { return entry.file == file; });
+}
+
+// Switches to the index over all pairs. It is filled completely before it
+// is used, so running out of room (1007) leaves the store as it was.
+void IndexPairs() {
+  if (store.pairs_indexed) return;
+  for (UsesRecord* record = store.first; record != nullptr;
+       record = record->next) {
+    record->hash = HashPair(record->file, record->unit);
+  }
+  Reserve(store.pairs, store.size + 1);
+  for (UsesRecord* record = store.first; record != nullptr;
+       record = record->next) {
+    Place(store.pairs, record);
+  }
+  store.pairs_indexed = true;
+}
+
 UnitEntry* FindUnit(std::string_view unit, size_t hash) {
   return Lookup(store.units, hash,
                 [&](const UnitEntry& entry) { return entry.unit == unit; });
@@ -144,10 +179,24 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   for (std::string_view standard : kStandardUnits) {
     if (unit_name == standard) return;
   }
-  size_t pair_hash = HashPair(file_name, unit_name);
-  if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
   size_t unit_hash = HashUnit(unit_name);
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
+  bool same_file = store.last != nullptr && store.last->file == file_name;
+  size_t file_hash = 0;
+  bool new_file = false;
+  if (!same_file) {
+    file_hash = HashUnit(file_name);
+    new_file = FindFile(file_name, file_hash) == nullptr;
+    if (!new_file) IndexPairs();  // the file comes back after another
+  }
+  size_t pair_hash = 0;
+  if (store.pairs_indexed) {
+    pair_hash = HashPair(file_name, unit_name);
+    if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
+  } else if (same_file && entry != nullptr &&
+             entry->last->file.data() == store.last->file.data()) {
+    return;  // the file being scanned already named this unit
+  }
 
   // Everything that can fail comes before anything is linked in: the two
   // copies, the record, a new unit's entry and room in both indexes. A
@@ -167,10 +216,19 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
         LastingNew(UnitEntry{unit_copy, unit_hash, 0, record, record, nullptr});
     Reserve(store.units, store.unit_count + 1);
   }
-  Reserve(store.pairs, store.size + 1);
+  FileEntry* new_file_entry = nullptr;
+  if (new_file) {
+    new_file_entry = LastingNew(FileEntry{file_copy, file_hash});
+    Reserve(store.files, store.file_count + 1);
+  }
+  if (store.pairs_indexed) Reserve(store.pairs, store.size + 1);
   PollKeyboard();
 
-  Place(store.pairs, record);
+  if (store.pairs_indexed) Place(store.pairs, record);
+  if (new_file_entry != nullptr) {
+    Place(store.files, new_file_entry);
+    ++store.file_count;
+  }
   if (new_entry != nullptr) {
     Place(store.units, new_entry);
     (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
@@ -189,8 +247,17 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
 }
 
 bool HasUsage(std::string_view file_name, std::string_view unit_name) {
-  return FindPair(file_name, unit_name, HashPair(file_name, unit_name)) !=
-         nullptr;
+  if (store.pairs_indexed) {
+    return FindPair(file_name, unit_name, HashPair(file_name, unit_name)) !=
+           nullptr;
+  }
+  UnitEntry* entry = FindUnit(unit_name, HashUnit(unit_name));
+  if (entry == nullptr) return false;
+  for (UsesRecord* record = entry->first; record != nullptr;
+       record = record->next_same_unit) {
+    if (record->file == file_name) return true;
+  }
+  return false;
 }
 
 void EachUsage(

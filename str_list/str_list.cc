@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/errors.h"
 #include "driver/memory.h"
 
 namespace {
@@ -31,25 +32,31 @@ size_t JoinedLength(std::string_view text) {
 // Each step is the Formatter's "%-%" of the accumulated text and the
 // element, so both are cut to kJoinPieceLimit first. No step's text is
 // longer than two such pieces, so the text grows in one buffer of that size
-// at the top of the working area: cutting the accumulated text only
-// shortens it in place, every element is appended once, and the room left
-// over is given back at the end.
+// (or what the free working memory holds) at the top of the working area:
+// cutting the accumulated text only shortens it in place, every element is
+// appended once, and the room left over is given back at the end. Only a
+// text that really does not fit runs out of memory.
 std::string_view JoinStrings(std::span<const std::string_view> elements,
                              std::string_view start) {
   if (elements.empty()) return WorkCopy(start);
-  constexpr size_t kRoom = 2 * kJoinPieceLimit;
-  static_assert(kRoom <= kLongestString, "a joined text is a string");
-  char* buffer = static_cast<char*>(WorkAllocate(kRoom + 1, 1));
+  constexpr size_t kMostRoom = 2 * kJoinPieceLimit;
+  static_assert(kMostRoom <= kLongestString, "a joined text is a string");
+  size_t free = WorkFree();
+  if (free == 0) RaiseError(kErrorWorkMemory);
+  size_t room = std::min(kMostRoom, free - 1);
+  char* buffer = static_cast<char*>(WorkAllocate(room + 1, 1));
   size_t used = JoinedLength(start);
+  if (used > room) RaiseError(kErrorWorkMemory);
   std::memcpy(buffer, start.data(), used);
   for (std::string_view element : elements) {
     used = std::min(used, kJoinPieceLimit);
     size_t take = JoinedLength(element);
+    if (used + take > room) RaiseError(kErrorWorkMemory);
     std::memcpy(buffer + used, element.data(), take);
     used += take;
   }
   buffer[used] = '\0';
-  WorkRelease(WorkMark() - (kRoom - used));
+  WorkRelease(WorkMark() - (room - used));
   return {buffer, used};
 }
 

@@ -2,7 +2,10 @@
 // into Tokens: identifiers, numbers (whole or real) and single bytes.
 #include "str_list/tokenizer.h"
 
+#include <algorithm>
 #include <array>
+
+#include "driver/errors.h"
 
 namespace {
 
@@ -187,12 +190,17 @@ std::optional<TokenCut> FirstToken(std::string_view text) {
 }
 
 // One pass, front to back. A text holds at most one token per byte, so room
-// for that many is taken from the working area at once; the part the tokens
-// do not fill is given back at the end, so the list takes exactly its own
-// size.
+// for that many (or for as many as the free working memory holds) is taken
+// at once from the top of the working area; the part the tokens do not fill
+// is given back at the end, so the list takes exactly its own size, and
+// only a list that really does not fit runs out of memory.
 TokenList Tokenize(std::string_view source_text) {
   std::string_view text = UpToNul(source_text);
-  size_t room = text.size() + 1;
+  size_t room = std::min(text.size() + 1,
+                         (WorkFree() > alignof(std::string_view)
+                              ? WorkFree() - alignof(std::string_view)
+                              : 0) /
+                             sizeof(std::string_view));
   auto* list = static_cast<std::string_view*>(WorkAllocate(
       room * sizeof(std::string_view), alignof(std::string_view)));
   size_t count = 0;
@@ -217,6 +225,7 @@ TokenList Tokenize(std::string_view source_text) {
         while (p < end && kContinuesIdentifier[static_cast<uint8_t>(*p)]) ++p;
         break;
     }
+    if (count == room) RaiseError(kErrorWorkMemory);
     list[count++] = std::string_view(start, static_cast<size_t>(p - start));
   }
   WorkRelease(WorkMark() - (room - count) * sizeof(std::string_view));
