@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "driver/console.h"
 #include "driver/formatter.h"
@@ -21,8 +20,6 @@ constexpr long long kColumnLimit = 80;
 constexpr std::string_view kContinuation = "\n                      ";
 static_assert(kContinuation.size() == 1 + 22);
 
-using NameList =
-    std::vector<std::string_view, LastingAllocator<std::string_view>>;
 
 // Unsigned byte order, a proper prefix first.
 bool ByteOrderLess(std::string_view a, std::string_view b) {
@@ -33,7 +30,7 @@ bool ByteOrderLess(std::string_view a, std::string_view b) {
 
 // The column is kept wide: a 16-bit column would wrap for a file name of
 // more than 32,767 bytes.
-void WriteFileList(const NameList& files) {
+void WriteFileList(std::span<const std::string_view> files) {
   long long column = kStartColumn;
   for (std::string_view file : files) {
     long long length = static_cast<long long>(file.size());
@@ -49,15 +46,10 @@ void WriteFileList(const NameList& files) {
 }
 
 // Writes one entry; tells whether a key is waiting after it.
-bool WriteUnitLines(std::string_view unit, NameList& files) {
-  WriteFormatted("%-12 used by: ", {FormatArg(unit)});
-  files.clear();
-  EachFileUsing(unit, [&](std::string_view file) {
-    files.push_back(file);
-    return true;
-  });
-  std::sort(files.begin(), files.end(), ByteOrderLess);
-  WriteFileList(files);
+bool WriteUnitLines(UnitFiles& entry) {
+  WriteFormatted("%-12 used by: ", {FormatArg(entry.unit)});
+  std::sort(entry.files.begin(), entry.files.end(), ByteOrderLess);
+  WriteFileList(entry.files);
   WriteNewline();
   return KeyPressed();
 }
@@ -65,21 +57,15 @@ bool WriteUnitLines(std::string_view unit, NameList& files) {
 }  // namespace
 
 void WriteReport() {
-  // Both lists are sized once, so that they take their room in the
-  // long-lived area a single time; the file list is reused for every unit.
-  NameList units;
-  units.reserve(DistinctUnitCount());
-  size_t most_files = 0;
-  EachDistinctUnit([&](std::string_view unit, size_t files) {
-    units.push_back(unit);
-    most_files = std::max(most_files, files);
-    return true;
-  });
-  std::sort(units.begin(), units.end(), ByteOrderLess);
-  NameList files;
-  files.reserve(most_files);
-  for (std::string_view unit : units) {
-    if (WriteUnitLines(unit, files)) return;
+  // Every unit's files are gathered in one pass over the store; the units
+  // are sorted, and each unit's files only when its entry is written.
+  std::span<UnitFiles> units = GatherUnitFiles();
+  std::sort(units.begin(), units.end(),
+            [](const UnitFiles& a, const UnitFiles& b) {
+              return ByteOrderLess(a.unit, b.unit);
+            });
+  for (UnitFiles& entry : units) {
+    if (WriteUnitLines(entry)) return;
   }
 }
 

@@ -20,9 +20,12 @@ namespace {
 constexpr std::string_view kStandardUnits[] = {
     "CRT", "DOS", "GRAPH", "GRAPH3", "OVERLAY", "PRINTER", "SYSTEM", "TURBO3"};
 
+struct UnitEntry;
+
 struct UsesRecord {
   std::string_view file;
   std::string_view unit;
+  UnitEntry* owner;             // the unit's entry
   size_t hash;                  // of the pair
   UsesRecord* next;             // insertion order
   UsesRecord* next_same_unit;   // insertion order among the unit's records
@@ -36,6 +39,7 @@ struct FileEntry {
 struct UnitEntry {
   std::string_view unit;
   size_t hash;
+  size_t order;  // among the units, by first use
   size_t files;
   UsesRecord* first;
   UsesRecord* last;
@@ -208,12 +212,13 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
           : LastingCopy(file_name);
   std::string_view unit_copy =
       entry != nullptr ? entry->unit : LastingCopy(unit_name);
-  UsesRecord* record =
-      LastingNew(UsesRecord{file_copy, unit_copy, pair_hash, nullptr, nullptr});
+  UsesRecord* record = LastingNew(
+      UsesRecord{file_copy, unit_copy, entry, pair_hash, nullptr, nullptr});
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
-    new_entry =
-        LastingNew(UnitEntry{unit_copy, unit_hash, 0, record, record, nullptr});
+    new_entry = LastingNew(UnitEntry{unit_copy, unit_hash, store.unit_count,
+                                     0, record, record, nullptr});
+    record->owner = new_entry;
     Reserve(store.units, store.unit_count + 1);
   }
   FileEntry* new_file_entry = nullptr;
@@ -285,6 +290,26 @@ void EachDistinctUnit(
        entry = entry->next) {
     if (!visit(entry->unit, entry->files)) return;
   }
+}
+
+std::span<UnitFiles> GatherUnitFiles() {
+  auto* units = static_cast<UnitFiles*>(LastingAllocate(
+      store.unit_count * sizeof(UnitFiles), alignof(UnitFiles)));
+  auto* files = static_cast<std::string_view*>(LastingAllocate(
+      store.size * sizeof(std::string_view), alignof(std::string_view)));
+  size_t offset = 0;
+  for (UnitEntry* entry = store.first_unit; entry != nullptr;
+       entry = entry->next) {
+    units[entry->order] = UnitFiles{entry->unit, {files + offset, 0}};
+    offset += entry->files;
+  }
+  for (UsesRecord* record = store.first; record != nullptr;
+       record = record->next) {
+    std::span<std::string_view>& list = units[record->owner->order].files;
+    list = {list.data(), list.size() + 1};
+    list.back() = record->file;
+  }
+  return {units, store.unit_count};
 }
 
 size_t DistinctUnitCount() { return store.unit_count; }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string_view>
 
 void RecordUsage(std::string_view file_name, std::string_view unit_name);
@@ -21,6 +22,16 @@ void EachFileUsing(std::string_view unit_name,
 void EachDistinctUnit(
     const std::function<bool(std::string_view unit, size_t files)>& visit);
 size_t DistinctUnitCount();
+// A distinct unit with the files that use it, in insertion order.
+struct UnitFiles {
+  std::string_view unit;
+  std::span<std::string_view> files;
+};
+// Every distinct unit in order of first use with its files, gathered in one
+// pass over the records into lists in the long-lived area (the report's
+// own lists: it may reorder them).
+std::span<UnitFiles> GatherUnitFiles();
+
 bool StoreIsEmpty();
 size_t StoreSize();
 // Forgets every record (a new run in the same process, as in tests).

@@ -208,4 +208,28 @@ TEST(UsageStore, ResetForgetsEverything) {
   EXPECT_EQ(StoreSize(), 1u);
 }
 
+// The report's lists: every unit once, in order of first use, with its
+// files in insertion order, also when a file's names come back after
+// another file's (which switches the duplicate test to the pair index).
+TEST(UsageStore, GatheredFilesFollowInsertionOrder) {
+  TestPc pc;
+  RecordUsage("A.PAS", "X");
+  RecordUsage("B.PAS", "Y");
+  RecordUsage("A.PAS", "Y");
+  RecordUsage("A.PAS", "X");  // a duplicate, seen through the pair index
+  RecordUsage("C.PAS", "X");
+  RecordUsage("C.PAS", "X");  // a duplicate within the file being scanned
+  EXPECT_EQ(StoreSize(), 4u);
+  std::span<UnitFiles> units = GatherUnitFiles();
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0].unit, "X");
+  EXPECT_EQ(std::vector<std::string_view>(units[0].files.begin(),
+                                          units[0].files.end()),
+            (std::vector<std::string_view>{"A.PAS", "C.PAS"}));
+  EXPECT_EQ(units[1].unit, "Y");
+  EXPECT_EQ(std::vector<std::string_view>(units[1].files.begin(),
+                                          units[1].files.end()),
+            (std::vector<std::string_view>{"B.PAS", "A.PAS"}));
+}
+
 }  // namespace
