@@ -16,9 +16,6 @@ namespace {
 
 constexpr std::string_view kCloserText[kCloserCount] = {")", "ENDIF", "}",
                                                         "'", ";"};
-constexpr TokenKind kCloserKind[kCloserCount] = {
-    kCloseParenToken, kEndifToken, kCloseBraceToken, kQuoteToken,
-    kSemicolonToken};
 
 constexpr std::array<TokenKind, 256> MakeSingleKinds() {
   std::array<TokenKind, 256> table{};
@@ -36,6 +33,16 @@ constexpr std::array<TokenKind, 256> MakeSingleKinds() {
   return table;
 }
 constexpr std::array<TokenKind, 256> kSingleKinds = MakeSingleKinds();
+
+// The kinds that can begin a rule other than rule 12.
+constexpr std::array<bool, 256> MakeOpeners() {
+  std::array<bool, 256> table{};
+  for (TokenKind k : {kOpenParen, kOpenBrace, kQuoteToken, kUses}) {
+    table[k] = true;
+  }
+  return table;
+}
+constexpr std::array<bool, 256> kOpens = MakeOpeners();
 
 // The kind of the token at `at`, kOther past the end.
 TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
@@ -106,7 +113,7 @@ size_t TokenFinder::Search(Closer closer, size_t from) const {
     return count;
   }
   size_t at = from;
-  uint8_t wanted = kCloserKind[closer];
+  uint8_t wanted = kCloserKinds[closer];
   while (at < count && kinds[at] != wanted) ++at;
   known[closer] = true;
   searched_from[closer] = from;
@@ -126,7 +133,18 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
     switch (kinds[at]) {
       case kOpenParen:
         if (kind(at + 1) == kStar) {
-          at = SkipThrough(finder, kCloseParen, at, at + 2);
+          size_t close = finder.Find(kCloseParen, at + 2);
+          if (close < count) {
+            at = close + 1;
+            break;
+          }
+          // No ")" anywhere later: every "(" from here on is dropped like
+          // this one, so the run up to the next other opener goes at once.
+          ++at;
+          while (at < count &&
+                 (kinds[at] == kOpenParen || !kOpens[kinds[at]])) {
+            ++at;
+          }
         } else {
           ++at;
         }
@@ -151,7 +169,20 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
             break;
           }
         }
-        at = SkipThrough(finder, kCloseBrace, at, at + 1);
+        {
+          size_t close = finder.Find(kCloseBrace, at + 1);
+          if (close < count) {
+            at = close + 1;
+            break;
+          }
+          // No "}" anywhere later: this "{" is dropped, and so is each "{"
+          // right after it that opens no directive, for the same reason.
+          ++at;
+          while (at < count && kinds[at] == kOpenBrace &&
+                 kind(at + 1) != kDollar) {
+            ++at;
+          }
+        }
         break;
       case kQuoteToken:
         at = SkipThrough(finder, kQuote, at, at + 1);
@@ -160,7 +191,10 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
         at = ScanUsesFrom(file_name, finder, at + 1);
         break;
       default:
+        // Rule 12, for this token and every following one that opens
+        // nothing.
         ++at;
+        while (at < count && !kOpens[kinds[at]]) ++at;
         break;
     }
   }

@@ -37,6 +37,10 @@ TokenKind KindOf(std::string_view token);
 
 enum Closer : uint8_t { kCloseParen, kEndif, kCloseBrace, kQuote, kSemicolon };
 constexpr size_t kCloserCount = 5;
+// The kind of each closer's token.
+constexpr TokenKind kCloserKinds[kCloserCount] = {
+    kCloseParenToken, kEndifToken, kCloseBraceToken, kQuoteToken,
+    kSemicolonToken};
 
 struct TokenFinder {
   Tokens tokens;
@@ -52,9 +56,14 @@ struct TokenFinder {
   // or tokens.size() when there is none. The last answer holds for any
   // start between the last start and it; that case is answered here.
   size_t Find(Closer closer, size_t from) const {
-    if (kinds != nullptr && known[closer] && searched_from[closer] <= from &&
-        from <= answer[closer]) {
-      return answer[closer];
+    if (kinds != nullptr) {
+      if (from < tokens.size() && kinds[from] == kCloserKinds[closer]) {
+        return from;
+      }
+      if (known[closer] && searched_from[closer] <= from &&
+          from <= answer[closer]) {
+        return answer[closer];
+      }
     }
     return Search(closer, from);
   }
