@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 void InitMemory(uint8_t* block, size_t size);
@@ -33,36 +32,4 @@ struct WorkScope {
   WorkScope(const WorkScope&) = delete;
   WorkScope& operator=(const WorkScope&) = delete;
   size_t mark;
-};
-
-// Allocators for standard containers. Freeing is a no-op: the working area
-// is released by marks, the long-lived area never.
-template <typename T>
-struct WorkAllocator {
-  using value_type = T;
-  WorkAllocator() = default;
-  template <typename U>
-  WorkAllocator(const WorkAllocator<U>&) {}
-  T* allocate(size_t n) {
-    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) n = std::numeric_limits<size_t>::max() / sizeof(T);
-    return static_cast<T*>(WorkAllocate(n * sizeof(T), alignof(T)));
-  }
-  void deallocate(T*, size_t) {}
-  template <typename U>
-  bool operator==(const WorkAllocator<U>&) const { return true; }
-};
-
-template <typename T>
-struct LastingAllocator {
-  using value_type = T;
-  LastingAllocator() = default;
-  template <typename U>
-  LastingAllocator(const LastingAllocator<U>&) {}
-  T* allocate(size_t n) {
-    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) n = std::numeric_limits<size_t>::max() / sizeof(T);
-    return static_cast<T*>(LastingAllocate(n * sizeof(T), alignof(T)));
-  }
-  void deallocate(T*, size_t) {}
-  template <typename U>
-  bool operator==(const LastingAllocator<U>&) const { return true; }
 };
