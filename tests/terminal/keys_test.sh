@@ -8,10 +8,15 @@ EXAMPLES=$2
 . "$(dirname "$0")/lib.sh"
 mkdir -p "$WORK/run" && cp -r "$EXAMPLES" "$WORK/run/examples"
 
-# A slow scan: many files, each using a unit of its own.
-many=$WORK/run/many
-mkdir -p "$many"
-(cd "$many" && for i in $(seq 1 20000); do printf 'unit M%d; interface uses Unit%05d; implementation end.\n' "$i" "$i" > "m$i.pas"; done)
+# A scan that lasts: 3,000 files of 60 KB, each using a unit of its own, so
+# that keys and breaks surely arrive while it runs.
+big=$WORK/run/big
+mkdir -p "$big"
+head -c 60000 /dev/zero | tr '\0' 'x' | fold -w 79 > "$WORK/padding"
+(cd "$big" && for i in $(seq 1 3000); do
+  { printf 'unit B%d; interface uses Unit%05d; implementation\n{' "$i" "$i"
+    cat "$WORK/padding"; printf '}\nend.\n'; } > "b$i.pas"
+done)
 
 # The editor: 130 characters leave 127.
 start_pane 80 25
@@ -51,8 +56,8 @@ check "type-ahead first" screen_has "File Mask to Scan: earlylateTerminated."
 # A key stops the scan once something is recorded; the report then writes
 # one entry, and the message continues the progress line.
 start_pane 80 25
-run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
-wait_for_text "Reading m" 10
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
 keys k
 check "key stop ends" wait_done 30
 check "key stop: status 0" status_is 0
@@ -61,8 +66,8 @@ check "key stop: message after the progress entry" screen_has " bytesReport Comp
 
 # Ctrl-S pauses the progress; the key that resumes is discarded.
 start_pane 80 25
-run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
-wait_for_text "Reading m" 10
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
 keys C-s
 sleep 0.5
 before=$(screen | grep Reading)
@@ -72,12 +77,12 @@ check "paused progress stands still" [ "$before" = "$after" ]
 keys z
 check "resumed run ends" wait_done 60
 check "resumed: status 0" status_is 0
-check "resumed: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 20000 ]"
+check "resumed: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 3000 ]"
 
 # Ctrl-C while the pause waits ends the pause and breaks the scan.
 start_pane 80 25
-run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
-wait_for_text "Reading m" 10
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
 keys C-s
 sleep 0.3
 keys C-c
@@ -90,8 +95,8 @@ check "terminal state kept after a break" same_terminal_state
 
 # Ctrl-C during the scan.
 start_pane 80 25
-run_in_pane "$PROGRAM 'many/*.pas' > out.txt"
-wait_for_text "Reading m" 10
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
 keys C-c
 check "break in scan ends" wait_done 10
 check "break in scan: error 0" screen_has "ERROR: 0"
@@ -103,8 +108,8 @@ check "break in scan: status 1" status_is 1
 mkfifo "$WORK/fifo"
 exec 3<>"$WORK/fifo"  # held open, so that the program's open does not wait
 start_pane 80 25
-run_in_pane "$PROGRAM 'many/*.pas' > $WORK/fifo"
-wait_for_text "Reading m9999.pas" 60
+run_in_pane "$PROGRAM 'big/*.pas' > $WORK/fifo"
+wait_for_text "Reading b999.pas" 120
 sleep 0.3
 keys C-c
 sleep 0.3
@@ -116,7 +121,7 @@ kill "$reader" 2>/dev/null
 wait "$reader" 2>/dev/null
 check "break in report: status 0" status_is 0
 check "break in report: no completion" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'Report Completed'"
-check "break in report: the report cut short" bash -c "[ \$(grep -c 'used by:' '$WORK/report.part') -lt 20000 ]"
+check "break in report: the report cut short" bash -c "[ \$(grep -c 'used by:' '$WORK/report.part') -lt 3000 ]"
 check "terminal state kept after a break in the report" same_terminal_state
 
 # SIGHUP: the terminal back, then the end by that signal.
