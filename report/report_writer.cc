@@ -48,7 +48,11 @@ void WriteFileList(std::span<const std::string_view> files) {
 // Writes one entry; tells whether a key is waiting after it.
 bool WriteUnitLines(UnitFiles& entry) {
   WriteFormatted("%-12 used by: ", {FormatArg(entry.unit)});
-  std::sort(entry.files.begin(), entry.files.end(), ByteOrderLess);
+  // The files are usually in order already: the directory search hands
+  // them out in this very byte order.
+  if (!std::is_sorted(entry.files.begin(), entry.files.end(), ByteOrderLess)) {
+    std::sort(entry.files.begin(), entry.files.end(), ByteOrderLess);
+  }
   WriteFileList(entry.files);
   WriteNewline();
   return KeyPressed();

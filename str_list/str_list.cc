@@ -48,7 +48,12 @@ std::string_view JoinStrings(std::span<const std::string_view> elements,
   size_t used = JoinedLength(start);
   if (used > room) RaiseError(kErrorWorkMemory);
   std::memcpy(buffer, start.data(), used);
-  for (std::string_view element : elements) {
+  for (size_t at = 0; at < elements.size(); ++at) {
+    // Once the text holds kJoinPieceLimit characters, every later step keeps
+    // exactly those and appends its element, so only the last element can
+    // leave a trace: the ones between are skipped.
+    if (used >= kJoinPieceLimit) at = elements.size() - 1;
+    std::string_view element = elements[at];
     used = std::min(used, kJoinPieceLimit);
     size_t take = JoinedLength(element);
     if (used + take > room) RaiseError(kErrorWorkMemory);
