@@ -284,14 +284,6 @@ void EachFileUsing(std::string_view unit_name,
   }
 }
 
-void EachDistinctUnit(
-    const std::function<bool(std::string_view unit, size_t files)>& visit) {
-  for (UnitEntry* entry = store.first_unit; entry != nullptr;
-       entry = entry->next) {
-    if (!visit(entry->unit, entry->files)) return;
-  }
-}
-
 std::span<UnitFiles> GatherUnitFiles() {
   auto* units = static_cast<UnitFiles*>(LastingAllocate(
       store.unit_count * sizeof(UnitFiles), alignof(UnitFiles)));
@@ -312,7 +304,6 @@ std::span<UnitFiles> GatherUnitFiles() {
   return {units, store.unit_count};
 }
 
-size_t DistinctUnitCount() { return store.unit_count; }
 bool StoreIsEmpty() { return store.size == 0; }
 size_t StoreSize() { return store.size; }
 void ResetUsageStore() { store = Store{}; }

@@ -17,11 +17,7 @@ void EachUsage(
 // until `visit` returns false.
 void EachFileUsing(std::string_view unit_name,
                    const std::function<bool(std::string_view file)>& visit);
-// Yields every distinct unit name once, in the order of its first record,
-// with the number of files that use it, until `visit` returns false.
-void EachDistinctUnit(
-    const std::function<bool(std::string_view unit, size_t files)>& visit);
-size_t DistinctUnitCount();
+
 // A distinct unit with the files that use it, in insertion order.
 struct UnitFiles {
   std::string_view unit;

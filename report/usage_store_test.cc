@@ -43,7 +43,7 @@ TEST(UsageStore, NeverStoresAStandardUnit) {
     RecordUsage("B.PAS", unit);
   }
   EXPECT_TRUE(StoreIsEmpty());
-  EXPECT_EQ(DistinctUnitCount(), 0u);
+  EXPECT_EQ(GatherUnitFiles().size(), 0u);
 }
 
 TEST(UsageStore, StoresNamesThatOnlyLookLikeStandardUnits) {
@@ -113,13 +113,12 @@ TEST(UsageStore, ListsDistinctUnitsInOrderOfFirstUseWithTheirFileCounts) {
   RecordUsage("B.PAS", "V");
   RecordUsage("C.PAS", "V");
   std::vector<std::pair<std::string, size_t>> units;
-  EachDistinctUnit([&](std::string_view unit, size_t files) {
-    units.emplace_back(unit, files);
-    return true;
-  });
+  for (const UnitFiles& entry : GatherUnitFiles()) {
+    units.emplace_back(entry.unit, entry.files.size());
+  }
   EXPECT_EQ(units, (std::vector<std::pair<std::string, size_t>>{{"V", 3},
                                                                 {"U", 1}}));
-  EXPECT_EQ(DistinctUnitCount(), 2u);
+  EXPECT_EQ(GatherUnitFiles().size(), 2u);
 }
 
 TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
@@ -135,7 +134,7 @@ TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
     }
   }
   EXPECT_EQ(AllUsages(), expected);
-  EXPECT_EQ(DistinctUnitCount(), 3000u);
+  EXPECT_EQ(GatherUnitFiles().size(), 3000u);
   EXPECT_EQ(FilesUsing("U10"),
             (std::vector<std::string>{"F3.PAS", "F4.PAS", "F5.PAS"}));
   for (const auto& [file, unit] : expected) {
@@ -161,7 +160,7 @@ void ExpectUntouched(std::string_view file, std::string_view unit) {
   EXPECT_EQ(StoreSize(), 1u);
   EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "FIRST"}}));
   EXPECT_TRUE(FilesUsing(unit).empty());
-  EXPECT_EQ(DistinctUnitCount(), 1u);
+  EXPECT_EQ(GatherUnitFiles().size(), 1u);
 }
 
 TEST(UsageStore, BreakDuringThePollLinksNothingIn) {
