@@ -144,6 +144,16 @@ check "full device ends" wait_done
 check "full device: status 209" status_is 209
 check "terminal state kept after the diagnostic" same_terminal_state
 
+# A 40-column terminal: the progress entry fits its row, and the report
+# lines wrap on the terminal.
+start_pane 40 25
+run_in_pane "$PROGRAM 'examples/*.pas'"
+check "40 columns: run ends" wait_done
+check "40 columns: status 0" status_is 0
+check "40 columns: progress entry whole" screen_has "Reading STRINGS.PAS       197 bytes"
+check "40 columns: completion" screen_has "Report Completed."
+check "40 columns: terminal state kept" same_terminal_state
+
 # A 30-column terminal: the progress entry is shortened to its row and the
 # report wraps on the terminal.
 start_pane 30 25
