@@ -263,6 +263,16 @@ def uses_clause_text():
     return text
 
 
+def uses_one_text():
+    """One uses clause that never ends, naming one unit over and over: the
+    clause costs as much to take apart, but records one pair per file, so
+    the report stays small."""
+    text = "unit ENDLESS;\ninterface\nuses "
+    while len(text) < MAX_TEXT:
+        text += "U00000, "
+    return text
+
+
 ADVERSARIAL = {
     "brace": lambda: repeated("{"),
     "quote": lambda: repeated("'"),
@@ -270,12 +280,13 @@ ADVERSARIAL = {
     "ifdef": lambda: repeated("{$IFDEF X}\n"),
     "ifdef_open": lambda: repeated("{$IFDEF X\n"),
     "uses": uses_clause_text,
+    "uses_one": uses_one_text,
 }
 
 
 def build_adversarial(out, copies):
     description = {"kind": "adversarial", "copies": copies,
-                   "cases": sorted(ADVERSARIAL), "version": 1}
+                   "cases": sorted(ADVERSARIAL), "version": 2}
     if stamp_matches(out, description):
         print(f"corpus: {out}: adversarial cases, {copies} copies (kept)")
         return

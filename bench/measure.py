@@ -224,7 +224,7 @@ class Bench:
                        if os.path.isdir(os.path.join(root, d))
                        and d != "ordinary")
         check = lambda name, run: self.check_scan(
-            name, run, name in ("ordinary", "uses"))
+            name, run, name in ("ordinary", "uses", "uses_one"))
         commands = [(name, self.unitxref(os.path.join(root, name)),
                      os.path.join(self.work, f"adv-{name}.txt"), None, check)
                     for name in ["ordinary"] + cases]
