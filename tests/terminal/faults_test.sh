@@ -7,19 +7,9 @@ set -u
 PROGRAM=$1
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-PASSES=0
-FAILURES=0
-
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    PASSES=$((PASSES + 1))
-  else
-    FAILURES=$((FAILURES + 1))
-    echo "FAILED: $name"
-    [ -f "$WORK/err" ] && sed 's/^/  stderr: /' "$WORK/err" | tail -5
-  fi
+. "$(dirname "$0")/check.sh"
+show_failure() {
+  [ -f "$WORK/err" ] && sed 's/^/  stderr: /' "$WORK/err" | tail -5
 }
 
 # run DIR MASK [redirection via OUT]: no terminal, status in $rc.
@@ -127,5 +117,4 @@ for mask in 'examples/*.pas' 'examples/*.PAS' 'examples/*.*AS'; do
   check "examples report for $mask" cmp -s "$WORK/out" "$here/examples.expected"
 done
 
-echo "$PASSES passed, $FAILURES failed"
-[ "$FAILURES" -eq 0 ]
+finish

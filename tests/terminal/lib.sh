@@ -5,8 +5,7 @@ set -u
 PROGRAM=${PROGRAM:?path of the unitxref program}
 WORK=$(mktemp -d)
 SOCKET="unitxref-test-$$"
-FAILURES=0
-PASSES=0
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
@@ -60,25 +59,12 @@ run_in_pane() {
 wait_done() { wait_for_file "$WORK/rc" "${1:-10}"; }
 status() { cat "$WORK/rc" 2>/dev/null; }
 
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    PASSES=$((PASSES + 1))
-  else
-    FAILURES=$((FAILURES + 1))
-    echo "FAILED: $name"
-    echo "--- screen:"
-    screen
-    echo "---"
-  fi
+show_failure() {
+  echo "--- screen:"
+  screen
+  echo "---"
 }
 
 same_terminal_state() { cmp -s "$WORK/stty.before" "$WORK/stty.after"; }
 screen_has() { screen | grep -q -F -- "$1"; }
 status_is() { [ "$(status)" = "$1" ]; }
-
-finish() {
-  echo "$PASSES passed, $FAILURES failed"
-  [ "$FAILURES" -eq 0 ]
-}
