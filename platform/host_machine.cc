@@ -84,7 +84,7 @@ void HostMachine::Finish() {
 
 void HostMachine::Flush() {
   if (TakeContinued()) ScreenForget(screen_, false);
-  ScreenFlush(screen_);
+  if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
 }
 
 bool HostMachine::Pump(int timeout_ms) {
@@ -348,7 +348,9 @@ std::string HostMachine::ProgramDirectory() {
 uint8_t* HostMachine::ReserveMemory(size_t size) {
   void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  return block == MAP_FAILED ? nullptr : static_cast<uint8_t*>(block);
+  if (block == MAP_FAILED) return nullptr;
+  madvise(block, size, MADV_HUGEPAGE);
+  return static_cast<uint8_t*>(block);
 }
 
 size_t HostMachine::MemoryBlockSize() { return kBlockSize; }
