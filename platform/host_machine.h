@@ -16,7 +16,7 @@
 
 namespace pc {
 
-class HostMachine : public Machine {
+class HostMachine final : public Machine {
  public:
   HostMachine(int argc, char** argv);
   ~HostMachine() override;

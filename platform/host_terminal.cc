@@ -13,6 +13,10 @@
 #include <cstring>
 
 namespace pc {
+
+volatile sig_atomic_t g_break_pending = 0;
+volatile sig_atomic_t g_continued = 0;
+
 namespace {
 
 int g_fd = -1;
@@ -20,9 +24,7 @@ struct termios g_saved;
 struct termios g_raw;
 volatile sig_atomic_t g_raw_active = 0;
 volatile sig_atomic_t g_cursor_hidden = 0;
-volatile sig_atomic_t g_break_pending = 0;
 volatile sig_atomic_t g_break_count = 0;
-volatile sig_atomic_t g_continued = 0;
 int g_wake[2] = {-1, -1};  // written by the SIGINT handler to end a wait
 
 constexpr char kReset[] = "\x1b[0m\x1b[?25h";
@@ -218,18 +220,6 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out) {
 long BreakCount() { return g_break_count; }
 
 bool BreakPending() { return g_break_pending != 0; }
-
-bool TakeBreakSignal() {
-  if (!g_break_pending) return false;
-  g_break_pending = 0;
-  return true;
-}
-
-bool TakeContinued() {
-  if (!g_continued) return false;
-  g_continued = 0;
-  return true;
-}
 
 bool IsControllingTerminal(int fd) {
   if (!isatty(fd)) return false;

@@ -3,6 +3,7 @@
 // found on every ending (and take it again after a stop).
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 
@@ -45,11 +46,25 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out);
 long BreakCount();
 // True while a SIGINT has not been taken yet.
 bool BreakPending();
+
+// Set by the signal handlers. Read inline: every interrupt call asks for a
+// break, and every keyboard poll whether the program was continued.
+extern volatile sig_atomic_t g_break_pending;
+extern volatile sig_atomic_t g_continued;
+
 // True once for every SIGINT since the last call.
-bool TakeBreakSignal();
+inline bool TakeBreakSignal() {
+  if (!g_break_pending) return false;
+  g_break_pending = 0;
+  return true;
+}
 // True once after the program was continued from a stop: what the
 // terminal shows and where its cursor is are no longer known.
-bool TakeContinued();
+inline bool TakeContinued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
 
 // True when `fd` is the controlling terminal of this process's session.
 bool IsControllingTerminal(int fd);

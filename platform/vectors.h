@@ -18,9 +18,11 @@
 
 namespace pc {
 
+// Bit-fields in one byte: a handler sets one flag and the caller reads
+// both, and one byte stored and loaded whole costs no stall.
 struct Flags {
-  bool carry = false;
-  bool zero = false;
+  bool carry : 1 = false;
+  bool zero : 1 = false;
 };
 
 using InterruptHandler = void (*)(reg& registers, Flags& flags);

@@ -1,21 +1,9 @@
-// The interrupt call and the DOS directory search.
+// The DOS directory search.
 #include "toolbox/bios.h"
 
 #include <cstring>
 
 #include "platform/far_memory.h"
-
-void CallInterrupt(uint16_t number, const reg& input, reg& output) {
-  CallInterruptWithFlags(number, input, output);
-}
-
-pc::Flags CallInterruptWithFlags(uint16_t number, const reg& input,
-                                 reg& output) {
-  reg registers = input;
-  pc::Flags flags = pc::Interrupt(static_cast<uint8_t>(number), registers);
-  output = registers;
-  return flags;
-}
 
 DirEntry DecodeEntry(const uint8_t* area) {
   // The size words are unsigned: a low word of 8000h or more counts as
