@@ -2,6 +2,7 @@
 // the TypeAheadRing, Ctrl-S and Ctrl-Break, and the program's end.
 #include "driver/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,14 +84,30 @@ void SetHardwareCursorAt(int row, int column) {
 void HandOverStdout() {
   DeviceEntry& e = Entry(Device::stdout_);
   if (e.fill == 0) return;
+  // Line by line: each run up to an LF is copied whole, its CR bytes (rare:
+  // they come only from names) blanked, and the LF written as CR LF.
   size_t n = 0;
-  for (size_t i = 0; i < e.fill; ++i) {
-    uint8_t b = e.buffer[i];
-    if (b == '\n') {
+  const uint8_t* from = e.buffer;
+  const uint8_t* end = e.buffer + e.fill;
+  while (from < end) {
+    auto* lf = static_cast<const uint8_t*>(
+        std::memchr(from, '\n', static_cast<size_t>(end - from)));
+    const uint8_t* run_end = lf != nullptr ? lf : end;
+    size_t run = static_cast<size_t>(run_end - from);
+    uint8_t* to = stdout_translated + n;
+    std::memcpy(to, from, run);
+    uint8_t* cr = to;
+    uint8_t* run_stop = to + run;
+    while ((cr = static_cast<uint8_t*>(std::memchr(
+                cr, '\r', static_cast<size_t>(run_stop - cr)))) != nullptr) {
+      *cr++ = ' ';
+    }
+    n += run;
+    from = run_end;
+    if (lf != nullptr) {
       stdout_translated[n++] = '\r';
       stdout_translated[n++] = '\n';
-    } else {
-      stdout_translated[n++] = b == '\r' ? ' ' : b;
+      ++from;
     }
   }
   e.fill = 0;
@@ -174,11 +191,6 @@ void ScreenByte(uint8_t b) {
   }
 }
 
-void DeviceByte(DeviceEntry& e, uint8_t b) {
-  e.buffer[e.fill++] = b;
-  if (e.fill == e.size) HandOverStdout();
-}
-
 void WriteBytes(std::string_view text) {
   if (current == Device::screen) {
     if (Entry(Device::stdout_).fill > 0) HandOverStdout();
@@ -191,8 +203,16 @@ void WriteBytes(std::string_view text) {
       }
     }
   } else {
+    // Byte by byte as far as the device sees it; copied into its buffer a
+    // run at a time.
     DeviceEntry& e = Entry(current);
-    for (char c : text) DeviceByte(e, static_cast<uint8_t>(c));
+    while (!text.empty()) {
+      size_t run = std::min(text.size(), e.size - e.fill);
+      std::memcpy(e.buffer + e.fill, text.data(), run);
+      e.fill += run;
+      text.remove_prefix(run);
+      if (e.fill == e.size) HandOverStdout();
+    }
   }
   PollKeyboard();
 }
