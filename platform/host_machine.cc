@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/vectors.h"
 
 namespace pc {
 namespace {
@@ -227,7 +228,7 @@ uint16_t HostMachine::ReadKey() {
       decoder_.keys.pop_front();
       return key;
     }
-    if (BreakPending() || BreakCount() != breaks) return 0x0000;
+    if (BreakNoted() || BreakCount() != breaks) return 0x0000;
     // Without a terminal no key can come: Esc ends whatever waits.
     if (!HasKeyboard()) return kKeyEscape;
     int timeout = -1;
@@ -239,8 +240,6 @@ uint16_t HostMachine::ReadKey() {
     Pump(timeout);
   }
 }
-
-bool HostMachine::TakeBreak() { return TakeBreakSignal(); }
 
 void HostMachine::Idle() { Flush(); }
 

@@ -42,7 +42,6 @@ class HostMachine final : public Machine {
   bool HasKeyboard() override;
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
-  bool TakeBreak() override;
   void Idle() override;
   void Bell() override;
   int TakeConsoleCharacter() override;

@@ -12,9 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/vectors.h"
+
 namespace pc {
 
-volatile sig_atomic_t g_break_pending = 0;
 volatile sig_atomic_t g_continued = 0;
 
 namespace {
@@ -65,7 +66,7 @@ void SafeResume() {
 }
 
 void OnBreak(int) {
-  g_break_pending = 1;
+  NoteBreak();
   g_break_count = g_break_count + 1;
   if (g_wake[1] >= 0) {
     int saved_errno = errno;
@@ -218,8 +219,6 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out) {
 }
 
 long BreakCount() { return g_break_count; }
-
-bool BreakPending() { return g_break_pending != 0; }
 
 bool IsControllingTerminal(int fd) {
   if (!isatty(fd)) return false;

@@ -44,20 +44,10 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out);
 
 // Number of SIGINTs so far; changes when a break arrives.
 long BreakCount();
-// True while a SIGINT has not been taken yet.
-bool BreakPending();
 
-// Set by the signal handlers. Read inline: every interrupt call asks for a
-// break, and every keyboard poll whether the program was continued.
-extern volatile sig_atomic_t g_break_pending;
+// Set by the SIGCONT handler. Read inline: every keyboard poll asks.
 extern volatile sig_atomic_t g_continued;
 
-// True once for every SIGINT since the last call.
-inline bool TakeBreakSignal() {
-  if (!g_break_pending) return false;
-  g_break_pending = 0;
-  return true;
-}
 // True once after the program was continued from a stop: what the
 // terminal shows and where its cursor is are no longer known.
 inline bool TakeContinued() {

@@ -64,8 +64,6 @@ class Machine {
   // A break while waiting puts the key 0000h into the buffer, as Ctrl-Break
   // does on a PC, so the wait ends.
   virtual uint16_t ReadKey() = 0;
-  // True once for every Ctrl-Break (SIGINT) since the last call.
-  virtual bool TakeBreak() = 0;
   // DOS idle call 28h.
   virtual void Idle() = 0;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vectors.h"
 #include "platform/wildcard.h"
 
 namespace pc {
@@ -113,7 +114,7 @@ bool ScriptedMachine::KeyWaiting() {
   if (!keyboard || keys.empty()) return false;
   if (keys.front() == 0xFFFF) {
     keys.front() = 0x0000;
-    pending_break_ = true;
+    NoteBreak();
   }
   return true;
 }
@@ -134,21 +135,15 @@ uint16_t ScriptedMachine::ReadKey() {
   uint16_t key = keys.front();
   keys.pop_front();
   if (key == 0xFFFF) {
-    pending_break_ = true;
+    NoteBreak();
     return 0x0000;
   }
   return key;
 }
 
-bool ScriptedMachine::TakeBreak() {
-  bool b = pending_break_;
-  pending_break_ = false;
-  return b;
-}
-
 void ScriptedMachine::Idle() {
   ++idle_calls;
-  if (break_at_idle >= 0 && idle_calls == break_at_idle) pending_break_ = true;
+  if (break_at_idle >= 0 && idle_calls == break_at_idle) NoteBreak();
 }
 
 void ScriptedMachine::Bell() { ++bells; }
@@ -202,7 +197,7 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
 }
 
 int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
-  if (++searches == break_at_search) pending_break_ = true;
+  if (++searches == break_at_search) NoteBreak();
   while (search_next_ < search_.size()) {
     const std::string& name = search_[search_next_++];
     auto it = files.find(search_dir_ + name);

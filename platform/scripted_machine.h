@@ -100,7 +100,6 @@ class ScriptedMachine : public Machine {
   bool HasKeyboard() override;
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
-  bool TakeBreak() override;
   void Idle() override;
   void Bell() override;
   int TakeConsoleCharacter() override;
@@ -121,7 +120,6 @@ class ScriptedMachine : public Machine {
 
  private:
   void ReleaseTimedKeys();
-  bool pending_break_ = false;
   bool retrace_phase_ = false;
   std::vector<std::string> search_;  // names of the running search
   size_t search_next_ = 0;

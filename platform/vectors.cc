@@ -12,6 +12,7 @@ namespace {
 
 InterruptHandler vectors[256];
 Machine* machine = nullptr;
+volatile sig_atomic_t break_noted = 0;
 uint16_t transfer_segment = 0;  // DOS 1Ah: the registered transfer area
 
 void Video(reg& r, Flags&) {
@@ -251,12 +252,17 @@ void SetVector(uint8_t number, InterruptHandler handler) {
   vectors[number] = handler;
 }
 
+void NoteBreak() { break_noted = 1; }
+bool BreakNoted() { return break_noted != 0; }
+
 Flags Interrupt(uint8_t number, reg& registers) {
-  if (machine != nullptr && number != 0x1B && machine->TakeBreak() &&
-      vectors[0x1B] != nullptr) {
-    reg ignored;
-    Flags ignored_flags;
-    vectors[0x1B](ignored, ignored_flags);
+  if (break_noted && number != 0x1B) {
+    break_noted = 0;
+    if (vectors[0x1B] != nullptr) {
+      reg ignored;
+      Flags ignored_flags;
+      vectors[0x1B](ignored, ignored_flags);
+    }
   }
   Flags flags;
   if (InterruptHandler handler = vectors[number]) handler(registers, flags);
@@ -265,6 +271,7 @@ Flags Interrupt(uint8_t number, reg& registers) {
 
 void InstallMachine(Machine& m) {
   machine = &m;
+  break_noted = 0;
   transfer_segment = 0;
   for (InterruptHandler& v : vectors) v = nullptr;
   ResetFarTable();

@@ -11,6 +11,7 @@
 // report "nothing waiting" with the zero flag set.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "platform/machine.h"
@@ -32,8 +33,16 @@ void SetVector(uint8_t number, InterruptHandler handler);
 
 // Calls the handler of vector `number` as an interrupt is entered. A vector
 // without a handler returns the registers unchanged. Before the service
-// runs, a Ctrl-Break that the machine has seen is delivered to vector 1Bh.
+// runs, a Ctrl-Break that the machine has noted is delivered to vector 1Bh.
 Flags Interrupt(uint8_t number, reg& registers);
+
+// A Ctrl-Break that the machine has seen; safe in a signal handler. The
+// next interrupt entry hands it to vector 1Bh (and drops it when that
+// vector is empty). It is a flag rather than a question to the machine
+// because every interrupt entry looks at it.
+void NoteBreak();
+// True while a noted Ctrl-Break has not been handed over.
+bool BreakNoted();
 
 // Makes `machine` the PC: resets the vector table and the far-pointer table
 // and installs the BIOS and DOS services.
