@@ -22,22 +22,23 @@ constexpr std::string_view kStandardUnits[] = {
 
 struct UnitEntry;
 
-struct UsesRecord {
-  std::string_view file;
-  std::string_view unit;
-  UnitEntry* owner;             // the unit's entry
-  size_t hash;                  // of the pair
-  UsesRecord* next;             // insertion order
-  UsesRecord* next_same_unit;   // insertion order among the unit's records
-};
-
+// A file name with a record; its records share the one copy.
 struct FileEntry {
   std::string_view file;
   size_t hash;
 };
 
+// A record names its file and its unit through their entries: four words,
+// as a run may store hundreds of thousands of them.
+struct UsesRecord {
+  FileEntry* file;
+  UnitEntry* owner;             // the unit's entry
+  UsesRecord* next;             // insertion order
+  UsesRecord* next_same_unit;   // insertion order among the unit's records
+};
+
 struct UnitEntry {
-  std::string_view unit;
+  std::string_view unit;  // the one copy of the name
   size_t hash;
   size_t order;  // among the units, by first use
   size_t files;
@@ -109,11 +110,11 @@ Entry* Lookup(const HashTable<Entry>& table, size_t hash, Matches matches) {
 }
 
 template <typename Entry>
-void Place(HashTable<Entry>& table, Entry* entry) {
+void Place(HashTable<Entry>& table, size_t hash, Entry* entry) {
   size_t mask = table.capacity - 1;
-  size_t slot = entry->hash & mask;
+  size_t slot = hash & mask;
   while (table.slots[slot].entry != nullptr) slot = (slot + 1) & mask;
-  table.slots[slot] = Slot<Entry>{entry->hash, entry};
+  table.slots[slot] = Slot<Entry>{hash, entry};
 }
 
 // Makes room for `entries` entries. The new table is filled completely
@@ -132,9 +133,8 @@ void Reserve(HashTable<Entry>& table, size_t entries) {
     grown.slots[slot] = Slot<Entry>{0, nullptr};
   }
   for (size_t slot = 0; slot < table.capacity; ++slot) {
-    if (table.slots[slot].entry != nullptr) {
-      Place(grown, table.slots[slot].entry);
-    }
+    const Slot<Entry>& s = table.slots[slot];
+    if (s.entry != nullptr) Place(grown, s.hash, s.entry);
   }
   table = grown;
 }
@@ -142,7 +142,7 @@ void Reserve(HashTable<Entry>& table, size_t entries) {
 UsesRecord* FindPair(std::string_view file, std::string_view unit,
                      size_t hash) {
   return Lookup(store.pairs, hash, [&](const UsesRecord& record) {
-    return record.file == file && record.unit == unit;
+    return record.file->file == file && record.owner->unit == unit;
   });
 }
 
@@ -155,14 +155,11 @@ FileEntry* FindFile(std::string_view file, size_t hash) {
 // is used, so running out of room (1007) leaves the store as it was.
 void IndexPairs() {
   if (store.pairs_indexed) return;
-  for (UsesRecord* record = store.first; record != nullptr;
-       record = record->next) {
-    record->hash = HashPair(record->file, record->unit);
-  }
   Reserve(store.pairs, store.size + 1);
   for (UsesRecord* record = store.first; record != nullptr;
        record = record->next) {
-    Place(store.pairs, record);
+    Place(store.pairs, HashPair(record->file->file, record->owner->unit),
+          record);
   }
   store.pairs_indexed = true;
 }
@@ -177,43 +174,52 @@ T* LastingNew(const T& value) {
   return new (LastingAllocate(sizeof(T), alignof(T))) T(value);
 }
 
+bool IsStandardUnit(std::string_view unit_name) {
+  for (std::string_view standard : kStandardUnits) {
+    if (unit_name == standard) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RecordUsage(std::string_view file_name, std::string_view unit_name) {
-  for (std::string_view standard : kStandardUnits) {
-    if (unit_name == standard) return;
-  }
+  // A unit that has an entry is not a standard unit: those never get one.
   size_t unit_hash = HashUnit(unit_name);
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
-  bool same_file = store.last != nullptr && store.last->file == file_name;
+  if (entry == nullptr && IsStandardUnit(unit_name)) return;
+  FileEntry* file =
+      store.last != nullptr && store.last->file->file == file_name
+          ? store.last->file
+          : nullptr;
+  bool same_file = file != nullptr;
   size_t file_hash = 0;
-  bool new_file = false;
   if (!same_file) {
     file_hash = HashUnit(file_name);
-    new_file = FindFile(file_name, file_hash) == nullptr;
-    if (!new_file) IndexPairs();  // the file comes back after another
+    file = FindFile(file_name, file_hash);
+    if (file != nullptr) IndexPairs();  // the file comes back after another
   }
   size_t pair_hash = 0;
   if (store.pairs_indexed) {
     pair_hash = HashPair(file_name, unit_name);
     if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
-  } else if (same_file && entry != nullptr &&
-             entry->last->file.data() == store.last->file.data()) {
+  } else if (same_file && entry != nullptr && entry->last->file == file) {
     return;  // the file being scanned already named this unit
   }
 
   // Everything that can fail comes before anything is linked in: the two
-  // copies, the record, a new unit's entry and room in both indexes. A
-  // file's names arrive together, so its name is copied once and shared by
-  // its records, and a unit's name once, shared through its entry.
-  std::string_view file_copy =
-      store.last != nullptr && store.last->file == file_name
-          ? store.last->file
-          : LastingCopy(file_name);
+  // copies, the record, a new file's and a new unit's entry and room in the
+  // indexes. A file's name is copied once, shared through its entry by its
+  // records, and a unit's name once, shared through its entry.
+  FileEntry* new_file_entry = nullptr;
+  if (file == nullptr) {
+    new_file_entry = LastingNew(FileEntry{LastingCopy(file_name), file_hash});
+    file = new_file_entry;
+  }
   std::string_view unit_copy =
       entry != nullptr ? entry->unit : LastingCopy(unit_name);
-  UsesRecord* record = LastingNew(
-      UsesRecord{file_copy, unit_copy, entry, pair_hash, nullptr, nullptr});
+  UsesRecord* record =
+      LastingNew(UsesRecord{file, entry, nullptr, nullptr});
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
     new_entry = LastingNew(UnitEntry{unit_copy, unit_hash, store.unit_count,
@@ -221,21 +227,17 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
     record->owner = new_entry;
     Reserve(store.units, store.unit_count + 1);
   }
-  FileEntry* new_file_entry = nullptr;
-  if (new_file) {
-    new_file_entry = LastingNew(FileEntry{file_copy, file_hash});
-    Reserve(store.files, store.file_count + 1);
-  }
+  if (new_file_entry != nullptr) Reserve(store.files, store.file_count + 1);
   if (store.pairs_indexed) Reserve(store.pairs, store.size + 1);
   PollKeyboard();
 
-  if (store.pairs_indexed) Place(store.pairs, record);
+  if (store.pairs_indexed) Place(store.pairs, pair_hash, record);
   if (new_file_entry != nullptr) {
-    Place(store.files, new_file_entry);
+    Place(store.files, file_hash, new_file_entry);
     ++store.file_count;
   }
   if (new_entry != nullptr) {
-    Place(store.units, new_entry);
+    Place(store.units, unit_hash, new_entry);
     (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
         new_entry;
     store.last_unit = new_entry;
@@ -260,7 +262,7 @@ bool HasUsage(std::string_view file_name, std::string_view unit_name) {
   if (entry == nullptr) return false;
   for (UsesRecord* record = entry->first; record != nullptr;
        record = record->next_same_unit) {
-    if (record->file == file_name) return true;
+    if (record->file->file == file_name) return true;
   }
   return false;
 }
@@ -270,7 +272,7 @@ void EachUsage(
         visit) {
   for (UsesRecord* record = store.first; record != nullptr;
        record = record->next) {
-    if (!visit(record->file, record->unit)) return;
+    if (!visit(record->file->file, record->owner->unit)) return;
   }
 }
 
@@ -280,7 +282,7 @@ void EachFileUsing(std::string_view unit_name,
   if (entry == nullptr) return;
   for (UsesRecord* record = entry->first; record != nullptr;
        record = record->next_same_unit) {
-    if (!visit(record->file)) return;
+    if (!visit(record->file->file)) return;
   }
 }
 
@@ -299,7 +301,7 @@ std::span<UnitFiles> GatherUnitFiles() {
        record = record->next) {
     std::span<std::string_view>& list = units[record->owner->order].files;
     list = {list.data(), list.size() + 1};
-    list.back() = record->file;
+    list.back() = record->file->file;
   }
   return {units, store.unit_count};
 }
