@@ -23,17 +23,16 @@ struct DeviceEntry {
   uint8_t* buffer;
   size_t size;
   size_t fill;
-  bool translate;
+  bool translate;  // LF as CR LF and a CR of the text as a blank
 };
 
 // Standard output is buffered: a report of megabytes must not cost a system
-// call per byte. The buffer is handed to DOS when full, before anything is
-// drawn on the screen, at FlushOutput and at every ending.
+// call per byte. The buffer holds the bytes as translated for the device
+// and is handed to DOS function 40h when full, before anything is drawn on
+// the screen, at FlushOutput and at every ending.
 constexpr size_t kStdoutBufferSize = 8192;
 uint8_t stdout_buffer[kStdoutBufferSize];
-// Translated bytes (LF as CR LF) handed to DOS function 40h.
-uint8_t stdout_translated[2 * kStdoutBufferSize];
-uint16_t stdout_translated_segment = 0;
+uint16_t stdout_buffer_segment = 0;
 
 DeviceEntry devices[3];
 Device current = Device::screen;
@@ -79,37 +78,12 @@ void SetHardwareCursorAt(int row, int column) {
   Bios(0x10, r);
 }
 
-// Hands the stdout buffer to DOS, translated. A failed or short write
-// raises 2001 (while the program ends, the bytes are dropped instead).
+// Hands the stdout buffer to DOS. A failed or short write raises 2001
+// (while the program ends, the bytes are dropped instead).
 void HandOverStdout() {
   DeviceEntry& e = Entry(Device::stdout_);
   if (e.fill == 0) return;
-  // Line by line: each run up to an LF is copied whole, its CR bytes (rare:
-  // they come only from names) blanked, and the LF written as CR LF.
-  size_t n = 0;
-  const uint8_t* from = e.buffer;
-  const uint8_t* end = e.buffer + e.fill;
-  while (from < end) {
-    auto* lf = static_cast<const uint8_t*>(
-        std::memchr(from, '\n', static_cast<size_t>(end - from)));
-    const uint8_t* run_end = lf != nullptr ? lf : end;
-    size_t run = static_cast<size_t>(run_end - from);
-    uint8_t* to = stdout_translated + n;
-    std::memcpy(to, from, run);
-    uint8_t* cr = to;
-    uint8_t* run_stop = to + run;
-    while ((cr = static_cast<uint8_t*>(std::memchr(
-                cr, '\r', static_cast<size_t>(run_stop - cr)))) != nullptr) {
-      *cr++ = ' ';
-    }
-    n += run;
-    from = run_end;
-    if (lf != nullptr) {
-      stdout_translated[n++] = '\r';
-      stdout_translated[n++] = '\n';
-      ++from;
-    }
-  }
+  size_t n = e.fill;
   e.fill = 0;
   size_t done = 0;
   while (done < n) {
@@ -117,7 +91,7 @@ void HandOverStdout() {
     r.ax = 0x4000;
     r.bx = static_cast<uint16_t>(e.handle);
     r.cx = static_cast<uint16_t>(n - done);
-    r.ds = stdout_translated_segment;
+    r.ds = stdout_buffer_segment;
     r.dx = static_cast<uint16_t>(done);
     pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
     if (flags.carry || r.ax == 0 || r.ax < n - done) {
@@ -191,6 +165,36 @@ void ScreenByte(uint8_t b) {
   }
 }
 
+// Byte by byte as far as the device sees it: translated on the way into
+// its buffer, each run without a line end copied whole.
+void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
+  const char* from = text.data();
+  const char* end = from + text.size();
+  while (from < end) {
+    if (e.size - e.fill < 2) HandOverStdout();
+    uint8_t* to = e.buffer + e.fill;
+    // One byte of room is kept back, so that an LF always has room for
+    // its CR LF.
+    size_t room = e.size - e.fill - 1;
+    const char* stop = from + std::min(room, static_cast<size_t>(end - from));
+    if (!e.translate) {
+      std::memcpy(to, from, static_cast<size_t>(stop - from));
+      to += stop - from;
+      from = stop;
+    } else {
+      while (from < stop && *from != '\n' && *from != '\r') {
+        *to++ = static_cast<uint8_t>(*from++);
+      }
+      if (from < stop) {
+        if (*from == '\n') *to++ = '\r';
+        *to++ = *from == '\n' ? '\n' : ' ';
+        ++from;
+      }
+    }
+    e.fill = static_cast<size_t>(to - e.buffer);
+  }
+}
+
 void WriteBytes(std::string_view text) {
   if (current == Device::screen) {
     if (Entry(Device::stdout_).fill > 0) HandOverStdout();
@@ -203,16 +207,7 @@ void WriteBytes(std::string_view text) {
       }
     }
   } else {
-    // Byte by byte as far as the device sees it; copied into its buffer a
-    // run at a time.
-    DeviceEntry& e = Entry(current);
-    while (!text.empty()) {
-      size_t run = std::min(text.size(), e.size - e.fill);
-      std::memcpy(e.buffer + e.fill, text.data(), run);
-      e.fill += run;
-      text.remove_prefix(run);
-      if (e.fill == e.size) HandOverStdout();
-    }
+    PutDeviceBytes(Entry(current), text);
   }
   PollKeyboard();
 }
@@ -265,8 +260,7 @@ void ConsoleStart() {
                                                false};
   devices[static_cast<int>(Device::stdout_)] = {
       1, Use::write, stdout_buffer, kStdoutBufferSize, 0, true};
-  stdout_translated_segment =
-      pc::RegisterFar(stdout_translated, sizeof stdout_translated);
+  stdout_buffer_segment = pc::RegisterFar(stdout_buffer, sizeof stdout_buffer);
   current = Device::screen;
   ring_head = ring_tail = 0;
   break_request = false;
