@@ -8,11 +8,18 @@
 #include "platform/far_memory.h"
 
 namespace pc {
+
+namespace detail {
+InterruptHandler vectors[256];
+volatile sig_atomic_t break_noted = 0;
+}  // namespace detail
+
 namespace {
 
-InterruptHandler vectors[256];
+using detail::break_noted;
+using detail::vectors;
+
 Machine* machine = nullptr;
-volatile sig_atomic_t break_noted = 0;
 uint16_t transfer_segment = 0;  // DOS 1Ah: the registered transfer area
 
 void Video(reg& r, Flags&) {
@@ -255,18 +262,13 @@ void SetVector(uint8_t number, InterruptHandler handler) {
 void NoteBreak() { break_noted = 1; }
 bool BreakNoted() { return break_noted != 0; }
 
-Flags Interrupt(uint8_t number, reg& registers) {
-  if (break_noted && number != 0x1B) {
-    break_noted = 0;
-    if (vectors[0x1B] != nullptr) {
-      reg ignored;
-      Flags ignored_flags;
-      vectors[0x1B](ignored, ignored_flags);
-    }
+void detail::DeliverNotedBreak() {
+  break_noted = 0;
+  if (vectors[0x1B] != nullptr) {
+    reg ignored;
+    Flags ignored_flags;
+    vectors[0x1B](ignored, ignored_flags);
   }
-  Flags flags;
-  if (InterruptHandler handler = vectors[number]) handler(registers, flags);
-  return flags;
 }
 
 void InstallMachine(Machine& m) {

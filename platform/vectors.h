@@ -31,11 +31,6 @@ using InterruptHandler = void (*)(reg& registers, Flags& flags);
 InterruptHandler GetVector(uint8_t number);
 void SetVector(uint8_t number, InterruptHandler handler);
 
-// Calls the handler of vector `number` as an interrupt is entered. A vector
-// without a handler returns the registers unchanged. Before the service
-// runs, a Ctrl-Break that the machine has noted is delivered to vector 1Bh.
-Flags Interrupt(uint8_t number, reg& registers);
-
 // A Ctrl-Break that the machine has seen; safe in a signal handler. The
 // next interrupt entry hands it to vector 1Bh (and drops it when that
 // vector is empty). It is a flag rather than a question to the machine
@@ -43,6 +38,27 @@ Flags Interrupt(uint8_t number, reg& registers);
 void NoteBreak();
 // True while a noted Ctrl-Break has not been handed over.
 bool BreakNoted();
+
+// The table and the flag themselves, for the interrupt entry below, which
+// is defined here because the keyboard poll enters two interrupts for
+// every string written. Everything else goes through the functions.
+namespace detail {
+extern InterruptHandler vectors[256];
+extern volatile sig_atomic_t break_noted;
+void DeliverNotedBreak();
+}  // namespace detail
+
+// Calls the handler of vector `number` as an interrupt is entered. A vector
+// without a handler returns the registers unchanged. Before the service
+// runs, a Ctrl-Break that the machine has noted is delivered to vector 1Bh.
+inline Flags Interrupt(uint8_t number, reg& registers) {
+  if (detail::break_noted && number != 0x1B) detail::DeliverNotedBreak();
+  Flags flags;
+  if (InterruptHandler handler = detail::vectors[number]) {
+    handler(registers, flags);
+  }
+  return flags;
+}
 
 // Makes `machine` the PC: resets the vector table and the far-pointer table
 // and installs the BIOS and DOS services.
