@@ -3,6 +3,7 @@
 #include "driver/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -165,6 +166,38 @@ void ScreenByte(uint8_t b) {
   }
 }
 
+// The first LF or CR of one word at text[at, at + 8), as an index of
+// text, or -1. A byte that equals LF or CR is a zero byte of the word XORed
+// with that byte repeated, and the lowest zero byte is found exactly.
+long LineEndInWord(const char* text, size_t at) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  uint64_t word;
+  std::memcpy(&word, text + at, 8);
+  uint64_t lf = word ^ (kOnes * '\n');
+  uint64_t cr = word ^ (kOnes * '\r');
+  uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+  if (found == 0) return -1;
+  return static_cast<long>(at) + std::countr_zero(found) / 8;
+}
+
+// The index of the first LF or CR of text[0, size), or size; eight bytes
+// at a time, the last word overlapping the one before.
+size_t LineEndIndex(const char* text, size_t size) {
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i) {
+      if (text[i] == '\n' || text[i] == '\r') return i;
+    }
+    return size;
+  }
+  for (size_t at = 0;; at += 8) {
+    if (at + 8 > size) at = size - 8;
+    long found = LineEndInWord(text, at);
+    if (found >= 0) return static_cast<size_t>(found);
+    if (at + 8 == size) return size;
+  }
+}
+
 // Byte by byte as far as the device sees it: translated on the way into
 // its buffer, each run without a line end copied whole.
 void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
@@ -182,9 +215,10 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
       to += stop - from;
       from = stop;
     } else {
-      while (from < stop && *from != '\n' && *from != '\r') {
-        *to++ = static_cast<uint8_t>(*from++);
-      }
+      size_t run = LineEndIndex(from, static_cast<size_t>(stop - from));
+      std::memcpy(to, from, run);
+      to += run;
+      from += run;
       if (from < stop) {
         if (*from == '\n') *to++ = '\r';
         *to++ = *from == '\n' ? '\n' : ' ';
