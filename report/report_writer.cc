@@ -50,7 +50,8 @@ bool WriteUnitLines(UnitFiles& entry) {
   WriteFormatted("%-12 used by: ", {FormatArg(entry.unit)});
   // The files are usually in order already: the directory search hands
   // them out in this very byte order.
-  if (!std::is_sorted(entry.files.begin(), entry.files.end(), ByteOrderLess)) {
+  if (!entry.files_ascending &&
+      !std::is_sorted(entry.files.begin(), entry.files.end(), ByteOrderLess)) {
     std::sort(entry.files.begin(), entry.files.end(), ByteOrderLess);
   }
   WriteFileList(entry.files);

@@ -59,6 +59,16 @@ TEST(WriteReport, ListsUnitsAndFilesInAscendingByteOrderOnce) {
                             Prefix("\x8EX") + "A.PAS \r\n");
 }
 
+// Files that each come once but not in byte order are still sorted.
+TEST(WriteReport, SortsFilesThatCameOnceEachOutOfOrder) {
+  TestPc pc;
+  RecordUsage("\x8E.PAS", "U");
+  RecordUsage("B.PAS", "U");
+  RecordUsage("A_.PAS", "U");
+  RecordUsage("AB.PAS", "U");
+  EXPECT_EQ(Report(pc), Prefix("U") + "AB.PAS A_.PAS B.PAS \x8E.PAS \r\n");
+}
+
 TEST(WriteReport, TwelveByteNamesGoFourToALine) {
   TestPc pc;
   for (int i = 9; i >= 1; --i) {

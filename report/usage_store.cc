@@ -14,6 +14,7 @@
 
 #include "driver/console.h"
 #include "driver/memory.h"
+#include "report/text_hash.h"
 
 namespace {
 
@@ -75,27 +76,21 @@ struct Store {
   HashTable<UnitEntry> units;
   HashTable<FileEntry> files;   // every file name that has a record
   size_t file_count = 0;
+  // Each file's records came together and the files in ascending byte
+  // order (as the directory search hands them out): every unit's files
+  // are then in that order too.
+  bool files_ascending = true;
+  FileEntry* last_new_file = nullptr;
 };
 
 Store store;
 
-size_t HashBytes(std::string_view text, uint64_t hash) {
-  for (char c : text) {
-    hash ^= static_cast<uint8_t>(c);
-    hash *= 0x100000001B3ull;
-  }
-  return static_cast<size_t>(hash);
-}
+constexpr uint64_t kHashSeed = 0xCBF29CE484222325ull;
 
-size_t HashUnit(std::string_view unit) {
-  return HashBytes(unit, 0xCBF29CE484222325ull);
-}
+size_t HashName(std::string_view name) { return HashText(name, kHashSeed); }
 
 size_t HashPair(std::string_view file, std::string_view unit) {
-  // The file's length goes in first, so that no two pairs hash as one text.
-  uint64_t hash = 0xCBF29CE484222325ull ^ file.size();
-  hash *= 0x100000001B3ull;
-  return HashBytes(unit, HashBytes(file, hash));
+  return HashText(unit, HashText(file, kHashSeed));
 }
 
 template <typename Entry, typename Matches>
@@ -142,13 +137,14 @@ void Reserve(HashTable<Entry>& table, size_t entries) {
 UsesRecord* FindPair(std::string_view file, std::string_view unit,
                      size_t hash) {
   return Lookup(store.pairs, hash, [&](const UsesRecord& record) {
-    return record.file->file == file && record.owner->unit == unit;
+    return SameText(record.file->file, file) &&
+           SameText(record.owner->unit, unit);
   });
 }
 
 FileEntry* FindFile(std::string_view file, size_t hash) {
   return Lookup(store.files, hash,
-                [&](const FileEntry& entry) { return entry.file == file; });
+                [&](const FileEntry& entry) { return SameText(entry.file, file); });
 }
 
 // Switches to the index over all pairs. It is filled completely before it
@@ -166,7 +162,7 @@ void IndexPairs() {
 
 UnitEntry* FindUnit(std::string_view unit, size_t hash) {
   return Lookup(store.units, hash,
-                [&](const UnitEntry& entry) { return entry.unit == unit; });
+                [&](const UnitEntry& entry) { return SameText(entry.unit, unit); });
 }
 
 template <typename T>
@@ -185,19 +181,26 @@ bool IsStandardUnit(std::string_view unit_name) {
 
 void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   // A unit that has an entry is not a standard unit: those never get one.
-  size_t unit_hash = HashUnit(unit_name);
+  size_t unit_hash = HashName(unit_name);
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
   if (entry == nullptr && IsStandardUnit(unit_name)) return;
   FileEntry* file =
-      store.last != nullptr && store.last->file->file == file_name
+      store.last != nullptr && SameText(store.last->file->file, file_name)
           ? store.last->file
           : nullptr;
   bool same_file = file != nullptr;
   size_t file_hash = 0;
   if (!same_file) {
-    file_hash = HashUnit(file_name);
+    file_hash = HashName(file_name);
     file = FindFile(file_name, file_hash);
     if (file != nullptr) IndexPairs();  // the file comes back after another
+  }
+  // A file that comes back, or a new one that sorts before the last new
+  // one, ends the ascending order (string_view compares bytes unsigned).
+  bool ascending = store.files_ascending;
+  if (ascending && !same_file) {
+    ascending = file == nullptr && (store.last_new_file == nullptr ||
+                                    store.last_new_file->file < file_name);
   }
   size_t pair_hash = 0;
   if (store.pairs_indexed) {
@@ -235,7 +238,9 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   if (new_file_entry != nullptr) {
     Place(store.files, file_hash, new_file_entry);
     ++store.file_count;
+    store.last_new_file = new_file_entry;
   }
+  store.files_ascending = ascending;
   if (new_entry != nullptr) {
     Place(store.units, unit_hash, new_entry);
     (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
@@ -258,7 +263,7 @@ bool HasUsage(std::string_view file_name, std::string_view unit_name) {
     return FindPair(file_name, unit_name, HashPair(file_name, unit_name)) !=
            nullptr;
   }
-  UnitEntry* entry = FindUnit(unit_name, HashUnit(unit_name));
+  UnitEntry* entry = FindUnit(unit_name, HashName(unit_name));
   if (entry == nullptr) return false;
   for (UsesRecord* record = entry->first; record != nullptr;
        record = record->next_same_unit) {
@@ -278,7 +283,7 @@ void EachUsage(
 
 void EachFileUsing(std::string_view unit_name,
                    const std::function<bool(std::string_view file)>& visit) {
-  UnitEntry* entry = FindUnit(unit_name, HashUnit(unit_name));
+  UnitEntry* entry = FindUnit(unit_name, HashName(unit_name));
   if (entry == nullptr) return;
   for (UsesRecord* record = entry->first; record != nullptr;
        record = record->next_same_unit) {
@@ -294,7 +299,8 @@ std::span<UnitFiles> GatherUnitFiles() {
   size_t offset = 0;
   for (UnitEntry* entry = store.first_unit; entry != nullptr;
        entry = entry->next) {
-    units[entry->order] = UnitFiles{entry->unit, {files + offset, 0}};
+    units[entry->order] =
+        UnitFiles{entry->unit, {files + offset, 0}, store.files_ascending};
     offset += entry->files;
   }
   for (UsesRecord* record = store.first; record != nullptr;

@@ -22,6 +22,9 @@ void EachFileUsing(std::string_view unit_name,
 struct UnitFiles {
   std::string_view unit;
   std::span<std::string_view> files;
+  // The files are known to be in ascending byte order already: they came
+  // one after the other in that order, each with its records together.
+  bool files_ascending = false;
 };
 // Every distinct unit in order of first use with its files, gathered in one
 // pass over the records into lists in the long-lived area (the report's

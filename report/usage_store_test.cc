@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,6 +230,40 @@ TEST(UsageStore, GatheredFilesFollowInsertionOrder) {
   EXPECT_EQ(std::vector<std::string_view>(units[1].files.begin(),
                                           units[1].files.end()),
             (std::vector<std::string_view>{"B.PAS", "A.PAS"}));
+}
+
+// The report skips sorting a unit's files when they are known to be in
+// order: only when every file came once, with its records together, in
+// ascending unsigned byte order.
+TEST(UsageStore, GatheredListsAreMarkedAscendingOnlyWhenFilesCameInOrder) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> records;
+    bool ascending;
+  };
+  const Case cases[] = {
+      {{{"A.PAS", "X"}, {"A.PAS", "Y"}, {"B.PAS", "X"}, {"\x8E.PAS", "X"}},
+       true},
+      {{{"B.PAS", "X"}, {"A.PAS", "X"}}, false},
+      {{{"\x8E.PAS", "X"}, {"A.PAS", "X"}}, false},  // unsigned bytes
+      {{{"A_.PAS", "X"}, {"AB.PAS", "X"}}, false},   // '_' after 'B'
+      {{{"A.PAS", "X"}, {"A.PAS.BAK", "X"}}, true},  // a prefix first
+      {{{"A.PAS", "X"}, {"B.PAS", "Y"}, {"A.PAS", "Y"}}, false},  // comes back
+      // A file that comes back with a duplicate only stores nothing.
+      {{{"A.PAS", "X"}, {"B.PAS", "X"}, {"A.PAS", "X"}, {"C.PAS", "X"}},
+       true},
+      {{{"A.PAS", "DOS"}, {"B.PAS", "X"}}, true},  // a standard unit: no record
+  };
+  for (const Case& c : cases) {
+    TestPc pc;
+    for (const auto& [file, unit] : c.records) RecordUsage(file, unit);
+    for (const UnitFiles& entry : GatherUnitFiles()) {
+      EXPECT_EQ(entry.files_ascending, c.ascending)
+          << c.records.front().first << " then " << c.records[1].first;
+      if (entry.files_ascending) {
+        EXPECT_TRUE(std::is_sorted(entry.files.begin(), entry.files.end()));
+      }
+    }
+  }
 }
 
 }  // namespace
