@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,14 @@
 
 namespace pc {
 namespace {
+
+// The coarse monotonic clock in milliseconds: it advances once a kernel
+// tick and reads without asking the time hardware.
+long CoarseTick() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
 constexpr int kReportTimeoutMs = 300;
@@ -207,14 +216,12 @@ bool HostMachine::KeyWaiting() {
   Flush();
   if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
   // The program polls on every string it writes; the terminal is asked at
-  // most once a millisecond, so that a poll with no key costs no system
-  // call. Nobody types faster than that.
-  Clock::time_point now = Clock::now();
-  if (!DecoderPending(decoder_) &&
-      now - last_look_ < std::chrono::milliseconds(1)) {
-    return false;
-  }
-  last_look_ = now;
+  // most once per tick of the coarse clock (a few milliseconds), so that a
+  // poll with no key costs neither a system call nor a precise clock
+  // reading. Nobody types faster than that.
+  long tick = CoarseTick();
+  if (!DecoderPending(decoder_) && tick == last_look_tick_) return false;
+  last_look_tick_ = tick;
   Pump(0);
   return !decoder_.keys.empty();
 }

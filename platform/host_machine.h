@@ -78,7 +78,7 @@ class HostMachine final : public Machine {
   KeyDecoder decoder_;
   HostFiles files_;
   Clock::time_point last_input_;
-  Clock::time_point last_look_;  // when KeyWaiting last asked the terminal
+  long last_look_tick_ = -1;  // CoarseTick() when KeyWaiting last looked
   bool terminal_gone_ = false;
   int start_row_ = 0, start_column_ = 0;
   int hardware_row_ = 0, hardware_column_ = 0;  // as last set or found
