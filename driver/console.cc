@@ -31,7 +31,7 @@ struct DeviceEntry {
 // call per byte. The buffer holds the bytes as translated for the device
 // and is handed to DOS function 40h when full, before anything is drawn on
 // the screen, at FlushOutput and at every ending.
-constexpr size_t kStdoutBufferSize = 8192;
+constexpr size_t kStdoutBufferSize = 32768;  // DOS counts a write in 16 bits
 uint8_t stdout_buffer[kStdoutBufferSize];
 uint16_t stdout_buffer_segment = 0;
 
