@@ -381,9 +381,12 @@ void HideHardwareCursor() { SetHardwareCursorAt(127, 0); }
 void SetRetraceSync(bool on) { retrace_sync = on && retrace_possible; }
 bool RetraceSyncInEffect() { return retrace_sync; }
 
-bool PollKeyboard() {
-  if (break_request) ActOnBreak();
-  while (!line_input && BiosKeyWaiting()) {
+namespace {
+
+// Takes the key that the BIOS holds, and every further one: the part of a
+// poll that runs only when a key has come, kept out of the common path.
+[[gnu::noinline]] void TakeWaitingKeys() {
+  do {
     uint16_t key = BiosReadKey();
     if (break_request) ActOnBreak();
     uint8_t ch = static_cast<uint8_t>(key & 0xFF);
@@ -402,8 +405,15 @@ bool PollKeyboard() {
     }
     RingPut(ch);
     if (ch == 0) RingPut(scan);
-  }
-  return RingCount() > 0;
+  } while (!line_input && BiosKeyWaiting());
+}
+
+}  // namespace
+
+bool PollKeyboard() {
+  if (break_request) ActOnBreak();
+  if (!line_input && BiosKeyWaiting()) TakeWaitingKeys();
+  return ring_tail != ring_head;
 }
 
 bool KeyPressed() { return PollKeyboard(); }
