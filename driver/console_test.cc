@@ -95,6 +95,55 @@ TEST(Stdout, TranslatesLineEndsAndCarriageReturns) {
   EXPECT_EQ(pc.machine.Row(0), "");  // nothing on the display
 }
 
+// The device's translation as plainly as it can be said.
+std::string Translated(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c == '\r' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
+// Line ends at every position of strings of every short length (the
+// translation looks at eight bytes at a time), and a stream of several
+// buffers' worth written in pieces of many sizes, so that line ends fall
+// on and around every point where the buffer is handed over.
+TEST(Stdout, TranslatesLineEndsAtEveryPositionAndAcrossHandovers) {
+  TestPc pc;
+  SelectOutput(Device::stdout_);
+  std::string all;
+  for (size_t n = 1; n <= 24; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      for (char special : {'\n', '\r'}) {
+        std::string text(n, 'x');
+        text[at] = special;
+        text[n - 1 - at] = special == '\n' ? '\r' : '\n';
+        text[0] = static_cast<char>(0x80 + n);  // high bytes pass as they are
+        WriteString(text);
+        all += text;
+      }
+    }
+  }
+  uint32_t seed = 12345;
+  for (int piece = 0; piece < 4000; ++piece) {
+    seed = seed * 1103515245 + 12345;
+    std::string text((seed >> 16) % 61, static_cast<char>('a' + piece % 26));
+    for (char& c : text) {
+      seed = seed * 1103515245 + 12345;
+      if ((seed >> 16) % 9 == 0) c = '\n';
+    }
+    WriteString(text);
+    all += text;
+  }
+  FlushOutput(Device::stdout_);
+  ASSERT_EQ(pc.machine.stdout_bytes.size(), Translated(all).size());
+  EXPECT_TRUE(pc.machine.stdout_bytes == Translated(all));
+}
+
 TEST(Stdout, FailedOrShortWriteRaises2001) {
   for (int variant = 0; variant < 3; ++variant) {
     TestPc pc;
