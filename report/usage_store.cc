@@ -26,7 +26,6 @@ struct UnitEntry;
 // A file name with a record; its records share the one copy.
 struct FileEntry {
   std::string_view file;
-  size_t hash;
 };
 
 // A record names its file and its unit through their entries: four words,
@@ -38,13 +37,17 @@ struct UsesRecord {
   UsesRecord* next_same_unit;   // insertion order among the unit's records
 };
 
+// A unit's entry. Its name is copied right above it in the long-lived
+// area, so that the lookup that reads the entry finds the name beside it;
+// and it keeps its latest record's file, so that the duplicate test reads
+// no record.
 struct UnitEntry {
   std::string_view unit;  // the one copy of the name
-  size_t hash;
   size_t order;  // among the units, by first use
   size_t files;
   UsesRecord* first;
   UsesRecord* last;
+  FileEntry* last_file;  // last->file
   UnitEntry* next;  // order of first use
 };
 
@@ -206,7 +209,7 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   if (store.pairs_indexed) {
     pair_hash = HashPair(file_name, unit_name);
     if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
-  } else if (same_file && entry != nullptr && entry->last->file == file) {
+  } else if (same_file && entry != nullptr && entry->last_file == file) {
     return;  // the file being scanned already named this unit
   }
 
@@ -216,20 +219,19 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   // records, and a unit's name once, shared through its entry.
   FileEntry* new_file_entry = nullptr;
   if (file == nullptr) {
-    new_file_entry = LastingNew(FileEntry{LastingCopy(file_name), file_hash});
+    new_file_entry = LastingNew(FileEntry{LastingCopy(file_name)});
     file = new_file_entry;
   }
-  std::string_view unit_copy =
-      entry != nullptr ? entry->unit : LastingCopy(unit_name);
-  UsesRecord* record =
-      LastingNew(UsesRecord{file, entry, nullptr, nullptr});
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
-    new_entry = LastingNew(UnitEntry{unit_copy, unit_hash, store.unit_count,
-                                     0, record, record, nullptr});
-    record->owner = new_entry;
+    // The area grows downwards: the entry lands right below its name.
+    std::string_view unit_copy = LastingCopy(unit_name);
+    new_entry = LastingNew(UnitEntry{unit_copy, store.unit_count, 0, nullptr,
+                                     nullptr, nullptr, nullptr});
     Reserve(store.units, store.unit_count + 1);
   }
+  UsesRecord* record = LastingNew(UsesRecord{
+      file, entry != nullptr ? entry : new_entry, nullptr, nullptr});
   if (new_file_entry != nullptr) Reserve(store.files, store.file_count + 1);
   if (store.pairs_indexed) Reserve(store.pairs, store.size + 1);
   PollKeyboard();
@@ -248,10 +250,12 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
     store.last_unit = new_entry;
     ++store.unit_count;
     entry = new_entry;
+    entry->first = record;
   } else {
     entry->last->next_same_unit = record;
-    entry->last = record;
   }
+  entry->last = record;
+  entry->last_file = file;
   ++entry->files;
   (store.last != nullptr ? store.last->next : store.first) = record;
   store.last = record;
