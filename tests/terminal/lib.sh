@@ -19,8 +19,21 @@ trap cleanup EXIT
 start_pane() {
   tmx kill-server 2>/dev/null
   mkdir -p "$WORK/run"
-  tmx new-session -d -s t -x "$1" -y "$2" -c "$WORK/run" \
-    "env -i PATH=$PATH TERM=xterm-256color HOME=$WORK PS1='$ ' bash --norc --noprofile"
+  # kill-server returns before the old server is gone, and a session
+  # started meanwhile can reach the dying server ("server exited
+  # unexpectedly"): wait until it no longer answers, and try again if the
+  # start still fails.
+  local i
+  for ((i = 0; i < 100; i++)); do
+    tmx has-session 2>/dev/null || break
+    sleep 0.05
+  done
+  for ((i = 0; i < 5; i++)); do
+    tmx new-session -d -s t -x "$1" -y "$2" -c "$WORK/run" \
+      "env -i PATH=$PATH TERM=xterm-256color HOME=$WORK PS1='$ ' bash --norc --noprofile" \
+      2>/dev/null && break
+    sleep 0.2
+  done
   tmx set-option -g status off >/dev/null
   wait_for_text '\$' 5
 }
