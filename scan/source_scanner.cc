@@ -5,6 +5,8 @@
 #include "scan/source_scanner.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "driver/memory.h"
 #include "report/usage_store.h"
@@ -33,16 +35,6 @@ constexpr std::array<TokenKind, 256> MakeSingleKinds() {
   return table;
 }
 constexpr std::array<TokenKind, 256> kSingleKinds = MakeSingleKinds();
-
-// The kinds that can begin a rule other than rule 12.
-constexpr std::array<bool, 256> MakeOpeners() {
-  std::array<bool, 256> table{};
-  for (TokenKind k : {kOpenParen, kOpenBrace, kQuoteToken, kUses}) {
-    table[k] = true;
-  }
-  return table;
-}
-constexpr std::array<bool, 256> kOpens = MakeOpeners();
 
 // The kind of the token at `at`, kOther past the end.
 TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
@@ -89,6 +81,20 @@ TokenKind KindOf(std::string_view token) {
   }
 }
 
+size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
+                    uint8_t bits) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  size_t at = from;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, kinds + at, 8);
+    uint64_t found = word & (kOnes * bits);
+    if (found != 0) return at + static_cast<size_t>(std::countr_zero(found) / 8);
+  }
+  while (at < count && (kinds[at] & bits) == 0) ++at;
+  return at;
+}
+
 TokenFinder IndexedFinder(Tokens tokens) {
   uint8_t* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
   for (size_t at = 0; at < tokens.size(); ++at) {
@@ -112,9 +118,12 @@ size_t TokenFinder::Search(Closer closer, size_t from) const {
     }
     return count;
   }
-  size_t at = from;
-  uint8_t wanted = kCloserKinds[closer];
-  while (at < count && kinds[at] != wanted) ++at;
+  const void* found = std::memchr(kinds + from, kCloserKinds[closer],
+                                 count - from);
+  size_t at = found != nullptr
+                  ? static_cast<size_t>(static_cast<const uint8_t*>(found) -
+                                        kinds)
+                  : count;
   known[closer] = true;
   searched_from[closer] = from;
   answer[closer] = at;
@@ -140,11 +149,7 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
           }
           // No ")" anywhere later: every "(" from here on is dropped like
           // this one, so the run up to the next other opener goes at once.
-          ++at;
-          while (at < count &&
-                 (kinds[at] == kOpenParen || !kOpens[kinds[at]])) {
-            ++at;
-          }
+          at = FindKindWith(kinds, at + 1, count, kOpensOther);
         } else {
           ++at;
         }
@@ -193,8 +198,7 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
       default:
         // Rule 12, for this token and every following one that opens
         // nothing.
-        ++at;
-        while (at < count && !kOpens[kinds[at]]) ++at;
+        at = FindKindWith(kinds, at + 1, count, kOpensRule);
         break;
     }
   }

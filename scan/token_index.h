@@ -12,16 +12,20 @@
 
 #include "scan/source_scanner.h"
 
+// Bits of a kind: the tokens that can begin a rule other than rule 12 have
+// kOpensRule; those of them other than "(" have kOpensOther as well. A
+// scan for the next such token then tests one bit of each byte, eight
+// bytes at a time.
+constexpr uint8_t kOpensRule = 0x80;
+constexpr uint8_t kOpensOther = 0x40;
+
 // The tokens the rules test for; every other token is kOther.
 enum TokenKind : uint8_t {
   kOther,
-  kOpenParen,   // (
   kStar,        // *
   kCloseParenToken,
-  kOpenBrace,   // {
   kDollar,      // $
   kCloseBraceToken,
-  kQuoteToken,  // '
   kSemicolonToken,
   kLetterI,     // I
   kPlus,        // +
@@ -30,8 +34,16 @@ enum TokenKind : uint8_t {
   kIfndef,
   kIfopt,
   kEndifToken,
-  kUses,
+  kOpenParen = kOpensRule | 1,                 // (
+  kOpenBrace = kOpensRule | kOpensOther | 2,   // {
+  kQuoteToken = kOpensRule | kOpensOther | 3,  // '
+  kUses = kOpensRule | kOpensOther | 4,
 };
+
+// The index of the first kind at or after `from` (and before `count`) that
+// has one of `bits`, or `count`.
+size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
+                    uint8_t bits);
 
 TokenKind KindOf(std::string_view token);
 
