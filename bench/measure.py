@@ -2,9 +2,11 @@
 """Times unitxref against reference commands and checks the targets.
 
 Runs every command without a terminal (a new session, stdin from
-/dev/null), alternating the commands of a comparison round by round and
-rotating their order, after one untimed warm-up round; a comparison's
-figure is the median over the rounds of the per-round time ratio. Prints
+/dev/null), after one untimed warm-up round. The Free Pascal comparisons
+alternate their commands round by round in rotated order; the scaling and
+adversarial ones run each command back to back with its base, which goes
+first every other round. A comparison's figure is the median over the
+rounds of the per-round time ratio. Prints
 each target with PASS or FAIL, writes the figures as Markdown, and exits
 with status 1 when a target fails.
 """
@@ -96,6 +98,29 @@ class Bench:
                 if round_index > 0:
                     times[name].append(run.seconds)
         return times
+
+    def paired(self, base, other, rounds):
+        """Runs the commands `base` and `other` (each a (name, cmd, stdout,
+        env, check)) back to back: once untimed, then `rounds` times, which
+        of the two goes first alternating. Gives the ratios other / base of
+        each pair and the two lists of seconds. A pair runs within a
+        fraction of a second, so a change of the machine's speed between
+        rounds (this VM's varies by up to 2x from minute to minute) falls
+        on both of its runs alike."""
+        ratios, times = [], {base[0]: [], other[0]: []}
+        for round_index in range(rounds + 1):
+            pair = (base, other) if round_index % 2 else (other, base)
+            seconds = {}
+            for name, cmd, stdout, env, check in pair:
+                run = run_timed(cmd, stdout, env)
+                if check is not None:
+                    check(name, run)
+                seconds[name] = run.seconds
+            if round_index > 0:
+                ratios.append(seconds[other[0]] / seconds[base[0]])
+                for name in seconds:
+                    times[name].append(seconds[name])
+        return ratios, times
 
     def target(self, name, figure, limit, passed, unit="x"):
         self.results.append((name, f"{figure:.2f}{unit}", f"{limit}{unit}",
@@ -190,16 +215,21 @@ class Bench:
         ]
         print(f"measure: synthetic corpora, {self.args.rounds} rounds",
               flush=True)
-        times = self.alternate(commands, self.args.rounds)
-        ratios = {name: statistics.median(
-            t / b for t, b in zip(times[name], times["base"]))
-            for name in ("files4", "uses4")}
+        ratios, times = {}, {"base": []}
+        for other in commands[1:]:
+            pair_ratios, pair_times = self.paired(commands[0], other,
+                                                  self.args.rounds)
+            ratios[other[0]] = statistics.median(pair_ratios)
+            times[other[0]] = pair_times[other[0]]
+            times["base"] += pair_times["base"]
         self.target("Synthetic: 4x the files", ratios["files4"], 4.4,
                     ratios["files4"] <= 4.4)
         self.target("Synthetic: 4x the uses per file", ratios["uses4"], 4.4,
                     ratios["uses4"] <= 4.4)
         lines = ["### Synthetic corpora (scaling)", "",
-                 f"{self.args.rounds} rounds.", "",
+                 f"{self.args.rounds} rounds; each larger corpus runs back "
+                 "to back with the base one, and its figure is the median "
+                 "ratio of those pairs.", "",
                  "| corpus | files | bytes | records | median wall time "
                  "| time / base |",
                  "|---|---|---|---|---|---|"]
@@ -231,18 +261,25 @@ class Bench:
         copies = len(source_files(os.path.join(root, "ordinary")))
         print(f"measure: adversarial files, {copies} copies each, "
               f"{self.args.rounds} rounds", flush=True)
-        times = self.alternate(commands, self.args.rounds)
+        ratios, times = {}, {"ordinary": []}
+        for other in commands[1:]:
+            pair_ratios, pair_times = self.paired(commands[0], other,
+                                                  self.args.rounds)
+            ratios[other[0]] = statistics.median(pair_ratios)
+            times[other[0]] = pair_times[other[0]]
+            times["ordinary"] += pair_times["ordinary"]
         lines = ["### Adversarial files", "",
                  f"Each case is a directory of {copies} copies of one "
                  "65,535-byte file (65,359 characters of text, a Ctrl-Z, "
                  "padding); the ordinary case is a plain unit of the same "
-                 f"size. {self.args.rounds} rounds.", "",
+                 f"size. {self.args.rounds} rounds; each case runs back to "
+                 "back with the ordinary one, and its figure is the median "
+                 "ratio of those pairs.", "",
                  "| case | median wall time | case / ordinary |",
                  "|---|---|---|",
                  f"| ordinary | {statistics.median(times['ordinary']) * 1000:.0f} ms | 1.00x |"]
         for name in cases:
-            ratio = statistics.median(
-                t / o for t, o in zip(times[name], times["ordinary"]))
+            ratio = ratios[name]
             self.target(f"Adversarial '{name}' / ordinary", ratio, 2.0,
                         ratio <= 2.0)
             lines.append(f"| {name} | {statistics.median(times[name]) * 1000:.0f} ms "
