@@ -190,6 +190,12 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
         }
         break;
       case kQuoteToken:
+        // An empty literal ends right after its opening quote: such
+        // literals one after the other are passed in a tight loop, up to
+        // the last opening quote, which the search handles.
+        while (kind(at + 1) == kQuoteToken && kind(at + 2) == kQuoteToken) {
+          at += 2;
+        }
         at = SkipThrough(finder, kQuote, at, at + 1);
         break;
       case kUses:
