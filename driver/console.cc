@@ -11,6 +11,7 @@
 #include "driver/failure.h"
 #include "platform/far_memory.h"
 #include "platform/vectors.h"
+#include "str_list/copy_bytes.h"
 #include "toolbox/bios.h"
 
 namespace {
@@ -216,7 +217,7 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
       from = stop;
     } else {
       size_t run = LineEndIndex(from, static_cast<size_t>(stop - from));
-      std::memcpy(to, from, run);
+      CopyBytes(to, from, run);
       to += run;
       from += run;
       if (from < stop) {

@@ -65,17 +65,19 @@ size_t SkipThrough(const TokenFinder& finder, Closer closer, size_t at,
 }  // namespace
 
 TokenKind KindOf(std::string_view token) {
+  // The first byte settles most tokens before any text is compared.
   switch (token.size()) {
     case 1:
       return kSingleKinds[static_cast<uint8_t>(token[0])];
     case 4:
-      return token == "USES" ? kUses : kOther;
+      return token[0] == 'U' && token == "USES" ? kUses : kOther;
     case 5:
+      if (token[0] == 'E') return token == "ENDIF" ? kEndifToken : kOther;
+      if (token[0] != 'I') return kOther;
       if (token == "IFDEF") return kIfdef;
-      if (token == "IFOPT") return kIfopt;
-      return token == "ENDIF" ? kEndifToken : kOther;
+      return token == "IFOPT" ? kIfopt : kOther;
     case 6:
-      return token == "IFNDEF" ? kIfndef : kOther;
+      return token[0] == 'I' && token == "IFNDEF" ? kIfndef : kOther;
     default:
       return kOther;
   }

@@ -7,6 +7,7 @@
 
 #include "driver/errors.h"
 #include "driver/memory.h"
+#include "str_list/copy_bytes.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::string_view JoinStrings(std::span<const std::string_view> elements,
     used = std::min(used, kJoinPieceLimit);
     size_t take = JoinedLength(element);
     if (used + take > room) RaiseError(kErrorWorkMemory);
-    std::memcpy(buffer + used, element.data(), take);
+    CopyBytes(buffer + used, element.data(), take);
     used += take;
   }
   buffer[used] = '\0';
