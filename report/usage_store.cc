@@ -15,6 +15,7 @@
 #include "driver/console.h"
 #include "driver/memory.h"
 #include "report/text_hash.h"
+#include "str_list/copy_bytes.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ struct UsesRecord {
   UsesRecord* next_same_unit;   // insertion order among the unit's records
 };
 
-// A unit's entry. Its name is copied right above it in the long-lived
-// area, so that the lookup that reads the entry finds the name beside it;
-// and it keeps its latest record's file, so that the duplicate test reads
-// no record.
+// A unit's entry. The entries lie side by side in chunks of the
+// long-lived area, and a short name is kept in the entry itself, so that
+// the lookup of a unit among thousands touches few cache lines; an entry
+// keeps its latest record's file, so that the duplicate test reads no
+// record.
+constexpr size_t kInlineName = 24;  // a name's bytes and its NUL
 struct UnitEntry {
   std::string_view unit;  // the one copy of the name
   size_t order;  // among the units, by first use
@@ -49,7 +52,9 @@ struct UnitEntry {
   UsesRecord* last;
   FileEntry* last_file;  // last->file
   UnitEntry* next;  // order of first use
+  char name[kInlineName];  // the copy of a name shorter than this
 };
+constexpr size_t kEntriesPerChunk = 64;
 
 // Open addressing with linear probing; the slot count is a power of two and
 // at least twice the number of entries. Each slot keeps the entry's hash
@@ -84,6 +89,10 @@ struct Store {
   // are then in that order too.
   bool files_ascending = true;
   FileEntry* last_new_file = nullptr;
+  // The chunk that new unit entries are taken from, and how many it has
+  // left.
+  UnitEntry* entry_chunk = nullptr;
+  size_t entries_left = 0;
 };
 
 Store store;
@@ -224,10 +233,23 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   }
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
-    // The area grows downwards: the entry lands right below its name.
-    std::string_view unit_copy = LastingCopy(unit_name);
-    new_entry = LastingNew(UnitEntry{unit_copy, store.unit_count, 0, nullptr,
-                                     nullptr, nullptr, nullptr});
+    // The entry is taken from the chunk only once it is linked in below;
+    // until then a failure leaves the chunk as it was.
+    if (store.entries_left == 0) {
+      store.entry_chunk = static_cast<UnitEntry*>(LastingAllocate(
+          kEntriesPerChunk * sizeof(UnitEntry), alignof(UnitEntry)));
+      store.entries_left = kEntriesPerChunk;
+    }
+    new_entry = new (store.entry_chunk + kEntriesPerChunk - store.entries_left)
+        UnitEntry{{}, store.unit_count, 0, nullptr, nullptr, nullptr, nullptr,
+                  {}};
+    if (unit_name.size() < kInlineName) {
+      CopyBytes(new_entry->name, unit_name.data(), unit_name.size());
+      new_entry->name[unit_name.size()] = '\0';
+      new_entry->unit = {new_entry->name, unit_name.size()};
+    } else {
+      new_entry->unit = LastingCopy(unit_name);
+    }
     Reserve(store.units, store.unit_count + 1);
   }
   UsesRecord* record = LastingNew(UsesRecord{
@@ -244,6 +266,7 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   }
   store.files_ascending = ascending;
   if (new_entry != nullptr) {
+    --store.entries_left;
     Place(store.units, unit_hash, new_entry);
     (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
         new_entry;

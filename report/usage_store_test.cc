@@ -92,6 +92,15 @@ TEST(UsageStore, OwnsCopiesOfTheStrings) {
   file = "Z.PAS";
   unit = "OTHER";
   EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "UNIT1"}}));
+  // Names on both sides of the length that an entry keeps in itself.
+  Pairs expected{{"A.PAS", "UNIT1"}};
+  for (size_t length : {1, 22, 23, 24, 25, 200}) {
+    std::string name(length, static_cast<char>('A' + length % 26));
+    RecordUsage("B.PAS", name);
+    expected.emplace_back("B.PAS", name);
+    name.assign(length, '?');
+  }
+  EXPECT_EQ(AllUsages(), expected);
 }
 
 TEST(UsageStore, IterationsStopWhenTheVisitorSaysSo) {
