@@ -97,6 +97,22 @@ size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
   return at;
 }
 
+size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
+                         uint8_t kind) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  size_t at = from;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, kinds + at, 8);
+    uint64_t differs = word ^ (kOnes * kind);  // zero bytes where equal
+    if (differs != 0) {
+      return at + static_cast<size_t>(std::countr_zero(differs) / 8);
+    }
+  }
+  while (at < count && kinds[at] == kind) ++at;
+  return at;
+}
+
 TokenFinder IndexedFinder(Tokens tokens) {
   uint8_t* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
   for (size_t at = 0; at < tokens.size(); ++at) {
@@ -184,11 +200,10 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
           }
           // No "}" anywhere later: this "{" is dropped, and so is each "{"
           // right after it that opens no directive, for the same reason.
+          // In a run of "{" only the last can be followed by "$".
           ++at;
-          while (at < count && kinds[at] == kOpenBrace &&
-                 kind(at + 1) != kDollar) {
-            ++at;
-          }
+          size_t end = FindKindOtherThan(kinds, at, count, kOpenBrace);
+          at = end > at && kind(end) == kDollar ? end - 1 : end;
         }
         break;
       case kQuoteToken:

@@ -68,6 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"' USES A;", {"A"}},
         SourceCase{"{ USES A;", {"A"}},
         SourceCase{"(* USES A;", {"A"}},
+        // ... and so is a run of them, up to a last "{" that opens a
+        // directive (runs on both sides of eight tokens).
+        SourceCase{"{ {$I X USES A;", {"XUSESA;"}},
+        SourceCase{"{ { { { { { { {$I X USES A;", {"XUSESA;"}},
+        SourceCase{"{ { { { { { { { {$I X USES A;", {"XUSESA;"}},
+        SourceCase{"{ { { { { { { { { { { { { { { { {$I X", {"X"}},
+        SourceCase{"{ { { { { { { { { USES A;", {"A"}},
         // An include without "}" takes every remaining token and ends the
         // scan.
         SourceCase{"{$I A.INC USES B;", {"A.INCUSESB;"}},

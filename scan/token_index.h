@@ -44,6 +44,10 @@ enum TokenKind : uint8_t {
 // has one of `bits`, or `count`.
 size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
                     uint8_t bits);
+// The index of the first kind at or after `from` (and before `count`) other
+// than `kind`, or `count`.
+size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
+                         uint8_t kind);
 
 TokenKind KindOf(std::string_view token);
 
