@@ -24,9 +24,17 @@ constexpr std::string_view kStandardUnits[] = {
 
 struct UnitEntry;
 
+// File and unit entries lie side by side in chunks of the long-lived area,
+// and a short name is kept in the entry itself: the report reads every
+// file's name again and again, and the lookup of a unit among thousands
+// reads its entry, so few cache lines should hold them.
+constexpr size_t kInlineName = 24;  // a name's bytes and its NUL
+constexpr size_t kEntriesPerChunk = 64;
+
 // A file name with a record; its records share the one copy.
 struct FileEntry {
   std::string_view file;
+  char name[kInlineName];  // the copy of a name shorter than this
 };
 
 // A record names its file and its unit through their entries: four words,
@@ -38,12 +46,8 @@ struct UsesRecord {
   UsesRecord* next_same_unit;   // insertion order among the unit's records
 };
 
-// A unit's entry. The entries lie side by side in chunks of the
-// long-lived area, and a short name is kept in the entry itself, so that
-// the lookup of a unit among thousands touches few cache lines; an entry
-// keeps its latest record's file, so that the duplicate test reads no
-// record.
-constexpr size_t kInlineName = 24;  // a name's bytes and its NUL
+// A unit's entry. It keeps its latest record's file, so that the
+// duplicate test reads no record.
 struct UnitEntry {
   std::string_view unit;  // the one copy of the name
   size_t order;  // among the units, by first use
@@ -54,7 +58,13 @@ struct UnitEntry {
   UnitEntry* next;  // order of first use
   char name[kInlineName];  // the copy of a name shorter than this
 };
-constexpr size_t kEntriesPerChunk = 64;
+
+// The chunk that new entries are taken from.
+template <typename Entry>
+struct Chunk {
+  Entry* entries = nullptr;
+  size_t left = 0;
+};
 
 // Open addressing with linear probing; the slot count is a power of two and
 // at least twice the number of entries. Each slot keeps the entry's hash
@@ -89,10 +99,8 @@ struct Store {
   // are then in that order too.
   bool files_ascending = true;
   FileEntry* last_new_file = nullptr;
-  // The chunk that new unit entries are taken from, and how many it has
-  // left.
-  UnitEntry* entry_chunk = nullptr;
-  size_t entries_left = 0;
+  Chunk<FileEntry> file_chunk;
+  Chunk<UnitEntry> unit_chunk;
 };
 
 Store store;
@@ -182,6 +190,33 @@ T* LastingNew(const T& value) {
   return new (LastingAllocate(sizeof(T), alignof(T))) T(value);
 }
 
+// Builds `value` in the chunk's next free place (a new chunk when it is
+// used up). The place counts as taken only at Take, once the entry is
+// linked in: until then a failure leaves the chunk as it was.
+template <typename Entry>
+Entry* ChunkNew(Chunk<Entry>& chunk, const Entry& value) {
+  if (chunk.left == 0) {
+    chunk.entries = static_cast<Entry*>(LastingAllocate(
+        kEntriesPerChunk * sizeof(Entry), alignof(Entry)));
+    chunk.left = kEntriesPerChunk;
+  }
+  return new (chunk.entries + kEntriesPerChunk - chunk.left) Entry(value);
+}
+
+template <typename Entry>
+void Take(Chunk<Entry>& chunk) {
+  --chunk.left;
+}
+
+// The entry's copy of a name: in its own bytes when short enough.
+std::string_view KeepName(char (&inline_name)[kInlineName],
+                          std::string_view name) {
+  if (name.size() >= kInlineName) return LastingCopy(name);
+  CopyBytes(inline_name, name.data(), name.size());
+  inline_name[name.size()] = '\0';
+  return {inline_name, name.size()};
+}
+
 bool IsStandardUnit(std::string_view unit_name) {
   for (std::string_view standard : kStandardUnits) {
     if (unit_name == standard) return true;
@@ -228,28 +263,16 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   // records, and a unit's name once, shared through its entry.
   FileEntry* new_file_entry = nullptr;
   if (file == nullptr) {
-    new_file_entry = LastingNew(FileEntry{LastingCopy(file_name)});
+    new_file_entry = ChunkNew(store.file_chunk, FileEntry{});
+    new_file_entry->file = KeepName(new_file_entry->name, file_name);
     file = new_file_entry;
   }
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
-    // The entry is taken from the chunk only once it is linked in below;
-    // until then a failure leaves the chunk as it was.
-    if (store.entries_left == 0) {
-      store.entry_chunk = static_cast<UnitEntry*>(LastingAllocate(
-          kEntriesPerChunk * sizeof(UnitEntry), alignof(UnitEntry)));
-      store.entries_left = kEntriesPerChunk;
-    }
-    new_entry = new (store.entry_chunk + kEntriesPerChunk - store.entries_left)
-        UnitEntry{{}, store.unit_count, 0, nullptr, nullptr, nullptr, nullptr,
-                  {}};
-    if (unit_name.size() < kInlineName) {
-      CopyBytes(new_entry->name, unit_name.data(), unit_name.size());
-      new_entry->name[unit_name.size()] = '\0';
-      new_entry->unit = {new_entry->name, unit_name.size()};
-    } else {
-      new_entry->unit = LastingCopy(unit_name);
-    }
+    new_entry = ChunkNew(store.unit_chunk,
+                         UnitEntry{{}, store.unit_count, 0, nullptr, nullptr,
+                                   nullptr, nullptr, {}});
+    new_entry->unit = KeepName(new_entry->name, unit_name);
     Reserve(store.units, store.unit_count + 1);
   }
   UsesRecord* record = LastingNew(UsesRecord{
@@ -260,13 +283,14 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
 
   if (store.pairs_indexed) Place(store.pairs, pair_hash, record);
   if (new_file_entry != nullptr) {
+    Take(store.file_chunk);
     Place(store.files, file_hash, new_file_entry);
     ++store.file_count;
     store.last_new_file = new_file_entry;
   }
   store.files_ascending = ascending;
   if (new_entry != nullptr) {
-    --store.entries_left;
+    Take(store.unit_chunk);
     Place(store.units, unit_hash, new_entry);
     (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
         new_entry;
