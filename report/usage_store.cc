@@ -163,8 +163,9 @@ UsesRecord* FindPair(std::string_view file, std::string_view unit,
 }
 
 FileEntry* FindFile(std::string_view file, size_t hash) {
-  return Lookup(store.files, hash,
-                [&](const FileEntry& entry) { return SameText(entry.file, file); });
+  return Lookup(store.files, hash, [&](const FileEntry& entry) {
+    return SameText(entry.file, file);
+  });
 }
 
 // Switches to the index over all pairs. It is filled completely before it
@@ -181,8 +182,9 @@ void IndexPairs() {
 }
 
 UnitEntry* FindUnit(std::string_view unit, size_t hash) {
-  return Lookup(store.units, hash,
-                [&](const UnitEntry& entry) { return SameText(entry.unit, unit); });
+  return Lookup(store.units, hash, [&](const UnitEntry& entry) {
+    return SameText(entry.unit, unit);
+  });
 }
 
 template <typename T>

@@ -83,34 +83,46 @@ TokenKind KindOf(std::string_view token) {
   }
 }
 
-size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
-                    uint8_t bits) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
+namespace {
+
+// The index of the first kind at or after `from` (and before `count`)
+// that `flagged` picks, eight kinds at a time: `flags` turns a word of eight
+// kinds into one whose lowest set bit lies in the first picked kind.
+template <typename Flags, typename Picks>
+size_t FindKind(const uint8_t* kinds, size_t from, size_t count, Flags flags,
+                Picks flagged) {
   size_t at = from;
   for (; at + 8 <= count; at += 8) {
     uint64_t word;
     std::memcpy(&word, kinds + at, 8);
-    uint64_t found = word & (kOnes * bits);
-    if (found != 0) return at + static_cast<size_t>(std::countr_zero(found) / 8);
+    uint64_t found = flags(word);
+    if (found != 0) {
+      return at + static_cast<size_t>(std::countr_zero(found) / 8);
+    }
   }
-  while (at < count && (kinds[at] & bits) == 0) ++at;
+  while (at < count && !flagged(kinds[at])) ++at;
   return at;
+}
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+}  // namespace
+
+size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
+                    uint8_t bits) {
+  return FindKind(
+      kinds, from, count,
+      [&](uint64_t word) { return word & (kEveryByte * bits); },
+      [&](uint8_t kind) { return (kind & bits) != 0; });
 }
 
 size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
                          uint8_t kind) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  size_t at = from;
-  for (; at + 8 <= count; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, kinds + at, 8);
-    uint64_t differs = word ^ (kOnes * kind);  // zero bytes where equal
-    if (differs != 0) {
-      return at + static_cast<size_t>(std::countr_zero(differs) / 8);
-    }
-  }
-  while (at < count && kinds[at] == kind) ++at;
-  return at;
+  // XOR leaves zero bytes where the kind is the one given.
+  return FindKind(
+      kinds, from, count,
+      [&](uint64_t word) { return word ^ (kEveryByte * kind); },
+      [&](uint8_t other) { return other != kind; });
 }
 
 TokenFinder IndexedFinder(Tokens tokens) {
