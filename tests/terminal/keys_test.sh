@@ -9,10 +9,13 @@ EXAMPLES=$2
 mkdir -p "$WORK/run" && cp -r "$EXAMPLES" "$WORK/run/examples"
 
 # A scan that lasts: 3,000 files of 60 KB, each using a unit of its own, so
-# that keys and breaks surely arrive while it runs.
+# that keys and breaks surely arrive while it runs. Each file's comment is
+# 60,000 commas, a token each, so that the scan takes seconds (a comment of
+# long words went by in about one, and a break sent as soon as the progress
+# line showed could come after the last file).
 big=$WORK/run/big
 mkdir -p "$big"
-head -c 60000 /dev/zero | tr '\0' 'x' | fold -w 79 > "$WORK/padding"
+head -c 60000 /dev/zero | tr '\0' ',' | fold -w 79 > "$WORK/padding"
 (cd "$big" && for i in $(seq 1 3000); do
   { printf 'unit B%d; interface uses Unit%05d; implementation\n{' "$i" "$i"
     cat "$WORK/padding"; printf '}\nend.\n'; } > "b$i.pas"
