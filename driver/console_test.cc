@@ -95,19 +95,6 @@ TEST(Stdout, TranslatesLineEndsAndCarriageReturns) {
   EXPECT_EQ(pc.machine.Row(0), "");  // nothing on the display
 }
 
-// The device's translation as plainly as it can be said.
-std::string Translated(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c == '\r' ? ' ' : c;
-    }
-  }
-  return out;
-}
-
 // Line ends at every position of strings of every short length (the
 // translation looks at eight bytes at a time), and a stream of several
 // buffers' worth written in pieces of many sizes, so that line ends fall
@@ -140,8 +127,8 @@ TEST(Stdout, TranslatesLineEndsAtEveryPositionAndAcrossHandovers) {
     all += text;
   }
   FlushOutput(Device::stdout_);
-  ASSERT_EQ(pc.machine.stdout_bytes.size(), Translated(all).size());
-  EXPECT_TRUE(pc.machine.stdout_bytes == Translated(all));
+  ASSERT_EQ(pc.machine.stdout_bytes.size(), StdoutTranslation(all).size());
+  EXPECT_TRUE(pc.machine.stdout_bytes == StdoutTranslation(all));
 }
 
 TEST(Stdout, FailedOrShortWriteRaises2001) {

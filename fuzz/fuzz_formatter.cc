@@ -15,6 +15,7 @@
 #include "driver/errors.h"
 #include "driver/formatter.h"
 #include "fuzz/fuzz_pc.h"
+#include "tests/test_pc.h"
 
 namespace {
 
@@ -111,19 +112,6 @@ Outcome Format(std::string_view format, const std::vector<FormatArg>& args,
   return outcome;
 }
 
-// Standard output's line ends: LF becomes CR LF, a CR a blank.
-std::string AsWritten(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c == '\r' ? ' ' : c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -145,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& out = pc.machine.stdout_bytes;
 
   if (!formatted.error) {
-    if (written || out != AsWritten(formatted.text)) __builtin_trap();
+    if (written || out != StdoutTranslation(formatted.text)) __builtin_trap();
     if (formatted.text.size() > kLongestString) __builtin_trap();
     return 0;
   }
@@ -164,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t n = args.size(); n-- > 0;) {
         Outcome fewer = Format(format, args, n);
         if (!fewer.error) {
-          if (out != AsWritten(fewer.text)) __builtin_trap();
+          if (out != StdoutTranslation(fewer.text)) __builtin_trap();
           return 0;
         }
         if (fewer.error->code == kErrorStringTooLong) return 0;

@@ -94,6 +94,22 @@ Pairs ModelPairs(const ref::Store& store) {
   return pairs;
 }
 
+// The report of the program's store and that of the model, each as
+// standard output receives it.
+std::pair<std::string, std::string> BothReports(TestPc& pc,
+                                                const ref::Store& model) {
+  SelectOutput(Device::stdout_);
+  WriteReport();
+  FlushOutput(Device::stdout_);
+  std::string program = pc.machine.stdout_bytes;
+  pc.machine.stdout_bytes.clear();
+  ref::WriteReport(model);
+  FlushOutput(Device::stdout_);
+  std::string reference = pc.machine.stdout_bytes;
+  pc.machine.stdout_bytes.clear();
+  return {program, reference};
+}
+
 TEST(ReferenceCompare, RandomTokenSoupsGiveTheSameRecordsAndReport) {
   for (unsigned seed = 1; seed <= 400; ++seed) {
     Soup soup(seed);
@@ -111,14 +127,8 @@ TEST(ReferenceCompare, RandomTokenSoupsGiveTheSameRecordsAndReport) {
     }
     ASSERT_EQ(StoredPairs(), ModelPairs(model)) << "seed " << seed;
 
-    SelectOutput(Device::stdout_);
-    WriteReport();
-    FlushOutput(Device::stdout_);
-    std::string program = pc.machine.stdout_bytes;
-    pc.machine.stdout_bytes.clear();
-    ref::WriteReport(model);
-    FlushOutput(Device::stdout_);
-    ASSERT_EQ(program, pc.machine.stdout_bytes) << "seed " << seed;
+    auto [program, reference] = BothReports(pc, model);
+    ASSERT_EQ(program, reference) << "seed " << seed;
   }
 }
 
@@ -135,14 +145,8 @@ TEST(ReferenceCompare, ManyFilesPerUnitWrapAlike) {
     ScanSource(name, tokens);
     ref::ScanSource(model, name, tokens);
   }
-  SelectOutput(Device::stdout_);
-  WriteReport();
-  FlushOutput(Device::stdout_);
-  std::string program = pc.machine.stdout_bytes;
-  pc.machine.stdout_bytes.clear();
-  ref::WriteReport(model);
-  FlushOutput(Device::stdout_);
-  EXPECT_EQ(program, pc.machine.stdout_bytes);
+  auto [program, reference] = BothReports(pc, model);
+  EXPECT_EQ(program, reference);
   EXPECT_GT(program.size(), 1000u);
 }
 

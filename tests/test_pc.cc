@@ -19,6 +19,18 @@ std::vector<std::string> StoredUnits() {
   return units;
 }
 
+std::string StdoutTranslation(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c == '\r' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> ScanAsFile(std::string_view text) {
   TokenList tokens = Tokenize(text);
   ScanSource("T.PAS", tokens);

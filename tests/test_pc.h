@@ -11,6 +11,9 @@
 std::vector<std::string> StoredUnits();
 // Scans `text` as the whole of the file T.PAS; gives StoredUnits().
 std::vector<std::string> ScanAsFile(std::string_view text);
+// What standard output's device makes of `text`, said plainly: LF becomes
+// CR LF, a CR a blank.
+std::string StdoutTranslation(std::string_view text);
 
 struct TestPc {
   explicit TestPc(int rows = 25, int columns = 80, size_t memory = 1 << 22);
