@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/memory.h"
 #include "report/usage_store.h"
+#include "runtime/memory.h"
 #include "scan/source_scanner.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "driver/console.h"
-#include "driver/errors.h"
 #include "driver/failure.h"
-#include "driver/formatter.h"
 #include "driver/line_input.h"
-#include "driver/memory.h"
 #include "platform/vectors.h"
 #include "report/report_writer.h"
 #include "report/usage_store.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/formatter.h"
+#include "runtime/memory.h"
 #include "scan/file_loop.h"
 #include "str_list/str_list.h"
 
@@ -47,14 +47,20 @@ bool StoreHasPair() {
 
 }  // namespace
 
+void StartRun(uint8_t* block, size_t size) {
+  InitMemory(block, size);
+  ResetUsageStore();
+  ConsoleStart();
+  InstallFailureHandling();
+  ResetLineInput();
+}
+
 void ProgramMain() {
   pc::Machine& machine = pc::TheMachine();
   size_t size = machine.MemoryBlockSize();
   uint8_t* block = machine.ReserveMemory(size);
   if (block == nullptr) StartupFailure();
-  InitMemory(block, size);
-  ResetUsageStore();
-  ConsoleStart();
+  StartRun(block, size);
 
   SetRetraceSync(true);
   std::string banner = "\n" + std::string(kBannerText) + "\n";

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "driver/console.h"
-#include "driver/errors.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -298,7 +298,7 @@ TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
     // The heading names where the error arose; it wraps on 80 columns.
     std::string heading = pc.machine.Row(21) + pc.machine.Row(22);
     EXPECT_NE(heading.find("run-time error 2001  Module: driver/driver.cc  "
-                           "Include file: driver/console.cc  Pos: "),
+                           "Include file: runtime/console.cc  Pos: "),
               std::string::npos)
         << heading;
   }

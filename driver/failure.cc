@@ -6,9 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/console.h"
-#include "driver/formatter.h"
 #include "platform/far_memory.h"
+#include "runtime/console.h"
+#include "runtime/formatter.h"
+#include "runtime/memory.h"
 #include "toolbox/bios.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr std::string_view kMessageFileName = "unitxref.msg";
 constexpr size_t kMessageFileLimit = 16384;
 
 // The source file named as the program's main module in the diagnostic.
-constexpr std::string_view kMainModule = "driver/driver.cc";
+std::string_view main_module_name;
 
 // Reads at most `limit` bytes of the file at `path` through the DOS handle
 // calls; false when it cannot be opened.
@@ -79,6 +80,24 @@ std::string FindMessage(const std::string& content, ErrorCode code) {
 
 }  // namespace
 
+void InstallFailureHandling(std::source_location main_module) {
+  main_module_name = main_module.file_name();
+  SetFatalRoute(FatalDiagnostic);
+  pc::SetVector(0x24, CriticalErrorHandler);
+}
+
+std::optional<RunError> ErrorGuard(const std::function<void()>& operation) {
+  size_t mark = WorkMark();
+  try {
+    GuardScope guard;
+    operation();
+  } catch (const RunError& error) {
+    WorkRelease(mark);
+    return error;
+  }
+  return std::nullopt;
+}
+
 void ReportError(ErrorCode code) {
   switch (code) {
     case kErrorWorkMemory:
@@ -126,8 +145,8 @@ void FatalDiagnostic(ErrorCode code, std::source_location where) {
                     code == kErrorLastingMemory;
   if (!short_form) {
     std::string_view file = where.file_name();
-    heading += "  Module: " + std::string(kMainModule);
-    if (file != kMainModule) heading += "  Include file: " + std::string(file);
+    heading += "  Module: " + std::string(main_module_name);
+    if (file != main_module_name) heading += "  Include file: " + std::string(file);
     heading += "  Pos: " + std::to_string(where.line()) + "," +
                std::to_string(where.column());
   }

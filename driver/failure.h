@@ -1,13 +1,26 @@
-// Failure reporting: the three messages of ReportError, FatalDiagnostic, the
-// device-error prompt and the start-up failure message.
+// Failure reporting: the ErrorGuard around the scan with the three messages
+// of ReportError, FatalDiagnostic outside it, the device-error prompt and the
+// start-up failure message.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <source_location>
 #include <string>
 
-#include "driver/errors.h"
 #include "platform/registers.h"
 #include "platform/vectors.h"
+#include "runtime/errors.h"
+
+// Makes failure handling the program's: errors raised outside a guard go to
+// FatalDiagnostic, and device errors to the device-error prompt. The source
+// that calls it is the program's main module, which the diagnostic names.
+void InstallFailureHandling(
+    std::source_location main_module = std::source_location::current());
+
+// Runs `operation`; gives the error that ended it, or nothing when it
+// returned normally. Working memory taken inside is released on an error.
+std::optional<RunError> ErrorGuard(const std::function<void()>& operation);
 
 void ReportError(ErrorCode code);
 [[noreturn]] void FatalDiagnostic(ErrorCode code, std::source_location where);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/memory.h"
 #include "platform/vectors.h"
+#include "runtime/console.h"
+#include "runtime/memory.h"
 
 namespace {
 
@@ -230,6 +230,8 @@ Outcome Apply(Editor& e, uint16_t key) {
 }
 
 }  // namespace
+
+void ResetLineInput() { previous_length = 0; }
 
 std::string_view CommandTail() {
   // The host hands over argv[1..] joined by blanks, which can be longer

@@ -12,3 +12,5 @@ std::string_view CommandTail();
 // One typed line (in the working area), or nothing when the user pressed
 // Esc.
 std::optional<std::string_view> ReadLine();
+// Forgets the previous line (F8 copies from it): a new run starts without.
+void ResetLineInput();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
+#include "runtime/console.h"
 #include "tests/test_pc.h"
 
 namespace {

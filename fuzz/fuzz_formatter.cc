@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/errors.h"
-#include "driver/formatter.h"
+#include "driver/failure.h"
 #include "fuzz/fuzz_pc.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/formatter.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/console.h"
-#include "driver/memory.h"
+#include "driver/driver.h"
 #include "platform/vectors.h"
-#include "report/usage_store.h"
 #include "tests/test_pc.h"
 
 inline TestPc& FreshPc(size_t memory) {
@@ -22,9 +20,7 @@ inline TestPc& FreshPc(size_t memory) {
     block_size = memory;
   }
   pc::InstallMachine(pc->machine);
-  InitMemory(block.get(), memory);
-  ResetUsageStore();
-  ConsoleStart();
+  StartRun(block.get(), memory);
   pc->machine.files.clear();
   pc->machine.stdout_bytes.clear();
   return *pc;

@@ -16,12 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/errors.h"
-#include "driver/memory.h"
+#include "driver/failure.h"
 #include "fuzz/fuzz_pc.h"
 #include "report/report_writer.h"
 #include "report/usage_store.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/memory.h"
 #include "scan/file_loop.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"

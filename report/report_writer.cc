@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/console.h"
-#include "driver/formatter.h"
-#include "driver/memory.h"
 #include "report/usage_store.h"
+#include "runtime/console.h"
+#include "runtime/formatter.h"
+#include "runtime/memory.h"
 #include "toolbox/bios.h"
 
 namespace {

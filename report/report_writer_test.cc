@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "driver/console.h"
 #include "report/usage_store.h"
+#include "runtime/console.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include <new>
 
-#include "driver/console.h"
-#include "driver/memory.h"
 #include "report/text_hash.h"
-#include "str_list/copy_bytes.h"
+#include "runtime/console.h"
+#include "runtime/copy_bytes.h"
+#include "runtime/memory.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/errors.h"
-#include "driver/memory.h"
+#include "driver/failure.h"
+#include "runtime/errors.h"
+#include "runtime/memory.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/errors.h"
-#include "driver/formatter.h"
-#include "driver/memory.h"
 #include "platform/far_memory.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/formatter.h"
+#include "runtime/memory.h"
 #include "scan/source_scanner.h"
 #include "str_list/tokenizer.h"
 #include "toolbox/bios.h"

@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "driver/console.h"
-#include "driver/errors.h"
-#include "driver/memory.h"
+#include "driver/failure.h"
 #include "report/usage_store.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/memory.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <bit>
 #include <cstring>
 
-#include "driver/memory.h"
 #include "report/usage_store.h"
+#include "runtime/memory.h"
 #include "scan/token_index.h"
 #include "scan/uses_clause.h"
 #include "str_list/str_list.h"

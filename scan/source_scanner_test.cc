@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/errors.h"
 #include "report/usage_store.h"
+#include "runtime/errors.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 

@@ -3,8 +3,8 @@
 // the UsageStore.
 #include "scan/uses_clause.h"
 
-#include "driver/memory.h"
 #include "report/usage_store.h"
+#include "runtime/memory.h"
 #include "scan/token_index.h"
 #include "str_list/str_list.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/errors.h"
-#include "driver/memory.h"
-#include "str_list/copy_bytes.h"
+#include "runtime/copy_bytes.h"
+#include "runtime/errors.h"
+#include "runtime/memory.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/errors.h"
-#include "driver/formatter.h"
-#include "driver/memory.h"
+#include "runtime/errors.h"
+#include "runtime/formatter.h"
+#include "runtime/memory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "driver/errors.h"
+#include "runtime/errors.h"
 
 namespace {
 

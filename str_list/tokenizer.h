@@ -7,7 +7,7 @@
 #include <string_view>
 #include <span>
 
-#include "driver/memory.h"
+#include "runtime/memory.h"
 
 enum class CharClass : uint8_t { Digit, LowerLetter, UpperLetter, Blank, Single };
 

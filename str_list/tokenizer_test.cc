@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory.h"
+#include "runtime/memory.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/console.h"
 #include "report/report_writer.h"
 #include "report/usage_store.h"
+#include "runtime/console.h"
 #include "scan/source_scanner.h"
 #include "tests/reference_xref.h"
 #include "tests/test_pc.h"

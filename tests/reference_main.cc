@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
 #include "driver/driver.h"
-#include "driver/memory.h"
 #include "platform/wildcard.h"
+#include "runtime/console.h"
+#include "runtime/memory.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"
 #include "tests/test_pc.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/formatter.h"
+#include "runtime/console.h"
+#include "runtime/formatter.h"
 
 namespace ref {
 

@@ -2,11 +2,11 @@
 // console and an empty usage store.
 #include "tests/test_pc.h"
 
-#include "driver/console.h"
 #include "driver/driver.h"
-#include "driver/memory.h"
 #include "platform/vectors.h"
 #include "report/usage_store.h"
+#include "runtime/console.h"
+#include "runtime/memory.h"
 #include "scan/source_scanner.h"
 #include "str_list/tokenizer.h"
 
@@ -40,9 +40,7 @@ std::vector<std::string> ScanAsFile(std::string_view text) {
 TestPc::TestPc(int rows, int columns, size_t memory) : machine(rows, columns) {
   machine.memory_size = memory;
   pc::InstallMachine(machine);
-  InitMemory(machine.ReserveMemory(memory), memory);
-  ResetUsageStore();
-  ConsoleStart();
+  StartRun(machine.ReserveMemory(memory), memory);
 }
 
 TestPc::~TestPc() = default;

@@ -1,10 +1,10 @@
 // The run's memory block: a working area growing up from the bottom and a
 // long-lived area growing down from the top.
-#include "driver/memory.h"
+#include "runtime/memory.h"
 
 #include <cstring>
 
-#include "driver/errors.h"
+#include "runtime/errors.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The % Formatter: Placeholder parsing, conversions, exact rounding of reals,
 // the string limit, argument matching and 1025, and the pieces written on a
 // device.
-#include "driver/formatter.h"
+#include "runtime/formatter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@
 #include <random>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/errors.h"
-#include "driver/memory.h"
+#include "driver/failure.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/memory.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -1,13 +1,14 @@
 // The memory block: the two areas meet with 1003 or 1007 by the area that
 // asked, and the working area is released by marks.
-#include "driver/memory.h"
+#include "runtime/memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "driver/errors.h"
+#include "driver/failure.h"
+#include "runtime/errors.h"
 #include "tests/test_pc.h"
 
 namespace {

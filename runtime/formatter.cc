@@ -1,16 +1,16 @@
 // The % Formatter: parses Placeholders, renders typed arguments (reals from
 // their exact decimal value) and hands the text on piece by piece, either to
 // WriteString or into a new string in the working area.
-#include "driver/formatter.h"
+#include "runtime/formatter.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/errors.h"
-#include "driver/memory.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/memory.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The screen device, stdout's translation, the cursor, polling with the
 // TypeAheadRing, Ctrl-S, Alt-P, the full-ring beep and RetraceSync, on the
 // scripted PC.
-#include "driver/console.h"
+#include "runtime/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/errors.h"
+#include "driver/failure.h"
+#include "runtime/errors.h"
 #include "tests/test_pc.h"
 
 namespace {

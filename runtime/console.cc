@@ -1,17 +1,16 @@
 // The console devices, the ScreenWindow, RetraceSync, keyboard polling with
 // the TypeAheadRing, Ctrl-S and Ctrl-Break, and the program's end.
-#include "driver/console.h"
+#include "runtime/console.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/errors.h"
-#include "driver/failure.h"
 #include "platform/far_memory.h"
 #include "platform/vectors.h"
-#include "str_list/copy_bytes.h"
+#include "runtime/copy_bytes.h"
+#include "runtime/errors.h"
 #include "toolbox/bios.h"
 
 namespace {
@@ -43,7 +42,6 @@ Device current = Device::screen;
 int window_rows = 25, window_columns = 80;
 int cursor_row = 0, cursor_column = 0;
 uint8_t attribute = kNormalAttribute;
-uint16_t video_segment = 0xB800;
 
 bool retrace_sync = false;
 bool retrace_possible = false;
@@ -315,7 +313,6 @@ void ConsoleStart() {
   Bios(0x11, e);
   uint16_t equipment = e.ax;
   bool mono = (mode == 7 || mode == 2) && (equipment & 0x30) == 0x30;
-  video_segment = mono ? 0xB000 : 0xB800;
   if (mode != 3 && !mono) {
     reg set;
     set.ax = 0x0003;
@@ -339,7 +336,6 @@ void ConsoleStart() {
 
   pc::SetVector(0x1B, BreakHandler);
   pc::SetVector(0x23, ControlCHandler);
-  pc::SetVector(0x24, CriticalErrorHandler);
   HideHardwareCursor();
 }
 
@@ -481,7 +477,6 @@ void EndProgramQuietly(int status) {
   ShowHardwareCursor();
   pc::SetVector(0x1B, nullptr);
   pc::SetVector(0x23, nullptr);
-  pc::SetVector(0x24, nullptr);
   reg r;
   r.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));
   CallInterrupt(0x21, r, r);

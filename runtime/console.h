@@ -21,7 +21,7 @@ constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanHome = 0x47,
 
 // Sets the console up on the installed machine: the device table, the
 // ScreenWindow at the display's size with the cursor where the machine left
-// it, the break and critical-error handlers, the hardware cursor hidden.
+// it, the break handlers, the hardware cursor hidden.
 void ConsoleStart();
 
 void WriteString(std::string_view text);

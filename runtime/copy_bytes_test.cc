@@ -1,7 +1,7 @@
 // Tests of CopyBytes: every length around the word sizes it switches on,
 // from and to storage of exactly that size (so that a read or write past
 // either end is caught by the address sanitizer).
-#include "str_list/copy_bytes.h"
+#include "runtime/copy_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,12 @@
+// The host's entry point: makes the host PC the machine and runs a program
+// on it.
+#pragma once
+
+namespace pc {
+
+// Builds the host PC from the command line, installs it and calls `entry`,
+// which ends the process itself. When the host PC cannot be built the
+// process ends with the start-up failure message and status 1.
+[[noreturn]] void RunOnHost(int argc, char** argv, void (*entry)());
+
+}  // namespace pc
