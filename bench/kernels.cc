@@ -122,17 +122,6 @@ void FreshPc() {
   pc_for_scan = std::make_unique<TestPc>(25, 80, kMemoryBlock);
 }
 
-void BM_UpperCase(benchmark::State& state) {
-  for (auto _ : state) {
-    for (const SourceFile& file : sources) {
-      WorkScope scope;
-      benchmark::DoNotOptimize(UpperCase(file.text).data());
-    }
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(source_bytes));
-}
-
 void BM_UpperCaseInPlace(benchmark::State& state) {
   // Upper-casing an upper-cased text does the same work as the first time.
   std::vector<std::string> texts;
@@ -185,10 +174,10 @@ void BM_ScanSource(benchmark::State& state) {
     state.ResumeTiming();
     for (size_t at = 0; at < sources.size(); ++at) {
       WorkScope scope;
-      ScanSource(sources[at].name, Tokens(lists[at].data(), lists[at].size()));
+      ScanSource(sources[at].name, TokenList(lists[at].data(), lists[at].size()));
     }
-    records = StoreSize();
   }
+  records = StoredPairs().size();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(source_bytes));
   state.counters["records"] = static_cast<double>(records);
@@ -196,7 +185,6 @@ void BM_ScanSource(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_UpperCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanSource)->Unit(benchmark::kMillisecond);

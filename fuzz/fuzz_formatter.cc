@@ -16,12 +16,12 @@
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
+#include "runtime/text.h"
 #include "tests/test_pc.h"
 
 namespace {
 
 constexpr size_t kMemory = size_t{8} << 20;
-constexpr size_t kLongestString = 65533;
 
 // Takes bytes from the front of the input; gives zeros once it runs out.
 struct Reader {

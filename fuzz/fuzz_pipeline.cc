@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   error = ErrorGuard([&] {
     WorkScope scope;
     std::string text = ModelText(data, size);
-    std::string_view upper = UpperCase(text);
+    std::string upper = ref::UpperCase(text);
     TokenList tokens = Tokenize(upper);
     too_costly = ModelSearchCost(tokens) > kModelSearchBudget;
     if (too_costly) return;

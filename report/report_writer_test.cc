@@ -136,7 +136,7 @@ TEST(WriteReport, ReadsTheStoreOnly) {
   std::string once = Report(pc);
   pc.machine.stdout_bytes.clear();
   EXPECT_EQ(Report(pc), once);
-  EXPECT_EQ(StoreSize(), 2u);
+  EXPECT_EQ(StoredPairs().size(), 2u);
 }
 
 TEST(BiosQueries, GiveTheVideoStateAndTheCursorOfTheActivePage) {

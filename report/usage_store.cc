@@ -311,36 +311,12 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   ++store.size;
 }
 
-bool HasUsage(std::string_view file_name, std::string_view unit_name) {
-  if (store.pairs_indexed) {
-    return FindPair(file_name, unit_name, HashPair(file_name, unit_name)) !=
-           nullptr;
-  }
-  UnitEntry* entry = FindUnit(unit_name, HashName(unit_name));
-  if (entry == nullptr) return false;
-  for (UsesRecord* record = entry->first; record != nullptr;
-       record = record->next_same_unit) {
-    if (record->file->file == file_name) return true;
-  }
-  return false;
-}
-
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
         visit) {
   for (UsesRecord* record = store.first; record != nullptr;
        record = record->next) {
     if (!visit(record->file->file, record->owner->unit)) return;
-  }
-}
-
-void EachFileUsing(std::string_view unit_name,
-                   const std::function<bool(std::string_view file)>& visit) {
-  UnitEntry* entry = FindUnit(unit_name, HashName(unit_name));
-  if (entry == nullptr) return;
-  for (UsesRecord* record = entry->first; record != nullptr;
-       record = record->next_same_unit) {
-    if (!visit(record->file->file)) return;
   }
 }
 
@@ -365,6 +341,4 @@ std::span<UnitFiles> GatherUnitFiles() {
   return {units, store.unit_count};
 }
 
-bool StoreIsEmpty() { return store.size == 0; }
-size_t StoreSize() { return store.size; }
 void ResetUsageStore() { store = Store{}; }

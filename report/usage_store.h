@@ -8,15 +8,10 @@
 #include <string_view>
 
 void RecordUsage(std::string_view file_name, std::string_view unit_name);
-bool HasUsage(std::string_view file_name, std::string_view unit_name);
 // Yields each record in insertion order until `visit` returns false.
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
         visit);
-// Yields, in insertion order, the file of every record for `unit_name`,
-// until `visit` returns false.
-void EachFileUsing(std::string_view unit_name,
-                   const std::function<bool(std::string_view file)>& visit);
 
 // A distinct unit with the files that use it, in insertion order.
 struct UnitFiles {
@@ -31,7 +26,5 @@ struct UnitFiles {
 // own lists: it may reorder them).
 std::span<UnitFiles> GatherUnitFiles();
 
-bool StoreIsEmpty();
-size_t StoreSize();
 // Forgets every record (a new run in the same process, as in tests).
 void ResetUsageStore();

@@ -17,23 +17,16 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using Pairs = std::vector<StoredPair>;
 
-Pairs AllUsages() {
-  Pairs pairs;
-  EachUsage([&](std::string_view file, std::string_view unit) {
-    pairs.emplace_back(file, unit);
-    return true;
-  });
-  return pairs;
-}
+Pairs AllUsages() { return StoredPairs(); }
 
+// The files of one unit, in insertion order, as the report gathers them.
 std::vector<std::string> FilesUsing(std::string_view unit) {
   std::vector<std::string> files;
-  EachFileUsing(unit, [&](std::string_view file) {
-    files.emplace_back(file);
-    return true;
-  });
+  for (const UnitFiles& entry : GatherUnitFiles()) {
+    if (entry.unit == unit) files.assign(entry.files.begin(), entry.files.end());
+  }
   return files;
 }
 
@@ -44,7 +37,7 @@ TEST(UsageStore, NeverStoresAStandardUnit) {
     RecordUsage("A.PAS", unit);
     RecordUsage("B.PAS", unit);
   }
-  EXPECT_TRUE(StoreIsEmpty());
+  EXPECT_TRUE(StoredPairs().empty());
   EXPECT_EQ(GatherUnitFiles().size(), 0u);
 }
 
@@ -71,10 +64,10 @@ TEST(UsageStore, KeepsInsertionOrderAndDropsDuplicates) {
   EXPECT_EQ(FilesUsing("Y"), (std::vector<std::string>{"B.PAS", "A.PAS"}));
   EXPECT_EQ(FilesUsing("X"), (std::vector<std::string>{"A.PAS"}));
   EXPECT_TRUE(FilesUsing("Z").empty());
-  EXPECT_TRUE(HasUsage("A.PAS", "Y"));
-  EXPECT_FALSE(HasUsage("B.PAS", "X"));
-  EXPECT_FALSE(HasUsage("A.PA", "SX"));  // the boundary between the fields
-  EXPECT_EQ(StoreSize(), 3u);
+  EXPECT_TRUE(Stored("A.PAS", "Y"));
+  EXPECT_FALSE(Stored("B.PAS", "X"));
+  EXPECT_FALSE(Stored("A.PA", "SX"));  // the boundary between the fields
+  EXPECT_EQ(StoredPairs().size(), 3u);
 }
 
 TEST(UsageStore, EmptyNamesAreStoredOncePerFile) {
@@ -112,9 +105,6 @@ TEST(UsageStore, IterationsStopWhenTheVisitorSaysSo) {
   int seen = 0;
   EachUsage([&](std::string_view, std::string_view) { return ++seen < 2; });
   EXPECT_EQ(seen, 2);
-  seen = 0;
-  EachFileUsing("U", [&](std::string_view) { return ++seen < 1; });
-  EXPECT_EQ(seen, 1);
 }
 
 TEST(UsageStore, ListsDistinctUnitsInOrderOfFirstUseWithTheirFileCounts) {
@@ -149,7 +139,7 @@ TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
   EXPECT_EQ(FilesUsing("U10"),
             (std::vector<std::string>{"F3.PAS", "F4.PAS", "F5.PAS"}));
   for (const auto& [file, unit] : expected) {
-    ASSERT_TRUE(HasUsage(file, unit)) << file << " " << unit;
+    ASSERT_TRUE(Stored(file, unit)) << file << " " << unit;
   }
 }
 
@@ -167,8 +157,8 @@ TEST(UsageStore, PollsTheKeyboardOncePerStoredRecord) {
 // A failure in the middle of RecordUsage leaves the store as it was: the
 // pair is not found, not listed, and can be stored later.
 void ExpectUntouched(std::string_view file, std::string_view unit) {
-  EXPECT_FALSE(HasUsage(file, unit));
-  EXPECT_EQ(StoreSize(), 1u);
+  EXPECT_FALSE(Stored(file, unit));
+  EXPECT_EQ(StoredPairs().size(), 1u);
   EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "FIRST"}}));
   EXPECT_TRUE(FilesUsing(unit).empty());
   EXPECT_EQ(GatherUnitFiles().size(), 1u);
@@ -184,7 +174,7 @@ TEST(UsageStore, BreakDuringThePollLinksNothingIn) {
   EXPECT_EQ(error->code, kErrorBreak);
   ExpectUntouched("B.PAS", "SECOND");
   RecordUsage("B.PAS", "SECOND");
-  EXPECT_TRUE(HasUsage("B.PAS", "SECOND"));
+  EXPECT_TRUE(Stored("B.PAS", "SECOND"));
   EXPECT_EQ(FilesUsing("SECOND"), (std::vector<std::string>{"B.PAS"}));
 }
 
@@ -203,19 +193,19 @@ TEST(UsageStore, FullLongLivedAreaRaises1007WithoutAHalfBuiltRecord) {
   ExpectUntouched("B.PAS", unit);
   // A pair that fits is still stored afterwards.
   RecordUsage("B.PAS", "S");
-  EXPECT_TRUE(HasUsage("B.PAS", "S"));
-  EXPECT_EQ(StoreSize(), 2u);
+  EXPECT_TRUE(Stored("B.PAS", "S"));
+  EXPECT_EQ(StoredPairs().size(), 2u);
 }
 
 TEST(UsageStore, ResetForgetsEverything) {
   TestPc pc;
   RecordUsage("A.PAS", "X");
   ResetUsageStore();
-  EXPECT_TRUE(StoreIsEmpty());
-  EXPECT_FALSE(HasUsage("A.PAS", "X"));
+  EXPECT_TRUE(StoredPairs().empty());
+  EXPECT_FALSE(Stored("A.PAS", "X"));
   EXPECT_TRUE(FilesUsing("X").empty());
   RecordUsage("A.PAS", "X");
-  EXPECT_EQ(StoreSize(), 1u);
+  EXPECT_EQ(StoredPairs().size(), 1u);
 }
 
 // The report's lists: every unit once, in order of first use, with its
@@ -229,7 +219,7 @@ TEST(UsageStore, GatheredFilesFollowInsertionOrder) {
   RecordUsage("A.PAS", "X");  // a duplicate, seen through the pair index
   RecordUsage("C.PAS", "X");
   RecordUsage("C.PAS", "X");  // a duplicate within the file being scanned
-  EXPECT_EQ(StoreSize(), 4u);
+  EXPECT_EQ(StoredPairs().size(), 4u);
   std::span<UnitFiles> units = GatherUnitFiles();
   ASSERT_EQ(units.size(), 2u);
   EXPECT_EQ(units[0].unit, "X");

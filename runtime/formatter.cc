@@ -11,6 +11,7 @@
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -18,20 +19,12 @@ namespace {
 // message, and every other piece.
 constexpr size_t kFirstArea = 1000;
 constexpr size_t kPieceArea = 10000;
-// A rendered string argument never exceeds this many bytes.
-constexpr size_t kStringLimit = 9900;
-// The longest string the program can hold.
-constexpr size_t kLongestString = 65533;
 // Widths and precisions stop growing here; reals take at most this many
 // decimals, which is enough for the full exact value of every double.
 constexpr size_t kNumberCap = 65535;
 constexpr size_t kMaxRealDecimals = 1100;
 // Decimals of "f" and "e" when the Placeholder gives no precision.
 constexpr size_t kDefaultDecimals = 10;
-
-std::string_view UpToNul(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -475,7 +468,7 @@ void RenderArgument(const FormatArg& arg, const Placeholder& ph,
     std::string_view bytes = UpToNul(arg.text);
     if (ph.conversion == 'X') {
       // Each byte as two hexadecimal digits, within the string limit.
-      size_t take = std::min(bytes.size(), kStringLimit / 2);
+      size_t take = std::min(bytes.size(), kStringArgumentLimit / 2);
       if (ph.has_precision) take = std::min(take, ph.precision);
       Pad(piece, ph, take * 2, true);
       static constexpr char kHex[] = "0123456789ABCDEF";
@@ -487,7 +480,7 @@ void RenderArgument(const FormatArg& arg, const Placeholder& ph,
       Pad(piece, ph, take * 2, false);
       return;
     }
-    size_t take = std::min(bytes.size(), kStringLimit);
+    size_t take = std::min(bytes.size(), kStringArgumentLimit);
     if (ph.has_precision) take = std::min(take, ph.precision);
     Pad(piece, ph, take, true);
     Append(piece, bytes.data(), take);

@@ -11,13 +11,12 @@
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
+#include "runtime/text.h"
 #include "scan/source_scanner.h"
 #include "str_list/tokenizer.h"
 #include "toolbox/bios.h"
 
 namespace {
-
-constexpr size_t kStringLimit = 65533;
 
 // The progress entry, made to fit the columns left on the progress row. A
 // host file name can be far longer than the 12 columns of the field; then
@@ -134,7 +133,7 @@ std::string_view ReadTextFile(std::string_view path) {
 }
 
 void LoadSource(std::string_view directory, std::string_view name) {
-  if (directory.size() + name.size() > kStringLimit) {
+  if (directory.size() + name.size() > kLongestString) {
     RaiseError(kErrorStringTooLong);
   }
   std::string path;

@@ -124,7 +124,7 @@ TEST(ScanFiles, LargeFilesAreNeitherShownNorOpened) {
   pc.AddFile("C.PAS", "");
   ScanFiles("*.PAS", [] { return false; });
   EXPECT_EQ(pc.machine.Row(0), "Reading C.PAS               0 bytes");
-  EXPECT_TRUE(HasUsage("A.PAS", "A1"));
+  EXPECT_TRUE(Stored("A.PAS", "A1"));
 }
 
 TEST(ScanFiles, SizesDecodeAsUnsignedWords) {
@@ -166,9 +166,9 @@ TEST(ScanFiles, KeyStopsOnlyOnceMayStopSaysYes) {
   pc.AddFile("B.PAS", "uses X;");
   pc.AddFile("C.PAS", "uses Y;");
   pc.machine.keys = {'k'};
-  ScanFiles("*.PAS", [] { return !StoreIsEmpty(); });
-  EXPECT_TRUE(HasUsage("B.PAS", "X"));
-  EXPECT_FALSE(HasUsage("C.PAS", "Y"));
+  ScanFiles("*.PAS", [] { return !StoredPairs().empty(); });
+  EXPECT_TRUE(Stored("B.PAS", "X"));
+  EXPECT_FALSE(Stored("C.PAS", "Y"));
   EXPECT_EQ(GetCursor().row, 0);  // no newline after an early return
   EXPECT_TRUE(KeyPressed());      // the key is still waiting
 }
@@ -177,7 +177,7 @@ TEST(ScanFiles, BareNameIsRecordedWhateverTheDirectory) {
   TestPc pc;
   pc.AddFile("src/MAIN.PAS", "uses Lib;");
   ScanFiles("src/*.PAS", [] { return false; });
-  EXPECT_TRUE(HasUsage("MAIN.PAS", "LIB"));
+  EXPECT_TRUE(Stored("MAIN.PAS", "LIB"));
 }
 
 TEST(ScanFiles, WorkingMemoryDoesNotGrowWithTheNumberOfFiles) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kCloserText[kCloserCount] = {")", "ENDIF", "}",
-                                                        "'", ";"};
-
 constexpr std::array<TokenKind, 256> MakeSingleKinds() {
   std::array<TokenKind, 256> table{};
   table['('] = kOpenParen;
@@ -41,11 +38,11 @@ TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
   return at < count ? static_cast<TokenKind>(kinds[at]) : kOther;
 }
 
-// Rule 8: the name is everything between "I" and the next "}", joined; the
-// scan goes on at that "}" (or ends when there is none).
+// An include directive: the name is everything between "I" and the next
+// "}", joined; the scan goes on at that "}" (or ends when there is none).
 size_t RecordIncludeFrom(std::string_view file_name, const TokenFinder& finder,
                          size_t begin) {
-  Tokens tokens = finder.tokens;
+  TokenList tokens = finder.tokens;
   size_t stop = finder.Find(kCloseBrace, begin);
   WorkScope scope;  // the joined name is only needed until it is stored
   std::string_view name =
@@ -125,7 +122,7 @@ size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
       [&](uint8_t other) { return other != kind; });
 }
 
-TokenFinder IndexedFinder(Tokens tokens) {
+TokenFinder IndexedFinder(TokenList tokens) {
   uint8_t* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
   for (size_t at = 0; at < tokens.size(); ++at) {
     std::string_view token = tokens[at];
@@ -142,12 +139,6 @@ TokenFinder IndexedFinder(Tokens tokens) {
 size_t TokenFinder::Search(Closer closer, size_t from) const {
   size_t count = tokens.size();
   if (from >= count) return count;
-  if (kinds == nullptr) {
-    for (size_t at = from; at < count; ++at) {
-      if (tokens[at] == kCloserText[closer]) return at;
-    }
-    return count;
-  }
   const void* found = std::memchr(kinds + from, kCloserKinds[closer],
                                  count - from);
   size_t at = found != nullptr
@@ -160,7 +151,7 @@ size_t TokenFinder::Search(Closer closer, size_t from) const {
   return at;
 }
 
-void ScanSource(std::string_view file_name, Tokens tokens) {
+void ScanSource(std::string_view file_name, TokenList tokens) {
   if (tokens.empty()) return;
   WorkScope scope;
   TokenFinder finder = IndexedFinder(tokens);
@@ -231,28 +222,10 @@ void ScanSource(std::string_view file_name, Tokens tokens) {
         at = ScanUsesFrom(file_name, finder, at + 1);
         break;
       default:
-        // Rule 12, for this token and every following one that opens
-        // nothing.
-        at = FindKindWith(kinds, at + 1, count, kOpensRule);
+        // Any other token is dropped, and so is every following one that
+        // opens nothing.
+        at = FindKindWith(kinds, at + 1, count, kOpensSomething);
         break;
     }
   }
-}
-
-std::optional<Tokens> SkipPast(Tokens list, std::string_view target) {
-  for (size_t at = 0; at < list.size(); ++at) {
-    if (list[at] == target) return list.subspan(at + 1);
-  }
-  return std::nullopt;
-}
-
-SplitTokens SplitBefore(Tokens list, std::string_view stop) {
-  size_t at = 0;
-  while (at < list.size() && list[at] != stop) ++at;
-  return {list.first(at), list.subspan(at)};
-}
-
-Tokens RecordInclude(std::string_view file_name, Tokens list) {
-  return list.subspan(
-      RecordIncludeFrom(file_name, TokenFinder{list, nullptr}, 0));
 }

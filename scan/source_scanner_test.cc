@@ -1,6 +1,6 @@
-// Tests of the source scanner: the twelve rules and their fallbacks on
-// whole source texts, the include directive, the plain list searches, and
-// linear cost on texts full of unclosed openers.
+// Tests of the source scanner: every opener and its fallback when its
+// closer is missing, on whole source texts and on token lists, the include
+// directive, and texts full of unclosed openers.
 #include "scan/source_scanner.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "report/usage_store.h"
-#include "runtime/errors.h"
+#include "runtime/memory.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 
@@ -33,7 +33,7 @@ TEST_P(ScanSourceTable, RecordsTheNamesInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, ScanSourceTable,
+    Sources, ScanSourceTable,
     ::testing::Values(
         // The comment ends at the first ")", starred or not.
         SourceCase{"(* F(X) USES A; *)", {"A"}},
@@ -84,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"", {}},
         SourceCase{"UNIT U; INTERFACE USES A, B; IMPLEMENTATION USES C; "
                    "BEGIN END.",
-                   {"A", "B", "C"}}));
+                   {"A", "B", "C"}},
+        // An include name is everything up to the "}", joined.
+        SourceCase{"{$I SUB\\X.INC} USES B;", {"SUB\\X.INC", "B"}},
+        SourceCase{"{$I A B", {"AB"}}),
+    [](const ::testing::TestParamInfo<SourceCase>& info) {
+      return CaseName(info.index, info.param.text);
+    });
 
 TEST(ScanSource, IncludeNamingTheSameFileTwiceGivesOneRecord) {
   TestPc pc;
@@ -96,9 +102,8 @@ TEST(ScanSource, HandsTheFileNameToEveryRecord) {
   TestPc pc;
   TokenList tokens = Tokenize("USES A; {$I B.INC}");
   ScanSource("MAIN.PAS", tokens);
-  EXPECT_TRUE(HasUsage("MAIN.PAS", "A"));
-  EXPECT_TRUE(HasUsage("MAIN.PAS", "B.INC"));
-  EXPECT_EQ(StoreSize(), 2u);
+  EXPECT_EQ(StoredPairs(),
+            (std::vector<StoredPair>{{"MAIN.PAS", "A"}, {"MAIN.PAS", "B.INC"}}));
 }
 
 TEST(ScanSource, ReleasesTheWorkingMemoryItTook) {
@@ -107,47 +112,18 @@ TEST(ScanSource, ReleasesTheWorkingMemoryItTook) {
   size_t before = WorkInUse();
   ScanSource("T.PAS", tokens);
   EXPECT_EQ(WorkInUse(), before);
-  EXPECT_EQ(StoreSize(), 3u);
+  EXPECT_EQ(StoredPairs().size(), 3u);
 }
 
-std::vector<std::string_view> Words(std::initializer_list<const char*> list) {
-  return {list.begin(), list.end()};
-}
-
-TEST(SkipPast, GivesTheTokensAfterTheFirstMatch) {
-  auto list = Words({"A", "}", "B", "}"});
-  std::optional<Tokens> rest = SkipPast(list, "}");
-  ASSERT_TRUE(rest.has_value());
-  ASSERT_EQ(rest->size(), 2u);
-  EXPECT_EQ(rest->data(), list.data() + 2);
-  EXPECT_FALSE(SkipPast(list, "ENDIF").has_value());
-  EXPECT_FALSE(SkipPast(Tokens(), "}").has_value());
-  // A longer token holding the target does not match.
-  auto longer = Words({"}}", "X"});
-  EXPECT_FALSE(SkipPast(longer, "}").has_value());
-}
-
-TEST(SplitBefore, KeepsTheStopTokenAtTheHeadOfTheRest) {
-  auto list = Words({"A", "B", ";", "C", ";"});
-  SplitTokens split = SplitBefore(list, ";");
-  EXPECT_EQ(split.front.size(), 2u);
-  ASSERT_EQ(split.rest.size(), 3u);
-  EXPECT_EQ(split.rest[0], ";");
-  SplitTokens none = SplitBefore(list, "}");
-  EXPECT_EQ(none.front.size(), 5u);
-  EXPECT_TRUE(none.rest.empty());
-}
-
-TEST(RecordInclude, RecordsTheJoinedNameAndStopsAtTheBrace) {
+// Tokens the tokenizer never makes: only a whole token equal to a closer
+// closes, and only a whole "USES" opens a clause.
+TEST(ScanSource, ComparesWholeTokens) {
   TestPc pc;
-  auto list = Words({"SUB", "\\", "X.INC", "}", "USES"});
-  Tokens rest = RecordInclude("T.PAS", list);
-  ASSERT_EQ(rest.size(), 2u);
-  EXPECT_EQ(rest[0], "}");
-  EXPECT_TRUE(HasUsage("T.PAS", "SUB\\X.INC"));
-  auto open = Words({"A", "B"});
-  EXPECT_TRUE(RecordInclude("T.PAS", open).empty());
-  EXPECT_TRUE(HasUsage("T.PAS", "AB"));
+  std::vector<std::string_view> tokens = {"{",    "}}", "USES", "A", ";",
+                                          "}",    "USES", "B",  ";", "USES;",
+                                          "C",    ";"};
+  ScanSource("T.PAS", tokens);
+  EXPECT_EQ(StoredUnits(), std::vector<std::string>{"B"});
 }
 
 // Openers without their closer, in large numbers: every one falls back and
@@ -167,7 +143,7 @@ TEST(ScanSource, ManyUnclosedOpenersAllFallBack) {
     tokens.push_back("USES");
     tokens.push_back("LAST");
     ScanSource("T.PAS", tokens);
-    EXPECT_TRUE(HasUsage("T.PAS", "LAST")) << pattern[0] << " ...";
+    EXPECT_TRUE(Stored("T.PAS", "LAST")) << pattern[0] << " ...";
   }
 }
 

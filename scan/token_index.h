@@ -1,6 +1,6 @@
 // What the scanner needs to know of each token, and finding the closing
 // tokens (")", "ENDIF", "}", "'", ";") in a token list. Each token's kind is
-// worked out once per file, so the rules compare a byte instead of text;
+// worked out once per file, so the scanner compares a byte instead of text;
 // each search for a closer remembers its answer, which stays right for
 // every later search from a point up to it, so that openers without their
 // closing token do not make a scan quadratic.
@@ -10,16 +10,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scan/source_scanner.h"
+#include "str_list/tokenizer.h"
 
-// Bits of a kind: the tokens that can begin a rule other than rule 12 have
-// kOpensRule; those of them other than "(" have kOpensOther as well. A
-// scan for the next such token then tests one bit of each byte, eight
-// bytes at a time.
-constexpr uint8_t kOpensRule = 0x80;
+// Bits of a kind: the tokens that can open something (a comment, a
+// directive, a string literal, a uses clause) have kOpensSomething; those
+// of them other than "(" have kOpensOther as well. A scan for the next such
+// token then tests one bit of each byte, eight bytes at a time.
+constexpr uint8_t kOpensSomething = 0x80;
 constexpr uint8_t kOpensOther = 0x40;
 
-// The tokens the rules test for; every other token is kOther.
+// The tokens the scanner tests for; every other token is kOther.
 enum TokenKind : uint8_t {
   kOther,
   kStar,        // *
@@ -34,10 +34,10 @@ enum TokenKind : uint8_t {
   kIfndef,
   kIfopt,
   kEndifToken,
-  kOpenParen = kOpensRule | 1,                 // (
-  kOpenBrace = kOpensRule | kOpensOther | 2,   // {
-  kQuoteToken = kOpensRule | kOpensOther | 3,  // '
-  kUses = kOpensRule | kOpensOther | 4,
+  kOpenParen = kOpensSomething | 1,                 // (
+  kOpenBrace = kOpensSomething | kOpensOther | 2,   // {
+  kQuoteToken = kOpensSomething | kOpensOther | 3,  // '
+  kUses = kOpensSomething | kOpensOther | 4,
 };
 
 // The index of the first kind at or after `from` (and before `count`) that
@@ -59,9 +59,8 @@ constexpr TokenKind kCloserKinds[kCloserCount] = {
     kSemicolonToken};
 
 struct TokenFinder {
-  Tokens tokens;
-  // The kind of every token (in the working area), or nullptr: then the
-  // finder compares text and searches from scratch every time.
+  TokenList tokens;
+  // The kind of every token, in the working area.
   const uint8_t* kinds = nullptr;
   // Per closer: the last search's starting point and answer.
   mutable size_t searched_from[kCloserCount] = {};
@@ -72,14 +71,12 @@ struct TokenFinder {
   // or tokens.size() when there is none. The last answer holds for any
   // start between the last start and it; that case is answered here.
   size_t Find(Closer closer, size_t from) const {
-    if (kinds != nullptr) {
-      if (from < tokens.size() && kinds[from] == kCloserKinds[closer]) {
-        return from;
-      }
-      if (known[closer] && searched_from[closer] <= from &&
-          from <= answer[closer]) {
-        return answer[closer];
-      }
+    if (from < tokens.size() && kinds[from] == kCloserKinds[closer]) {
+      return from;
+    }
+    if (known[closer] && searched_from[closer] <= from &&
+        from <= answer[closer]) {
+      return answer[closer];
     }
     return Search(closer, from);
   }
@@ -88,9 +85,4 @@ struct TokenFinder {
 
 // The finder for a whole file's tokens, with their kinds in the working
 // area.
-TokenFinder IndexedFinder(Tokens tokens);
-
-// The uses clause that starts at `begin` (the token after USES); gives the
-// index at which the clause's rest begins (its ";" or the end).
-size_t ScanUsesFrom(std::string_view file_name, const TokenFinder& finder,
-                    size_t begin);
+TokenFinder IndexedFinder(TokenList tokens);

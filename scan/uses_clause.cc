@@ -10,12 +10,10 @@
 
 size_t ScanUsesFrom(std::string_view file_name, const TokenFinder& finder,
                     size_t begin) {
-  Tokens tokens = finder.tokens;
+  TokenList tokens = finder.tokens;
   size_t at = begin;
   // Leading brace comments; a "{" without a "}" later stays in the clause.
-  while (at < tokens.size() &&
-         (finder.kinds != nullptr ? finder.kinds[at] == kOpenBrace
-                                  : tokens[at] == "{")) {
+  while (at < tokens.size() && finder.kinds[at] == kOpenBrace) {
     size_t close = finder.Find(kCloseBrace, at + 1);
     if (close >= tokens.size()) break;
     at = close + 1;
@@ -26,10 +24,6 @@ size_t ScanUsesFrom(std::string_view file_name, const TokenFinder& finder,
       JoinStrings(tokens.subspan(at, stop - at), std::string_view(""));
   SplitUnitNames(file_name, names);
   return stop;
-}
-
-Tokens ScanUses(std::string_view file_name, Tokens list) {
-  return list.subspan(ScanUsesFrom(file_name, TokenFinder{list, nullptr}, 0));
 }
 
 void SplitUnitNames(std::string_view file_name, std::string_view names) {

@@ -1,11 +1,15 @@
 // Extraction of the unit names of one uses clause.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-#include "scan/source_scanner.h"
+#include "scan/token_index.h"
 
-// `list` is what follows the USES token; the result starts with the ";"
-// that ended the clause, or is empty.
-Tokens ScanUses(std::string_view file_name, Tokens list);
+// The uses clause that starts at `begin` (the token after USES); gives the
+// index at which the clause's rest begins (its ";" or the end).
+size_t ScanUsesFrom(std::string_view file_name, const TokenFinder& finder,
+                    size_t begin);
+// Offers each comma-separated piece of a clause's joined text to the
+// UsageStore, a brace comment at the start of a piece dropped.
 void SplitUnitNames(std::string_view file_name, std::string_view names);

@@ -59,22 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClauseCase{"USES", {""}},
         ClauseCase{"USES A, B C", {"A", "BC"}},
         // The clause ends at its ";", the rest is scanned again.
-        ClauseCase{"USES A; USES B; 'USES C;'", {"A", "B"}}));
-
-TEST(ScanUses, GivesTheRestFromTheSemicolon) {
-  TestPc pc;
-  std::vector<std::string_view> list = {"{", "C", "}", "A", ",", "B",
-                                        ";", "X"};
-  Tokens rest = ScanUses("T.PAS", list);
-  ASSERT_EQ(rest.size(), 2u);
-  EXPECT_EQ(rest[0], ";");
-  EXPECT_TRUE(HasUsage("T.PAS", "A"));
-  EXPECT_TRUE(HasUsage("T.PAS", "B"));
-  EXPECT_EQ(StoreSize(), 2u);
-  std::vector<std::string_view> open = {"A", "B"};
-  EXPECT_TRUE(ScanUses("T.PAS", open).empty());
-  EXPECT_TRUE(HasUsage("T.PAS", "AB"));
-}
+        ClauseCase{"USES A; USES B; 'USES C;'", {"A", "B"}},
+        ClauseCase{"USES {C} A, B; X", {"A", "B"}},
+        ClauseCase{"USES A B", {"AB"}}),
+    [](const ::testing::TestParamInfo<ClauseCase>& info) {
+      return CaseName(info.index, info.param.text);
+    });
 
 TEST(SplitUnitNames, WorksOnCharacters) {
   TestPc pc;
@@ -93,7 +83,7 @@ TEST(SplitUnitNames, WorksOnCharacters) {
   EXPECT_EQ(Split("{}X,{,Y}Z"), (Names{"X", "Z"}));
 }
 
-TEST(ScanUses, LongClauseKeepsTheFirst9900CharactersAndTheLastToken) {
+TEST(UsesClause, LongClauseKeepsTheFirst9900CharactersAndTheLastToken) {
   TestPc pc;
   std::string x(500, 'X'), y(500, 'Y');
   std::string text = "USES";
@@ -110,9 +100,9 @@ TEST(SplitUnitNames, UnclosedBraceAtEveryPiece) {
   for (int i = 0; i < 300000; ++i) text += "{,";
   text += "X";
   SplitUnitNames("T.PAS", text);
-  EXPECT_EQ(StoreSize(), 2u);  // "{" once, then X
-  EXPECT_TRUE(HasUsage("T.PAS", "{"));
-  EXPECT_TRUE(HasUsage("T.PAS", "X"));
+  EXPECT_EQ(StoredPairs().size(), 2u);  // "{" once, then X
+  EXPECT_TRUE(Stored("T.PAS", "{"));
+  EXPECT_TRUE(Stored("T.PAS", "X"));
 }
 
 }  // namespace

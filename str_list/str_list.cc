@@ -8,21 +8,15 @@
 #include "runtime/copy_bytes.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
+#include "runtime/text.h"
 
 namespace {
 
-constexpr size_t kLongestString = 65533;
-
-// A string ends at its first NUL.
-std::string_view UpToNul(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
-
 // The part of a string that one "%-%" step takes from it: up to its first
-// NUL, at most kJoinPieceLimit bytes. (The pieces are mostly tokens of a
+// NUL, at most kStringArgumentLimit bytes. (The pieces are mostly tokens of a
 // few bytes, so a plain loop beats a library call here.)
 size_t JoinedLength(std::string_view text) {
-  size_t limit = std::min(text.size(), kJoinPieceLimit);
+  size_t limit = std::min(text.size(), kStringArgumentLimit);
   size_t n = 0;
   while (n < limit && text[n] != '\0') ++n;
   return n;
@@ -31,7 +25,7 @@ size_t JoinedLength(std::string_view text) {
 }  // namespace
 
 // Each step is the Formatter's "%-%" of the accumulated text and the
-// element, so both are cut to kJoinPieceLimit first. No step's text is
+// element, so both are cut to kStringArgumentLimit first. No step's text is
 // longer than two such pieces, so the text grows in one buffer of that size
 // (or what the free working memory holds) at the top of the working area:
 // cutting the accumulated text only shortens it in place, every element is
@@ -40,7 +34,7 @@ size_t JoinedLength(std::string_view text) {
 std::string_view JoinStrings(std::span<const std::string_view> elements,
                              std::string_view start) {
   if (elements.empty()) return WorkCopy(start);
-  constexpr size_t kMostRoom = 2 * kJoinPieceLimit;
+  constexpr size_t kMostRoom = 2 * kStringArgumentLimit;
   static_assert(kMostRoom <= kLongestString, "a joined text is a string");
   size_t free = WorkFree();
   if (free == 0) RaiseError(kErrorWorkMemory);
@@ -50,12 +44,12 @@ std::string_view JoinStrings(std::span<const std::string_view> elements,
   if (used > room) RaiseError(kErrorWorkMemory);
   std::memcpy(buffer, start.data(), used);
   for (size_t at = 0; at < elements.size(); ++at) {
-    // Once the text holds kJoinPieceLimit characters, every later step keeps
+    // Once the text holds kStringArgumentLimit characters, every later step keeps
     // exactly those and appends its element, so only the last element can
     // leave a trace: the ones between are skipped.
-    if (used >= kJoinPieceLimit) at = elements.size() - 1;
+    if (used >= kStringArgumentLimit) at = elements.size() - 1;
     std::string_view element = elements[at];
-    used = std::min(used, kJoinPieceLimit);
+    used = std::min(used, kStringArgumentLimit);
     size_t take = JoinedLength(element);
     if (used + take > room) RaiseError(kErrorWorkMemory);
     CopyBytes(buffer + used, element.data(), take);

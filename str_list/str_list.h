@@ -7,12 +7,10 @@
 #include <span>
 #include <string_view>
 
-// Limit of the Formatter for one string argument; JoinStrings keeps at most
-// this many characters of the accumulated text and of each element.
-constexpr size_t kJoinPieceLimit = 9900;
-
-// The start string followed by every element, in order. The result lives in
-// the working area.
+// The start string followed by every element, in order, each step keeping
+// at most kStringArgumentLimit characters of the text so far and of the
+// element, as the Formatter's "%-%" does. The result lives in the working
+// area.
 std::string_view JoinStrings(std::span<const std::string_view> elements,
                              std::string_view start);
 int CharPosition(std::string_view text, char wanted, int start);

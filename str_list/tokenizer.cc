@@ -6,6 +6,8 @@
 #include <array>
 
 #include "runtime/errors.h"
+#include "runtime/memory.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -62,21 +64,12 @@ constexpr ByteTable kUpperMap = MakeUpperTable();
 constexpr std::array<bool, 256> kContinuesIdentifier =
     MakeIdentifierTable(kCharClass);
 
-// A text ends at its first NUL.
-std::string_view UpToNul(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
-
 CharClass ClassAt(std::string_view text, size_t pos) {
   return ClassOf(static_cast<uint8_t>(text[pos]));
 }
 
 bool DigitAt(std::string_view text, size_t pos) {
   return pos < text.size() && ClassAt(text, pos) == CharClass::Digit;
-}
-
-bool IsLetter(CharClass c) {
-  return c == CharClass::LowerLetter || c == CharClass::UpperLetter;
 }
 
 // The end of a number Token whose first Digit is at `pos`.
@@ -119,41 +112,11 @@ size_t NumberEnd(std::string_view text, size_t pos) {
   return end;
 }
 
-// The end of the Token that starts at `pos` (a byte that is not Blank).
-size_t TokenEnd(std::string_view text, size_t pos) {
-  CharClass first = ClassAt(text, pos);
-  if (IsLetter(first)) {
-    size_t end = pos + 1;
-    while (end < text.size() &&
-           kContinuesIdentifier[static_cast<uint8_t>(text[end])]) {
-      ++end;
-    }
-    return end;
-  }
-  if (first == CharClass::Digit) return NumberEnd(text, pos);
-  return pos + 1;
-}
-
-size_t SkipBlankBytes(std::string_view text, size_t pos) {
-  while (pos < text.size() && ClassAt(text, pos) == CharClass::Blank) ++pos;
-  return pos;
-}
-
 }  // namespace
 
 CharClass ClassOf(uint8_t byte) { return kCharClass[byte]; }
 
 uint8_t UpperOf(uint8_t byte) { return kUpperMap[byte]; }
-
-std::string_view UpperCase(std::string_view text) {
-  text = UpToNul(text);
-  char* copy = static_cast<char*>(WorkAllocate(text.size() + 1, 1));
-  for (size_t i = 0; i < text.size(); ++i) {
-    copy[i] = static_cast<char>(UpperOf(static_cast<uint8_t>(text[i])));
-  }
-  copy[text.size()] = '\0';
-  return {copy, text.size()};
-}
 
 void UpperCaseInPlace(char* text, size_t length) {
   // Runs of plain ASCII (most of any source text) are mapped with
@@ -179,14 +142,6 @@ void UpperCaseInPlace(char* text, size_t length) {
   for (; i < length; ++i) {
     text[i] = static_cast<char>(kUpperMap[static_cast<uint8_t>(text[i])]);
   }
-}
-
-std::optional<TokenCut> FirstToken(std::string_view text) {
-  text = UpToNul(text);
-  size_t start = SkipBlankBytes(text, 0);
-  if (start == text.size()) return std::nullopt;
-  size_t end = TokenEnd(text, start);
-  return TokenCut{text.substr(start, end - start), text.substr(end)};
 }
 
 // One pass, front to back. A text holds at most one token per byte, so room

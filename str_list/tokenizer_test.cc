@@ -1,5 +1,5 @@
-// The CharClass and UpperMap tables, UpperCase, FirstToken's identifier and
-// number rules, and Tokenize over whole texts.
+// The CharClass and UpperMap tables, upper-casing, the identifier and
+// number rules, and Tokenize over whole texts against the literal model.
 #include "str_list/tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "runtime/memory.h"
+#include "tests/reference_xref.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ TEST_F(TokenizerTest, ExampleTexts) {
       {"(*", {"(", "*"}},
       {"{$I+}", {"{", "$", "I", "+", "}"}},
       {"USES CRT, DOS;", {"USES", "CRT", ",", "DOS", ";"}},
+      {"  USES  CRT", {"USES", "CRT"}},
       {"A;", {"A", ";"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
@@ -85,19 +88,9 @@ TEST_F(TokenizerTest, NumberAndIdentifierEdges) {
   for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
 }
 
-TEST_F(TokenizerTest, FirstTokenLeavesTheBlanksForTheNextCall) {
-  auto cut = FirstToken("  USES  CRT");
-  ASSERT_TRUE(cut);
-  EXPECT_EQ(cut->token, "USES");
-  EXPECT_EQ(cut->rest, "  CRT");
-  EXPECT_FALSE(FirstToken(""));
-  EXPECT_FALSE(FirstToken("  \t\n"));
-  EXPECT_FALSE(FirstToken(std::string_view("\0A", 2)));
-}
-
 // On random texts: the Tokens are views into the text in order, none is
 // empty or holds a Blank, together they are every non-Blank byte, and
-// Tokenize agrees with calling FirstToken until nothing is left.
+// Tokenize agrees with the model cutting off one token after the other.
 TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
   std::mt19937 random(99);
   const std::string alphabet = "AZaz09_.eE+-;: \t\r\n\x01\x82\x99\xB3";
@@ -123,13 +116,13 @@ TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
         ASSERT_NE(ClassOf(static_cast<uint8_t>(c)), CharClass::Blank);
       }
       joined += token;
-      auto cut = FirstToken(rest);
+      auto cut = ref::FirstToken(rest);
       ASSERT_TRUE(cut);
       ASSERT_EQ(cut->token.data(), token.data());
       ASSERT_EQ(cut->token.size(), token.size());
       rest = cut->rest;
     }
-    EXPECT_FALSE(FirstToken(rest));
+    EXPECT_FALSE(ref::FirstToken(rest));
     EXPECT_EQ(joined, non_blank);
   }
 }
@@ -177,18 +170,29 @@ TEST(CharTable, ClassesAsListed) {
   }
 }
 
-TEST(CharTable, UpperMapAsListed) {
+// The mapping stated as the code page's letters, lower case to upper case
+// (an accent that has no capital of its own is dropped); every other byte
+// stays as it is. The glyphs name the bytes through the code page table.
+TEST(CharTable, UpperMapTakesEachLetterToItsCapital) {
+  constexpr std::string_view kPairs[][2] = {
+      {"ü", "Ü"}, {"é", "E"}, {"â", "A"}, {"ä", "Ä"}, {"à", "A"}, {"å", "Å"},
+      {"ç", "C"}, {"ê", "E"}, {"ë", "E"}, {"è", "E"}, {"ï", "I"}, {"î", "I"},
+      {"ì", "I"}, {"æ", "Æ"}, {"ô", "O"}, {"ö", "Ö"}, {"ò", "O"}, {"û", "U"},
+      {"ù", "U"}, {"ÿ", "Y"}, {"¢", "¥"}, {"ƒ", "₧"}, {"á", "A"}, {"í", "I"},
+      {"ó", "O"}, {"ú", "U"}, {"ñ", "Ñ"}, {"ª", "º"}, {"⌐", "¬"}};
+  auto byte_of = [](std::string_view glyph) {
+    for (int b = 1; b < 256; ++b) {
+      if (pc::Cp437Glyph(static_cast<uint8_t>(b)) == glyph) return b;
+    }
+    ADD_FAILURE() << "no byte shows " << glyph;
+    return 0;
+  };
   std::vector<int> want(256);
   for (int b = 0; b < 256; ++b) want[b] = b;
-  for (int b = 'a'; b <= 'z'; ++b) want[b] = b - 0x20;
-  const int accented[][2] = {
-      {0x81, 0x9A}, {0x82, 0x45}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41},
-      {0x86, 0x8F}, {0x87, 0x43}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45},
-      {0x8B, 0x49}, {0x8C, 0x49}, {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F},
-      {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0x98, 0x59},
-      {0x9B, 0x9D}, {0x9F, 0x9E}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F},
-      {0xA3, 0x55}, {0xA4, 0xA5}, {0xA6, 0xA7}, {0xA9, 0xAA}};
-  for (const auto& pair : accented) want[pair[0]] = pair[1];
+  for (char c = 'a'; c <= 'z'; ++c) {
+    want[byte_of(std::string(1, c))] = byte_of(std::string(1, c - 'a' + 'A'));
+  }
+  for (const auto& pair : kPairs) want[byte_of(pair[0])] = byte_of(pair[1]);
   for (int b = 0; b < 256; ++b) {
     uint8_t byte = static_cast<uint8_t>(b);
     EXPECT_EQ(UpperOf(byte), want[b]) << std::hex << b;
@@ -202,19 +206,26 @@ TEST(CharTable, UpperMapAsListed) {
   }
 }
 
-TEST_F(TokenizerTest, UpperCase) {
-  EXPECT_EQ(UpperCase("uses Crt;"), "USES CRT;");
-  EXPECT_EQ(UpperCase("caf\x82"), "CAFE");
-  EXPECT_EQ(UpperCase(std::string_view("ab\0cd", 5)), "AB");
+TEST(UpperCaseInPlace, MapsEveryByteAndChangesNothingTheSecondTime) {
+  auto upper = [](std::string text) {
+    UpperCaseInPlace(text.data(), text.size());
+    return text;
+  };
+  EXPECT_EQ(upper("uses Crt;"), "USES CRT;");
+  EXPECT_EQ(upper("caf\x82"), "CAFE");
+  // Every byte at every place of the runs the loop takes at once.
   std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  std::string_view once = UpperCase(all);
-  EXPECT_EQ(once.size(), all.size());
-  EXPECT_EQ(once.data()[once.size()], '\0');
-  EXPECT_EQ(UpperCase(once), once);  // applying it again changes nothing
-  std::string in_place = all;
-  UpperCaseInPlace(in_place.data(), in_place.size());
-  EXPECT_EQ(in_place, once);
+  for (int round = 0; round < 3; ++round) {
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  }
+  std::string once = upper(all);
+  ASSERT_EQ(once.size(), all.size());
+  for (size_t at = 0; at < all.size(); ++at) {
+    EXPECT_EQ(static_cast<uint8_t>(once[at]),
+              UpperOf(static_cast<uint8_t>(all[at])))
+        << at;
+  }
+  EXPECT_EQ(upper(once), once);  // applying it again changes nothing
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     WorkScope scope;
-    std::string_view upper = UpperCase(text);
+    std::string upper = ref::UpperCase(text);
     TokenList tokens = Tokenize(upper);
     ref::ScanSource(store, name, ref::Tokens(tokens.data(), tokens.size()));
   }

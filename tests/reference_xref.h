@@ -1,8 +1,9 @@
-// A literal, slow model of the scanner, the usage store and the report,
-// written step by step as the algorithms read (linear searches from every
-// opener, a store walked from its first record, duplicate removal by
-// comparing with every later element, first-element-pivot sort). Tests run
-// the fast program and this model on the same input and compare.
+// A literal, slow model of the tokenizer, the scanner, the usage store and
+// the report, written step by step as the algorithms read (one token cut
+// off at a time, linear searches from every opener, a store walked from its
+// first record, duplicate removal by comparing with every later element,
+// first-element-pivot sort). Tests run the fast program and this model on
+// the same input and compare.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,79 @@
 
 #include "runtime/console.h"
 #include "runtime/formatter.h"
+#include "str_list/tokenizer.h"
 
 namespace ref {
 
 using Tokens = std::span<const std::string_view>;
+
+// ----- Tokenizer ----------------------------------------------------------
+
+// Every byte through UpperMap, up to the first NUL.
+inline std::string UpperCase(std::string_view text) {
+  std::string upper(text.substr(0, text.find('\0')));
+  for (char& c : upper) c = static_cast<char>(UpperOf(static_cast<uint8_t>(c)));
+  return upper;
+}
+
+struct TokenCut {
+  std::string_view token;
+  std::string_view rest;  // right after the token, blanks included
+};
+
+inline bool IsClass(std::string_view text, size_t at, CharClass wanted) {
+  return at < text.size() && ClassOf(static_cast<uint8_t>(text[at])) == wanted;
+}
+
+// The first token of a text, or nothing when only blanks are left.
+inline std::optional<TokenCut> FirstToken(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  size_t start = 0;
+  while (IsClass(text, start, CharClass::Blank)) ++start;
+  if (start == text.size()) return std::nullopt;
+  size_t end = start + 1;
+  CharClass first = ClassOf(static_cast<uint8_t>(text[start]));
+  if (first == CharClass::LowerLetter || first == CharClass::UpperLetter) {
+    while (IsClass(text, end, CharClass::LowerLetter) ||
+           IsClass(text, end, CharClass::UpperLetter) ||
+           IsClass(text, end, CharClass::Digit) ||
+           (end < text.size() && text[end] == '_')) {
+      ++end;
+    }
+  } else if (first == CharClass::Digit) {
+    // The run of digits and its value (which stops mattering past 32767).
+    size_t run = start;
+    long value = 0;
+    while (IsClass(text, run, CharClass::Digit)) {
+      if (value < 32768) value = value * 10 + (text[run] - '0');
+      ++run;
+    }
+    bool real = value >= 32768;
+    if (!real && run < text.size() &&
+        (text[run] == '.' || text[run] == 'E' || text[run] == 'e')) {
+      real = IsClass(text, run + 1, CharClass::Digit) ||
+             (run + 1 < text.size() && text[run + 1] == '-' &&
+              IsClass(text, run + 2, CharClass::Digit));
+    }
+    end = run;
+    if (real) {
+      // Digits and at most one ".", then E with an optional sign and digits.
+      end = start;
+      bool point = false;
+      while (IsClass(text, end, CharClass::Digit) ||
+             (!point && end < text.size() && text[end] == '.')) {
+        if (text[end] == '.') point = true;
+        ++end;
+      }
+      if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
+        ++end;
+        if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+        while (IsClass(text, end, CharClass::Digit)) ++end;
+      }
+    }
+  }
+  return TokenCut{text.substr(start, end - start), text.substr(end)};
+}
 
 // ----- Usage store --------------------------------------------------------
 
@@ -144,13 +214,13 @@ inline void ScanSource(Store& store, std::string_view file, Tokens position) {
     std::optional<Tokens> next;
     if (Starts(position, {"(", "*"})) {
       next = skip(2, ")");
-      if (!next) next = position.subspan(1);  // rule 12
+      if (!next) next = position.subspan(1);  // dropped alone
     } else if (Starts(position, {"{", "$", "IFDEF"}) ||
                Starts(position, {"{", "$", "IFNDEF"}) ||
                Starts(position, {"{", "$", "IFOPT"})) {
       next = skip(3, "ENDIF");
-      if (!next) next = skip(1, "}");           // rule 9
-      if (!next) next = position.subspan(1);  // its own fallback, rule 12
+      if (!next) next = skip(1, "}");           // a brace comment
+      if (!next) next = position.subspan(1);  // or the "{" dropped alone
     } else if (Starts(position, {"{", "$", "I", "+"}) ||
                Starts(position, {"{", "$", "I", "-"})) {
       next = position.subspan(4);

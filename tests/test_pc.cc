@@ -19,6 +19,38 @@ std::vector<std::string> StoredUnits() {
   return units;
 }
 
+std::vector<StoredPair> StoredPairs() {
+  std::vector<StoredPair> pairs;
+  EachUsage([&](std::string_view file, std::string_view unit) {
+    pairs.emplace_back(file, unit);
+    return true;
+  });
+  return pairs;
+}
+
+bool Stored(std::string_view file, std::string_view unit) {
+  for (const StoredPair& pair : StoredPairs()) {
+    if (pair.first == file && pair.second == unit) return true;
+  }
+  return false;
+}
+
+std::string CaseName(size_t index, std::string_view text) {
+  std::string name = std::to_string(index);
+  for (char c : text) {
+    bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                (c >= '0' && c <= '9');
+    if (word) {
+      name += c;
+    } else if (name.back() != '_') {
+      name += '_';
+    }
+    if (name.size() >= 48) break;
+  }
+  if (name.back() == '_' && name.size() > 1) name.pop_back();
+  return name;
+}
+
 std::string StdoutTranslation(std::string_view text) {
   std::string out;
   for (char c : text) {

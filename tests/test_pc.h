@@ -3,14 +3,23 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/scripted_machine.h"
 
 // The unit names the usage store holds, in insertion order.
 std::vector<std::string> StoredUnits();
+// The (file, unit) pairs the usage store holds, in insertion order.
+using StoredPair = std::pair<std::string, std::string>;
+std::vector<StoredPair> StoredPairs();
+// Whether the store holds the pair.
+bool Stored(std::string_view file, std::string_view unit);
 // Scans `text` as the whole of the file T.PAS; gives StoredUnits().
 std::vector<std::string> ScanAsFile(std::string_view text);
+// A readable, stable name for the case at `index` of a table whose case is
+// `text`: its letters and digits, other runs as "_", after the index.
+std::string CaseName(size_t index, std::string_view text);
 // What standard output's device makes of `text`, said plainly: LF becomes
 // CR LF, a CR a blank.
 std::string StdoutTranslation(std::string_view text);
