@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "platform/pc_keys.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "tests/test_pc.h"
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBreak = 0xFFFF;
+constexpr uint16_t kEnter = pc::kKeyEnter, kEsc = pc::kKeyEscape,
+                   kBreak = pc::kScriptedBreak;
 
 std::string Banner() { return std::string(kBannerText); }
 

@@ -7,23 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc_keys.h"
 #include "platform/vectors.h"
 #include "runtime/console.h"
 #include "runtime/memory.h"
 
 namespace {
 
-// The key codes the editor acts on, as TakeKey gives them: the character
-// for character keys, the scan code in the high byte for extended keys.
-constexpr uint16_t kKeyEnter = 0x0D, kKeyEsc = 0x1B, kKeyBackspace = 0x08,
-                   kKeyCtrlBackspace = 0x7F, kKeyTab = 0x09,
-                   kKeyCtrlA = 0x01, kKeyCtrlD = 0x04, kKeyCtrlF = 0x06,
-                   kKeyCtrlG = 0x07, kKeyCtrlQ = 0x11, kKeyCtrlS = 0x13,
-                   kKeyCtrlY = 0x19;
-
-constexpr uint16_t Extended(uint8_t scan) {
-  return static_cast<uint16_t>(scan << 8);
-}
+// The keys the editor acts on, as TakeKey gives them: the character for
+// character keys, the scan code in the high byte for extended keys.
+using pc::CtrlKey;
+using pc::ExtendedKey;
 
 constexpr int kWordStep = 8;
 
@@ -155,13 +149,13 @@ void QuickCommand(Editor& e, uint16_t key) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<uint16_t>(letter - 0x20);
   if (letter >= 'A' && letter <= 'Z') letter = static_cast<uint16_t>(letter - 0x40);
   switch (letter) {
-    case kKeyCtrlS:
+    case CtrlKey('S'):
       e.position = 0;
       break;
-    case kKeyCtrlD:
+    case CtrlKey('D'):
       e.position = e.length;
       break;
-    case kKeyCtrlY:
+    case CtrlKey('Y'):
       e.length = e.position;
       break;
     default:
@@ -171,48 +165,48 @@ void QuickCommand(Editor& e, uint16_t key) {
 
 Outcome Apply(Editor& e, uint16_t key) {
   switch (key) {
-    case kKeyEnter:
-    case Extended(kScanF10):
+    case pc::kCharEnter:
+    case ExtendedKey(pc::kScanF10):
       return Outcome::ended;
-    case kKeyEsc:
+    case pc::kCharEscape:
       return Outcome::abandoned;
-    case Extended(kScanLeft):
-    case kKeyCtrlS:
+    case ExtendedKey(pc::kScanLeft):
+    case CtrlKey('S'):
       if (e.position > 0) --e.position;
       break;
-    case Extended(kScanRight):
-    case kKeyCtrlD:
+    case ExtendedKey(pc::kScanRight):
+    case CtrlKey('D'):
       if (e.position < e.length) ++e.position;
       break;
-    case Extended(kScanCtrlLeft):
-    case kKeyCtrlA:
+    case ExtendedKey(pc::kScanCtrlLeft):
+    case CtrlKey('A'):
       e.position -= std::min<size_t>(e.position, kWordStep);
       break;
-    case Extended(kScanCtrlRight):
-    case kKeyCtrlF:
+    case ExtendedKey(pc::kScanCtrlRight):
+    case CtrlKey('F'):
       e.position = std::min<size_t>(e.position + kWordStep, e.length);
       break;
-    case Extended(kScanHome):
+    case ExtendedKey(pc::kScanHome):
       e.position = 0;
       break;
-    case Extended(kScanEnd):
+    case ExtendedKey(pc::kScanEnd):
       e.position = e.length;
       break;
-    case kKeyBackspace:
+    case pc::kCharBackspace:
       if (e.position > 0) DeleteAt(e, e.position - 1);
       break;
-    case Extended(kScanDel):
-    case kKeyCtrlG:
+    case ExtendedKey(pc::kScanDel):
+    case CtrlKey('G'):
       DeleteAt(e, e.position);
       break;
-    case kKeyCtrlY:
-    case kKeyCtrlBackspace:
+    case CtrlKey('Y'):
+    case pc::kCharCtrlBackspace:
       e.length = e.position = 0;
       break;
-    case Extended(kScanF8):
+    case ExtendedKey(pc::kScanF8):
       CopyPrevious(e);
       break;
-    case kKeyCtrlQ: {
+    case CtrlKey('Q'): {
       uint16_t second = NextKey();
       if (second == 0) return Outcome::abandoned;
       QuickCommand(e, second);
@@ -221,7 +215,7 @@ Outcome Apply(Editor& e, uint16_t key) {
     default:
       // Characters: TAB, the printable bytes and 80h up. Every other
       // control or extended key does nothing here.
-      if (key == kKeyTab || (key >= 0x20 && key <= 0xFF)) {
+      if (key == pc::kCharTab || (key >= 0x20 && key <= 0xFF)) {
         Insert(e, static_cast<char>(key));
       }
       break;

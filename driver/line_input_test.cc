@@ -9,20 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "runtime/console.h"
 #include "tests/test_pc.h"
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBackspace = 0x0E08,
-                   kLeft = 0x4B00, kRight = 0x4D00, kCtrlLeft = 0x7300,
-                   kCtrlRight = 0x7400, kHome = 0x4700, kEnd = 0x4F00,
-                   kDel = 0x5300, kF8 = 0x4200, kF10 = 0x4400,
-                   kCtrlBackspace = 0x0E7F, kBreak = 0xFFFF;
+using pc::ExtendedKey;
+constexpr uint16_t kEnter = pc::kKeyEnter, kEsc = pc::kKeyEscape,
+                   kBackspace = pc::kKeyBackspace,
+                   kCtrlBackspace = pc::kKeyCtrlBackspace,
+                   kLeft = ExtendedKey(pc::kScanLeft),
+                   kRight = ExtendedKey(pc::kScanRight),
+                   kCtrlLeft = ExtendedKey(pc::kScanCtrlLeft),
+                   kCtrlRight = ExtendedKey(pc::kScanCtrlRight),
+                   kHome = ExtendedKey(pc::kScanHome),
+                   kEnd = ExtendedKey(pc::kScanEnd),
+                   kDel = ExtendedKey(pc::kScanDel),
+                   kF8 = ExtendedKey(pc::kScanF8),
+                   kF10 = ExtendedKey(pc::kScanF10),
+                   kBreak = pc::kScriptedBreak;
 
-constexpr uint16_t Ctrl(char letter) {
-  return static_cast<uint16_t>(letter - 0x40);
-}
+constexpr uint16_t Ctrl(char letter) { return pc::CtrlKey(letter); }
 
 const std::string kPrompt = "File Mask to Scan: ";
 
@@ -135,7 +143,7 @@ TEST(LineEditor, EditingKeys) {
       {"ctrl-backspace", {A, B, kCtrlBackspace, D}, "D"},
       {"ctrl-q other key is swallowed", {A, Ctrl('Q'), X, B}, "AB"},
       {"ctrl-q then enter is swallowed", {A, Ctrl('Q'), kEnter, B}, "AB"},
-      {"tab and high bytes are characters", {A, 0x0F09, 0x82, 0xFF}, "A\t\x82\xFF"},
+      {"tab and high bytes are characters", {A, pc::kKeyTab, 0x82, 0xFF}, "A\t\x82\xFF"},
       {"keys without a function do nothing",
        {A, Ctrl('Z'), Ctrl('C'), Ctrl('E'), Ctrl('X'), Ctrl('R'), Ctrl('V'),
         0x1C0A, 0x4800, 0x5000, 0x4900, 0x5100, 0x5200, 0x3B00, 0x8500, B},
@@ -398,7 +406,7 @@ TEST(LineEditor, LongLineOnANarrowWindowEndsBelowThePrompt) {
 TEST(LineEditor, TabTakesOneCellOfTheField) {
   TestPc pc;
   WriteString(kPrompt);
-  Press(pc, {'A', 0x0F09, 'B', kEsc});
+  Press(pc, {'A', pc::kKeyTab, 'B', kEsc});
   EXPECT_EQ(Read(), std::nullopt);
   EXPECT_EQ(pc.machine.Row(0), kPrompt + "A B");
   EXPECT_EQ(GetCursor().column, static_cast<int>(kPrompt.size()) + 3);

@@ -10,6 +10,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/pc_keys.h"
+
 namespace pc {
 
 struct KeyDecoder {
@@ -30,13 +32,6 @@ struct KeyDecoder {
   int report_row = 0;
   int report_column = 0;
 };
-
-// Some key codes that callers and tests name.
-constexpr uint16_t kKeyEnter = 0x1C0D;
-constexpr uint16_t kKeyTab = 0x0F09;
-constexpr uint16_t kKeyEscape = 0x011B;
-constexpr uint16_t kKeyBackspace = 0x0E08;
-constexpr uint16_t kKeyCtrlBackspace = 0x0E7F;
 
 // Decodes `size` bytes of terminal input, appending complete keys to
 // decoder.keys and keeping an incomplete escape sequence in pending.

@@ -112,7 +112,7 @@ void ScriptedMachine::ReleaseTimedKeys() {
 bool ScriptedMachine::KeyWaiting() {
   ReleaseTimedKeys();
   if (!keyboard || keys.empty()) return false;
-  if (keys.front() == 0xFFFF) {
+  if (keys.front() == kScriptedBreak) {
     keys.front() = 0x0000;
     NoteBreak();
   }
@@ -134,7 +134,7 @@ uint16_t ScriptedMachine::ReadKey() {
   }
   uint16_t key = keys.front();
   keys.pop_front();
-  if (key == 0xFFFF) {
+  if (key == kScriptedBreak) {
     NoteBreak();
     return 0x0000;
   }

@@ -18,6 +18,9 @@ struct ProgramEnded {
   int status;
 };
 
+// In a key script: a Ctrl-Break at that point.
+constexpr uint16_t kScriptedBreak = 0xFFFF;
+
 struct ScriptedFile {
   std::string content;
   bool regular = true;       // false: a directory, FIFO or the like
@@ -43,9 +46,9 @@ class ScriptedMachine : public Machine {
   std::string program_directory;
   size_t memory_size = 1 << 20;
   bool memory_fails = false;  // the block cannot be had at start
-  // Keys, (scan << 8) | character. When a key is 0xFFFF it stands for a
-  // Ctrl-Break at that point of the script (it delivers the break and puts
-  // the key 0000h into the buffer).
+  // Keys, (scan << 8) | character. kScriptedBreak stands for a Ctrl-Break
+  // at that point of the script (it delivers the break and puts the key
+  // 0000h into the buffer).
   std::deque<uint16_t> keys;
   // Keys released only after this many polls (idle calls) have been made:
   // (poll count, key). Lets a test press a key in the middle of a scan.

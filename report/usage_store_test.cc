@@ -167,7 +167,7 @@ void ExpectUntouched(std::string_view file, std::string_view unit) {
 TEST(UsageStore, BreakDuringThePollLinksNothingIn) {
   TestPc pc;
   RecordUsage("A.PAS", "FIRST");
-  pc.machine.keys.push_back(0xFFFF);  // a Ctrl-Break
+  pc.machine.keys.push_back(pc::kScriptedBreak);  // a Ctrl-Break
   std::optional<RunError> error =
       ErrorGuard([&] { RecordUsage("B.PAS", "SECOND"); });
   ASSERT_TRUE(error.has_value());

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/far_memory.h"
+#include "platform/pc_keys.h"
 #include "platform/vectors.h"
 #include "runtime/copy_bytes.h"
 #include "runtime/errors.h"
@@ -389,11 +390,11 @@ namespace {
     uint8_t ch = static_cast<uint8_t>(key & 0xFF);
     uint8_t scan = static_cast<uint8_t>(key >> 8);
     if (key == 0) continue;  // the mark a break leaves in the buffer
-    if (ch == 0x13) {
+    if (ch == pc::kCharCtrlS) {
       Pause();
       continue;
     }
-    if (ch == 0 && scan == kScanAltP) continue;
+    if (ch == 0 && scan == pc::kScanAltP) continue;
     int needed = ch == 0 ? 2 : 1;
     if (RingCount() + needed > kRingSlots - 1) {
       while (BiosKeyWaiting()) BiosReadKey();

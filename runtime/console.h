@@ -13,12 +13,6 @@ enum class Device { keyboard, screen, stdout_ };
 constexpr uint8_t kNormalAttribute = 7;
 constexpr uint8_t kBrightAttribute = 15;
 
-// Key codes as the BIOS gives them: (scan code << 8) | character.
-constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanHome = 0x47,
-                  kScanEnd = 0x4F, kScanDel = 0x53, kScanF8 = 0x42,
-                  kScanF10 = 0x44, kScanCtrlLeft = 0x73,
-                  kScanCtrlRight = 0x74, kScanAltP = 0x19;
-
 // Sets the console up on the installed machine: the device table, the
 // ScreenWindow at the display's size with the cursor where the machine left
 // it, the break handlers, the hardware cursor hidden.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/failure.h"
+#include "platform/pc_keys.h"
 #include "runtime/errors.h"
 #include "tests/test_pc.h"
 
@@ -219,7 +220,7 @@ TEST(Keyboard, FullRingBeepsOnTheTerminalAndDropsTheRest) {
 
 TEST(Break, InsideTheGuardIsErrorZeroAndEmptiesTheRing) {
   TestPc pc;
-  pc.machine.keys = {'a', 'b', 0xFFFF};
+  pc.machine.keys = {'a', 'b', pc::kScriptedBreak};
   auto error = ErrorGuard([] { KeyPressed(); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code, kErrorBreak);
@@ -230,7 +231,7 @@ TEST(Break, OutsideTheGuardEndsWithStatusZero) {
   TestPc pc;
   SelectOutput(Device::stdout_);
   WriteString("partial");
-  pc.machine.keys = {0xFFFF, 'q'};
+  pc.machine.keys = {pc::kScriptedBreak, 'q'};
   try {
     KeyPressed();
     FAIL() << "the program should have ended";
@@ -243,7 +244,7 @@ TEST(Break, OutsideTheGuardEndsWithStatusZero) {
 
 TEST(Break, DuringAPauseEndsThePauseAndIsActedOnAtOnce) {
   TestPc pc;
-  pc.machine.keys = {0x1F13, 0xFFFF};
+  pc.machine.keys = {pc::BiosKey(0x1F, pc::CtrlKey('S')), pc::kScriptedBreak};
   auto error = ErrorGuard([] { KeyPressed(); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code, kErrorBreak);

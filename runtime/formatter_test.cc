@@ -13,6 +13,7 @@
 #include <string>
 
 #include "driver/failure.h"
+#include "platform/pc_keys.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
@@ -319,7 +320,7 @@ TEST(WriteFormatted, PiecesLongerThanTheirAreaAreWrittenWhole) {
 TEST(WriteFormatted, ABreakBetweenPiecesStopsAfterThePieceWritten) {
   TestPc pc;
   SelectOutput(Device::stdout_);
-  pc.machine.keys.push_back(0xFFFF);
+  pc.machine.keys.push_back(pc::kScriptedBreak);
   auto error = ErrorGuard(
       [] { WriteFormatted("Scanning files \"%\"\n", {"*.PAS"}); });
   ASSERT_TRUE(error.has_value());

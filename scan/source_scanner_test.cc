@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An include name is everything up to the "}", joined.
         SourceCase{"{$I SUB\\X.INC} USES B;", {"SUB\\X.INC", "B"}},
         SourceCase{"{$I A B", {"AB"}}),
-    [](const ::testing::TestParamInfo<SourceCase>& info) {
-      return CaseName(info.index, info.param.text);
+    [](const ::testing::TestParamInfo<SourceCase>& case_info) {
+      return CaseName(case_info.index, case_info.param.text);
     });
 
 TEST(ScanSource, IncludeNamingTheSameFileTwiceGivesOneRecord) {

@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClauseCase{"USES A; USES B; 'USES C;'", {"A", "B"}},
         ClauseCase{"USES {C} A, B; X", {"A", "B"}},
         ClauseCase{"USES A B", {"AB"}}),
-    [](const ::testing::TestParamInfo<ClauseCase>& info) {
-      return CaseName(info.index, info.param.text);
+    [](const ::testing::TestParamInfo<ClauseCase>& case_info) {
+      return CaseName(case_info.index, case_info.param.text);
     });
 
 TEST(SplitUnitNames, WorksOnCharacters) {
