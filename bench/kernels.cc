@@ -174,7 +174,8 @@ void BM_ScanSource(benchmark::State& state) {
     state.ResumeTiming();
     for (size_t at = 0; at < sources.size(); ++at) {
       WorkScope scope;
-      ScanSource(sources[at].name, TokenList(lists[at].data(), lists[at].size()));
+      ScanSource(sources[at].name,
+                 TokenList(lists[at].data(), lists[at].size()));
     }
   }
   records = StoredPairs().size();

@@ -11,7 +11,8 @@ list(LENGTH FLOORS floor_count)
 math(EXPR last_floor "${floor_count} - 1")
 foreach(index RANGE ${last_floor})
   list(GET FLOORS ${index} folder)
-  file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cc")
+  file(GLOB sources "${SOURCE_DIR}/${folder}/*.h"
+                    "${SOURCE_DIR}/${folder}/*.cc")
   list(FILTER sources EXCLUDE REGEX "_test\\.cc$")
   foreach(source ${sources})
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -23,11 +24,13 @@ foreach(index RANGE ${last_floor})
       if(target_index GREATER index)
         file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
         string(APPEND failures
-               "  ${shown} includes ${target}: ${target_folder}/ stands above ${folder}/\n")
+               "  ${shown} includes ${target}: "
+               "${target_folder}/ stands above ${folder}/\n")
       elseif(target_index EQUAL -1)
         file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
         string(APPEND failures
-               "  ${shown} includes ${target}, which is outside the program's folders\n")
+               "  ${shown} includes ${target}, "
+               "which is outside the program's folders\n")
       endif()
     endforeach()
   endforeach()

@@ -86,7 +86,7 @@ void ProgramMain() {
   WriteReport();
   FlushOutput(Device::stdout_);
 
-  BiosCursorResult at = BiosCursor();
+  CursorPosition at = BiosCursor();
   SelectOutput(Device::screen);
   SetCursor(at.row, at.column);
   WriteString("Report Completed.\n");

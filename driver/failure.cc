@@ -146,7 +146,9 @@ void FatalDiagnostic(ErrorCode code, std::source_location where) {
   if (!short_form) {
     std::string_view file = where.file_name();
     heading += "  Module: " + std::string(main_module_name);
-    if (file != main_module_name) heading += "  Include file: " + std::string(file);
+    if (file != main_module_name) {
+      heading += "  Include file: " + std::string(file);
+    }
     heading += "  Pos: " + std::to_string(where.line()) + "," +
                std::to_string(where.column());
   }

@@ -20,17 +20,7 @@ namespace {
 constexpr size_t kIdOffset = 0;      // search id, in the reserved bytes
 constexpr size_t kMagicOffset = 4;   // marks an area that this layer wrote
 constexpr uint32_t kMagic = 0x48535243;
-constexpr size_t kAttributeOffset = 0x15;
-constexpr size_t kTimeOffset = 0x16;
-constexpr size_t kDateOffset = 0x18;
-constexpr size_t kSizeOffset = 0x1A;
-constexpr size_t kNameOffset = 0x1E;
 constexpr size_t kMaxSearches = 8;  // abandoned searches kept at most
-
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -63,17 +53,10 @@ std::string HostPath(std::string path) {
 int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
   while (search.next < search.files.size()) {
     const FoundFile& f = search.files[search.next++];
-    if (kNameOffset + f.name.size() + 1 > area_size) continue;  // cannot fit
-    std::memset(area, 0, kAttributeOffset);
+    if (!WriteFoundFile(area, area_size, f)) continue;  // cannot fit
+    std::memset(area, 0, kAreaReservedBytes);
     Put32(area + kIdOffset, id);
     Put32(area + kMagicOffset, kMagic);
-    area[kAttributeOffset] = 0x20;  // archive: a normal file
-    Put16(area + kTimeOffset, f.time);
-    Put16(area + kDateOffset, f.date);
-    Put32(area + kSizeOffset,
-          f.size >= 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(f.size));
-    std::memcpy(area + kNameOffset, f.name.data(), f.name.size());
-    area[kNameOffset + f.name.size()] = 0;
     return kDosOk;
   }
   return kDosNoMoreFiles;
@@ -82,17 +65,16 @@ int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
 }  // namespace
 
 std::string MaskDirectory(const std::string& mask) {
-  size_t cut = mask.find_last_of("/\\:");
-  if (cut == std::string::npos) return ".";
-  return HostPath(mask.substr(0, cut + 1));
+  size_t start = MaskNameStart(mask);
+  if (start == 0) return ".";
+  return HostPath(mask.substr(0, start));
 }
 
 int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
                   size_t area_size) {
-  if (area_size < kNameOffset + 2) return kDosNoMoreFiles;
-  size_t cut = mask.find_last_of("/\\:");
+  if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   std::string directory = MaskDirectory(mask);
-  std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  std::string pattern = mask.substr(MaskNameStart(mask));
 
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) {
@@ -126,7 +108,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
 }
 
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
-  if (area_size < kNameOffset + 2 || Get32(area + kMagicOffset) != kMagic) {
+  if (area_size < kAreaNameOffset + 2 || Get32(area + kMagicOffset) != kMagic) {
     return kDosNoMoreFiles;
   }
   uint32_t id = Get32(area + kIdOffset);
@@ -149,7 +131,7 @@ int HostOpenForReading(HostFiles& files, const std::string& path,
       case ENOENT: case ENAMETOOLONG: case ELOOP: return kDosFileNotFound;
       case ENOTDIR: return kDosPathNotFound;
       case EIO: return kDosIoError;
-      case EMFILE: case ENFILE: return 4;  // too many open files
+      case EMFILE: case ENFILE: return kDosTooManyOpenFiles;
       default: return kDosAccessDenied;
     }
   }

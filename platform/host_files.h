@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace pc {
+#include "platform/find_area.h"
 
-struct FoundFile {
-  std::string name;  // as on disk
-  uint64_t size = 0;
-  uint16_t time = 0, date = 0;  // DOS packed time and date of last write
-};
+namespace pc {
 
 struct HostSearch {
   std::vector<FoundFile> files;  // sorted by the bytes of their names

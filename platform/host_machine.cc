@@ -33,7 +33,6 @@ constexpr int kReportTimeoutMs = 300;
 constexpr int kMostRows = 126;
 constexpr int kMostColumns = 255;
 constexpr size_t kBlockSize = size_t{1} << 30;
-constexpr int kDosWriteFault = 0x1D;
 
 int DosWriteError(int error) {
   return error == EIO ? kDosIoError : kDosWriteFault;

@@ -21,11 +21,21 @@ enum DosError : int {
   kDosOk = 0,
   kDosFileNotFound = 2,
   kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
   kDosNoMoreFiles = 18,
+  kDosWriteFault = 0x1D,
   kDosIoError = 0x1F,  // general failure: a device error
 };
+
+// A device error answered with Cancel fails its call with this number plus
+// the critical-error code; this layer reports every device error as the
+// general failure.
+constexpr int kDosCriticalErrorBase = 19;
+constexpr int kCriticalGeneralFailure = 0x0C;
+constexpr int kDosCancelledDeviceError =
+    kDosCriticalErrorBase + kCriticalGeneralFailure;
 
 class Machine {
  public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/find_area.h"
 #include "platform/vectors.h"
 #include "platform/wildcard.h"
 
@@ -172,14 +173,14 @@ int ScriptedMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   }
   stdout_bytes.append(reinterpret_cast<const char*>(data), room);
   written = room;
-  return room == 0 && size > 0 ? 0x1D : kDosOk;
+  return room == 0 && size > 0 ? kDosWriteFault : kDosOk;
 }
 
 int ScriptedMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
                                size_t area_size) {
-  size_t cut = mask.find_last_of("/\\:");
-  search_dir_ = cut == std::string::npos ? "" : mask.substr(0, cut + 1);
-  std::string part = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  size_t start = MaskNameStart(mask);
+  search_dir_ = mask.substr(0, start);
+  std::string part = mask.substr(start);
   for (char& ch : search_dir_) {
     if (ch == '\\') ch = '/';
   }
@@ -201,14 +202,15 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
   while (search_next_ < search_.size()) {
     const std::string& name = search_[search_next_++];
     auto it = files.find(search_dir_ + name);
-    if (it == files.end() || name.size() + 1 > area_size - 0x1E) continue;
+    if (it == files.end()) continue;
     const ScriptedFile& f = it->second;
-    double size = f.reported_size >= 0 ? f.reported_size
-                                       : static_cast<double>(f.content.size());
-    uint32_t s = size >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-    area[0x15] = 0x20;
-    for (int i = 0; i < 4; ++i) area[0x1A + i] = static_cast<uint8_t>(s >> (8 * i));
-    std::memcpy(area + 0x1E, name.c_str(), name.size() + 1);
+    FoundFile found;
+    found.name = name;
+    found.size = f.reported_size < 0 ? f.content.size()
+                 : f.reported_size >= 18446744073709551615.0
+                     ? UINT64_MAX
+                     : static_cast<uint64_t>(f.reported_size);
+    if (!WriteFoundFile(area, area_size, found)) continue;
     return kDosOk;
   }
   return kDosNoMoreFiles;

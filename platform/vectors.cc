@@ -89,13 +89,15 @@ int WithCriticalErrors(bool write, bool character_device, Operation op) {
     int error = op();
     if (error != kDosIoError) return error;
     InterruptHandler handler = vectors[0x24];
-    if (handler == nullptr || !machine->HasKeyboard()) return 19 + 0x0C;
+    if (handler == nullptr || !machine->HasKeyboard()) {
+      return kDosCancelledDeviceError;
+    }
     static char device_name[8] = {'S', 'T', 'D', 'O', 'U', 'T', ' ', ' '};
     reg c;
     uint8_t flags = static_cast<uint8_t>((write ? 1 : 0) |
                                          (character_device ? 0x80 : 0));
     c.ax = static_cast<uint16_t>((flags << 8) | 2);  // drive C:
-    c.di = 0x0C;                                     // general failure
+    c.di = kCriticalGeneralFailure;
     uint16_t name_segment = 0;
     if (character_device) {
       name_segment = RegisterFar(device_name, sizeof device_name);
@@ -110,7 +112,7 @@ int WithCriticalErrors(bool write, bool character_device, Operation op) {
       case kCriticalIgnore:
         return kIgnored;
       default:
-        return 19 + 0x0C;
+        return kDosCancelledDeviceError;
     }
   }
 }

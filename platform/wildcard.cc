@@ -36,6 +36,11 @@ bool Match(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
+size_t MaskNameStart(std::string_view mask) {
+  size_t cut = mask.find_last_of("/\\:");
+  return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (Match(pattern, name)) return true;
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&

@@ -81,7 +81,7 @@ VideoStateResult VideoState() {
   return {registers.al(), registers.bh(), registers.ah()};
 }
 
-BiosCursorResult BiosCursor() {
+CursorPosition BiosCursor() {
   VideoStateResult state = VideoState();
   reg registers;
   registers.set_ah(0x03);

@@ -1,6 +1,8 @@
 // The cross-reference report and the BIOS cursor query used after it.
 #pragma once
 
+#include "runtime/console.h"
+
 void WriteReport();
 
 struct VideoStateResult {
@@ -10,8 +12,6 @@ struct VideoStateResult {
 };
 VideoStateResult VideoState();
 
-struct BiosCursorResult {
-  int row;
-  int column;
-};
-BiosCursorResult BiosCursor();
+// The row and column of the cursor on the active display page, counted
+// from 0 as the BIOS counts them.
+CursorPosition BiosCursor();

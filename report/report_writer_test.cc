@@ -147,7 +147,7 @@ TEST(BiosQueries, GiveTheVideoStateAndTheCursorOfTheActivePage) {
   EXPECT_EQ(state.page, 0);
   pc.machine.hardware_row = 12;
   pc.machine.hardware_column = 34;
-  BiosCursorResult cursor = BiosCursor();
+  CursorPosition cursor = BiosCursor();
   EXPECT_EQ(cursor.row, 12);
   EXPECT_EQ(cursor.column, 34);
 }

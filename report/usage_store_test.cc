@@ -25,7 +25,9 @@ Pairs AllUsages() { return StoredPairs(); }
 std::vector<std::string> FilesUsing(std::string_view unit) {
   std::vector<std::string> files;
   for (const UnitFiles& entry : GatherUnitFiles()) {
-    if (entry.unit == unit) files.assign(entry.files.begin(), entry.files.end());
+    if (entry.unit == unit) {
+      files.assign(entry.files.begin(), entry.files.end());
+    }
   }
   return files;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/far_memory.h"
+#include "platform/wildcard.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
@@ -87,11 +88,10 @@ size_t ReadConverted(uint16_t handle, char* buffer, size_t capacity) {
 }  // namespace
 
 std::string_view MaskDirectory(std::string_view mask) {
-  // '/' is the separator of the host's file system, so it counts beside
-  // ':' and '\'.
-  size_t cut = mask.find_last_of(":\\/");
-  if (cut == std::string_view::npos) return {};
-  return WorkCopy(mask.substr(0, cut + 1));
+  // Up to the last separator, as the directory search reads the mask.
+  size_t start = pc::MaskNameStart(mask);
+  if (start == 0) return {};
+  return WorkCopy(mask.substr(0, start));
 }
 
 std::string_view ReadTextFile(std::string_view path) {

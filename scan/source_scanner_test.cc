@@ -103,7 +103,8 @@ TEST(ScanSource, HandsTheFileNameToEveryRecord) {
   TokenList tokens = Tokenize("USES A; {$I B.INC}");
   ScanSource("MAIN.PAS", tokens);
   EXPECT_EQ(StoredPairs(),
-            (std::vector<StoredPair>{{"MAIN.PAS", "A"}, {"MAIN.PAS", "B.INC"}}));
+            (std::vector<StoredPair>{{"MAIN.PAS", "A"},
+                                     {"MAIN.PAS", "B.INC"}}));
 }
 
 TEST(ScanSource, ReleasesTheWorkingMemoryItTook) {

@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string mask = argv[1];
-  size_t cut = mask.find_last_of("/\\:");
-  std::string directory = cut == std::string::npos ? "." : mask.substr(0, cut + 1);
-  std::string part = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  size_t start = pc::MaskNameStart(mask);
+  std::string directory = start == 0 ? "." : mask.substr(0, start);
+  std::string part = mask.substr(start);
 
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) {

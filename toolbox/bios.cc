@@ -8,13 +8,12 @@
 DirEntry DecodeEntry(const uint8_t* area) {
   // The size words are unsigned: a low word of 8000h or more counts as
   // itself.
-  uint16_t low = static_cast<uint16_t>(area[kAreaSizeOffset] |
-                                       (area[kAreaSizeOffset + 1] << 8));
-  uint16_t high = static_cast<uint16_t>(area[kAreaSizeOffset + 2] |
-                                        (area[kAreaSizeOffset + 3] << 8));
+  const uint8_t* size = area + pc::kAreaSizeOffset;
+  uint16_t low = static_cast<uint16_t>(size[0] | (size[1] << 8));
+  uint16_t high = static_cast<uint16_t>(size[2] | (size[3] << 8));
   DirEntry entry;
-  const char* name = reinterpret_cast<const char*>(area + kAreaNameOffset);
-  size_t room = kTransferAreaSize - kAreaNameOffset;
+  const char* name = reinterpret_cast<const char*>(area + pc::kAreaNameOffset);
+  size_t room = kTransferAreaSize - pc::kAreaNameOffset;
   const void* nul = std::memchr(name, 0, room);
   entry.name.assign(name, nul ? static_cast<const char*>(nul) - name : room);
   entry.size = static_cast<double>(low) + 65536.0 * static_cast<double>(high);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/find_area.h"
 #include "platform/registers.h"
 #include "platform/vectors.h"
 
@@ -38,12 +39,9 @@ struct DirEntry {
   double size = 0;   // bytes
 };
 
-// Offsets of the find-first data block in the transfer area.
-constexpr int kAreaSizeOffset = 0x1A;
-constexpr int kAreaNameOffset = 0x1E;
 // The transfer area: the published 43-byte block, with room for host file
 // names of up to 255 bytes after the name offset.
-constexpr int kTransferAreaSize = kAreaNameOffset + 256 + 2;
+constexpr size_t kTransferAreaSize = pc::kAreaNameOffset + 256 + 2;
 
 DirEntry DecodeEntry(const uint8_t* area);
 

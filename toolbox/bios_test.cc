@@ -13,10 +13,10 @@
 namespace {
 
 void SetSize(uint8_t* area, uint16_t low, uint16_t high) {
-  area[kAreaSizeOffset] = static_cast<uint8_t>(low & 0xFF);
-  area[kAreaSizeOffset + 1] = static_cast<uint8_t>(low >> 8);
-  area[kAreaSizeOffset + 2] = static_cast<uint8_t>(high & 0xFF);
-  area[kAreaSizeOffset + 3] = static_cast<uint8_t>(high >> 8);
+  area[pc::kAreaSizeOffset] = static_cast<uint8_t>(low & 0xFF);
+  area[pc::kAreaSizeOffset + 1] = static_cast<uint8_t>(low >> 8);
+  area[pc::kAreaSizeOffset + 2] = static_cast<uint8_t>(high & 0xFF);
+  area[pc::kAreaSizeOffset + 3] = static_cast<uint8_t>(high >> 8);
 }
 
 TEST(DecodeEntry, SizesAreUnsignedWords) {
@@ -32,7 +32,7 @@ TEST(DecodeEntry, SizesAreUnsignedWords) {
     uint8_t area[kTransferAreaSize];
     std::memset(area, ' ', sizeof area);
     SetSize(area, c.low, c.high);
-    std::memcpy(area + kAreaNameOffset, "MAIN.PAS", 9);
+    std::memcpy(area + pc::kAreaNameOffset, "MAIN.PAS", 9);
     DirEntry e = DecodeEntry(area);
     EXPECT_EQ(e.size, c.size);
     EXPECT_EQ(e.name, "MAIN.PAS");
@@ -42,9 +42,9 @@ TEST(DecodeEntry, SizesAreUnsignedWords) {
 TEST(DecodeEntry, NameStaysValidAfterTheAreaChanges) {
   uint8_t area[kTransferAreaSize];
   std::memset(area, ' ', sizeof area);
-  std::memcpy(area + kAreaNameOffset, "A.PAS", 6);
+  std::memcpy(area + pc::kAreaNameOffset, "A.PAS", 6);
   DirEntry e = DecodeEntry(area);
-  std::memcpy(area + kAreaNameOffset, "BB.PAS", 7);
+  std::memcpy(area + pc::kAreaNameOffset, "BB.PAS", 7);
   EXPECT_EQ(e.name, "A.PAS");
 }
 

@@ -1,0 +1,35 @@
+// The find-first data block that find first and find next write into the
+// registered transfer area, in its published layout: 21 bytes of search
+// state kept by the directory search, then the found file's attribute, time,
+// date, size and NUL-terminated name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+constexpr size_t kAreaReservedBytes = 0x15;
+constexpr size_t kAreaAttributeOffset = 0x15;
+constexpr size_t kAreaTimeOffset = 0x16;
+constexpr size_t kAreaDateOffset = 0x18;
+constexpr size_t kAreaSizeOffset = 0x1A;
+constexpr size_t kAreaNameOffset = 0x1E;
+// The published block: the name field holds a DOS name of 12 characters.
+constexpr size_t kAreaBlockSize = 43;
+
+// One file that a search found.
+struct FoundFile {
+  std::string name;  // as on disk
+  uint64_t size = 0;
+  uint16_t time = 0, date = 0;  // DOS packed time and date of last write
+};
+
+// Writes the file's attribute (a normal file), time, date, size and name
+// into the area, leaving the reserved bytes alone. A size of 4 GiB or more
+// is stored as FFFFFFFFh. False, with nothing written, when the name does
+// not fit into `area_size` bytes.
+bool WriteFoundFile(uint8_t* area, size_t area_size, const FoundFile& file);
+
+}  // namespace pc
