@@ -10,7 +10,6 @@
 #include "report/usage_store.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
-#include "runtime/memory.h"
 #include "toolbox/bios.h"
 
 namespace {

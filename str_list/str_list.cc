@@ -45,8 +45,8 @@ std::string_view JoinStrings(std::span<const std::string_view> elements,
   std::memcpy(buffer, start.data(), used);
   for (size_t at = 0; at < elements.size(); ++at) {
     // Once the text holds kStringArgumentLimit characters, every later step
-    // keeps exactly those and appends its element, so only the last element can
-    // leave a trace: the ones between are skipped.
+    // keeps exactly those and appends its element, so only the last element
+    // can leave a trace: the ones between are skipped.
     if (used >= kStringArgumentLimit) at = elements.size() - 1;
     std::string_view element = elements[at];
     used = std::min(used, kStringArgumentLimit);
