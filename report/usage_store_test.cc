@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,8 +130,9 @@ TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
   Pairs expected;
   for (int unit = 0; unit < 3000; ++unit) {
     for (int file = 0; file < 3; ++file) {
-      std::string f = "F" + std::to_string((unit + file) % 7) + ".PAS";
-      std::string u = "U" + std::to_string(unit);
+      char f[16], u[16];
+      std::snprintf(f, sizeof f, "F%d.PAS", (unit + file) % 7);
+      std::snprintf(u, sizeof u, "U%d", unit);
       RecordUsage(f, u);
       RecordUsage(f, u);
       expected.emplace_back(f, u);

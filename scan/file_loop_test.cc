@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "driver/failure.h"
@@ -141,7 +142,7 @@ TEST(ScanFiles, ProgressStaysOnOneRowWhateverTheNameLength) {
   std::string longer(60, 'L');
   pc.AddFile(longer + ".PAS", "");
   pc.AddFile("S.PAS", "");
-  pc.AddFile("M" + std::string(20, 'm') + ".PAS", "");
+  pc.AddFile(std::string("M").append(20, 'm').append(".PAS"), "");
   ScanFiles("*.PAS", [] { return true; });
   // Sorted: L..., M..., S.PAS; the last shown is S.PAS, and nothing of the
   // longer entries before it is left.
@@ -184,7 +185,9 @@ TEST(ScanFiles, WorkingMemoryDoesNotGrowWithTheNumberOfFiles) {
   auto peak_for = [](int files) {
     TestPc pc;
     for (int i = 0; i < files; ++i) {
-      pc.AddFile("F" + std::to_string(1000 + i) + ".PAS",
+      char name[16];
+      std::snprintf(name, sizeof name, "F%d.PAS", 1000 + i);
+      pc.AddFile(name,
                  "unit U; interface uses A" + std::to_string(i) +
                      ", B, C; implementation end.");
     }

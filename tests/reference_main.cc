@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   }
   if (store.records.empty()) return 1;
   SelectOutput(Device::stdout_);
-  WriteString("\n" + std::string(kBannerText) + "\n\n");
+  WriteString(std::string("\n").append(kBannerText).append("\n\n"));
   ref::WriteReport(store);
   FlushOutput(Device::stdout_);
   std::fwrite(pc.machine.stdout_bytes.data(), 1, pc.machine.stdout_bytes.size(),
