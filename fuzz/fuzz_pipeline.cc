@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TokenList tokens = Tokenize(upper);
     too_costly = ModelSearchCost(tokens) > kModelSearchBudget;
     if (too_costly) return;
-    ref::ScanSource(model, kFileName, ref::Tokens(tokens.data(), tokens.size()));
+    ref::ScanSource(model, kFileName, tokens);
     SelectOutput(Device::stdout_);
     ref::WriteReport(model);
     FlushOutput(Device::stdout_);

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     WorkScope scope;
     std::string upper = ref::UpperCase(text);
     TokenList tokens = Tokenize(upper);
-    ref::ScanSource(store, name, ref::Tokens(tokens.data(), tokens.size()));
+    ref::ScanSource(store, name, tokens);
   }
   if (store.records.empty()) return 1;
   SelectOutput(Device::stdout_);

@@ -21,8 +21,6 @@
 
 namespace ref {
 
-using Tokens = std::span<const std::string_view>;
-
 // ----- Tokenizer ----------------------------------------------------------
 
 // Every byte through UpperMap, up to the first NUL.
@@ -133,7 +131,7 @@ inline std::vector<std::string> FilesUsing(const Store& store,
 
 // ----- Scanner ------------------------------------------------------------
 
-inline std::optional<Tokens> SkipPast(Tokens list, std::string_view target) {
+inline std::optional<TokenList> SkipPast(TokenList list, std::string_view target) {
   while (!list.empty()) {
     std::string_view head = list.front();
     list = list.subspan(1);
@@ -142,7 +140,7 @@ inline std::optional<Tokens> SkipPast(Tokens list, std::string_view target) {
   return std::nullopt;
 }
 
-inline std::pair<Tokens, Tokens> SplitBefore(Tokens list,
+inline std::pair<TokenList, TokenList> SplitBefore(TokenList list,
                                              std::string_view stop) {
   size_t count = 0;
   while (count < list.size() && list[count] != stop) ++count;
@@ -151,7 +149,7 @@ inline std::pair<Tokens, Tokens> SplitBefore(Tokens list,
 
 // Each step keeps at most 9,900 characters of the text so far and of the
 // element.
-inline std::string JoinStrings(Tokens elements, std::string start) {
+inline std::string JoinStrings(TokenList elements, std::string start) {
   std::string text = std::move(start);
   for (std::string_view element : elements) {
     text = text.substr(0, 9900) + std::string(element.substr(0, 9900));
@@ -159,7 +157,7 @@ inline std::string JoinStrings(Tokens elements, std::string start) {
   return text;
 }
 
-inline bool Starts(Tokens list, std::initializer_list<std::string_view> with) {
+inline bool Starts(TokenList list, std::initializer_list<std::string_view> with) {
   if (list.size() < with.size()) return false;
   size_t at = 0;
   for (std::string_view token : with) {
@@ -186,9 +184,9 @@ inline void SplitUnitNames(Store& store, std::string_view file,
   }
 }
 
-inline Tokens ScanUses(Store& store, std::string_view file, Tokens list) {
+inline TokenList ScanUses(Store& store, std::string_view file, TokenList list) {
   while (!list.empty() && list[0] == "{") {
-    std::optional<Tokens> rest = SkipPast(list.subspan(1), "}");
+    std::optional<TokenList> rest = SkipPast(list.subspan(1), "}");
     if (!rest) break;
     list = *rest;
   }
@@ -197,21 +195,21 @@ inline Tokens ScanUses(Store& store, std::string_view file, Tokens list) {
   return rest;
 }
 
-inline Tokens RecordInclude(Store& store, std::string_view file,
-                            Tokens list) {
+inline TokenList RecordInclude(Store& store, std::string_view file,
+                            TokenList list) {
   auto [front, rest] = SplitBefore(list, "}");
   RecordUsage(store, file, JoinStrings(front, ""));
   return rest;
 }
 
-inline void ScanSource(Store& store, std::string_view file, Tokens position) {
+inline void ScanSource(Store& store, std::string_view file, TokenList position) {
   // Skips through `target` searched after `pattern` tokens, or gives nothing.
   auto skip = [&](size_t pattern,
-                  std::string_view target) -> std::optional<Tokens> {
+                  std::string_view target) -> std::optional<TokenList> {
     return SkipPast(position.subspan(pattern), target);
   };
   while (!position.empty()) {
-    std::optional<Tokens> next;
+    std::optional<TokenList> next;
     if (Starts(position, {"(", "*"})) {
       next = skip(2, ")");
       if (!next) next = position.subspan(1);  // dropped alone
