@@ -70,8 +70,9 @@ std::string MaskDirectory(const std::string& mask) {
   return HostPath(mask.substr(0, start));
 }
 
-int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
-                  size_t area_size) {
+int HostFindFirst(HostFiles& files, const std::string& mask,
+                  uint16_t attributes, uint8_t* area, size_t area_size) {
+  bool directories = (attributes & kAttributeDirectory) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   std::string directory = MaskDirectory(mask);
   std::string pattern = mask.substr(MaskNameStart(mask));
@@ -86,8 +87,20 @@ int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
     const char* name = e->d_name;
     if (name[0] == '.' || !WildcardMatch(pattern, name)) continue;
     struct stat st;
-    if (fstatat(dir_fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dir_fd, name, &st, 0) != 0) continue;
     FoundFile f;
+    if (S_ISDIR(st.st_mode)) {
+      // A link to a directory is not followed: it could lead back up.
+      struct stat link;
+      if (!directories ||
+          fstatat(dir_fd, name, &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+          S_ISLNK(link.st_mode)) {
+        continue;
+      }
+      f.directory = true;
+    } else if (!S_ISREG(st.st_mode)) {
+      continue;
+    }
     f.name = name;
     f.size = static_cast<uint64_t>(st.st_size);
     PackTime(st.st_mtime, f.time, f.date);

@@ -24,11 +24,13 @@ struct HostFiles {
 };
 
 // Lists the normal files of the mask's directory that match its file part
-// and writes the first into `area` (the find-first data block with the name
-// at 1Eh). Returns a DOS error number: kDosNoMoreFiles when nothing matches,
-// kDosPathNotFound when the directory cannot be read.
-int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
-                  size_t area_size);
+// (with kAttributeDirectory in `attributes`, its subdirectories too, but
+// never a symbolic link to one) and writes the first into `area` (the
+// find-first data block with the name at 1Eh). Returns a DOS error number:
+// kDosNoMoreFiles when nothing matches, kDosPathNotFound when the directory
+// cannot be read.
+int HostFindFirst(HostFiles& files, const std::string& mask,
+                  uint16_t attributes, uint8_t* area, size_t area_size);
 // The next match of the search whose id `area` holds.
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size);
 

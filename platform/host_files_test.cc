@@ -44,7 +44,7 @@ class HostFilesTest : public ::testing::Test {
                                                        int* first_error = nullptr) {
     std::vector<std::pair<std::string, uint32_t>> found;
     std::vector<uint8_t> area(area_size, ' ');
-    int error = HostFindFirst(files_, mask, area.data(), area.size());
+    int error = HostFindFirst(files_, mask, 0, area.data(), area.size());
     if (first_error != nullptr) *first_error = error;
     while (error == kDosOk) {
       uint32_t size = 0;
