@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Found = std::function<void(NameKind, std::string_view)>;
@@ -208,6 +212,43 @@ bool OpensUses(const Pass& pass, const char* p) {
   return before == pass.region_end || before[-1] != '.';
 }
 
+// The next byte at or after `p` where the pass between regions must look:
+// a quote, a "{", a "(*", a "//", or a "u" before an "s" (either case). The
+// scalar loop stops more often (at every "(", "/" and "u"); what it stops
+// at in excess is passed over as no region and no "uses".
+const char* NextStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each compared with its successor as well.
+  const __m128i open_brace = _mm_set1_epi8('{');
+  const __m128i quote = _mm_set1_epi8('\'');
+  const __m128i open_paren = _mm_set1_epi8('(');
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i slash = _mm_set1_epi8('/');
+  const __m128i lower = _mm_set1_epi8(0x20);
+  const __m128i u = _mm_set1_epi8('u');
+  const __m128i s = _mm_set1_epi8('s');
+  while (end - p > 16) {
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(here, open_brace),
+                                 _mm_cmpeq_epi8(here, quote));
+    stops = _mm_or_si128(
+        stops, _mm_and_si128(_mm_cmpeq_epi8(here, open_paren),
+                             _mm_cmpeq_epi8(next, star)));
+    stops = _mm_or_si128(stops, _mm_and_si128(_mm_cmpeq_epi8(here, slash),
+                                              _mm_cmpeq_epi8(next, slash)));
+    stops = _mm_or_si128(
+        stops, _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(here, lower), u),
+                             _mm_cmpeq_epi8(_mm_or_si128(next, lower), s)));
+    int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && !kStop[static_cast<uint8_t>(*p)]) ++p;
+  return p;
+}
+
 }  // namespace
 
 void ReadModernSource(std::string_view text, const Found& found) {
@@ -215,7 +256,7 @@ void ReadModernSource(std::string_view text, const Found& found) {
   const char* p = pass.begin;
   const char* end = pass.end;
   while (p < end) {
-    while (p < end && !kStop[static_cast<uint8_t>(*p)]) ++p;
+    p = NextStop(p, end);
     if (p == end) break;
     switch (*p) {
       case '\'':
