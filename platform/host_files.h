@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/find_area.h"
 
 namespace pc {
@@ -18,6 +19,7 @@ struct HostSearch {
 };
 
 struct HostFiles {
+  DirectoryListing listing;  // the directory searched last
   std::map<uint32_t, HostSearch> searches;  // by the id kept in the area
   uint32_t next_search_id = 1;
   std::map<uint16_t, int> handles;  // DOS handle to file descriptor

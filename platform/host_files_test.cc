@@ -103,6 +103,20 @@ TEST_F(HostFilesTest, DirectoriesWhenAskedForButNoLinksToThem) {
   EXPECT_EQ(Search(dir_ + "/*"), (Found{{"a.pas", 1}}));
 }
 
+// Searches of one directory share its listing; a change of the directory
+// lists it afresh, and a name without wildcards matches in any case.
+TEST_F(HostFilesTest, OneListingPerDirectoryUntilItChanges) {
+  File("a.pas", "1");
+  File("B.pas", "22");
+  EXPECT_EQ(Search(dir_ + "/a.pas"), (Found{{"a.pas", 1}}));
+  EXPECT_EQ(Search(dir_ + "/b.PAS"), (Found{{"B.pas", 2}}));
+  File("c.pas", "333");
+  EXPECT_EQ(Search(dir_ + "/c.pas"), (Found{{"c.pas", 3}}));
+  ASSERT_EQ(unlink((dir_ + "/a.pas").c_str()), 0);
+  EXPECT_EQ(Search(dir_ + "/a.pas"), Found{});
+  EXPECT_EQ(Search(dir_ + "/*.pas"), (Found{{"B.pas", 2}, {"c.pas", 3}}));
+}
+
 TEST_F(HostFilesTest, LongNamesAndLargeSizes) {
   std::string long_name = std::string(251, 'x') + ".pas";
   ASSERT_EQ(long_name.size(), 255u);
