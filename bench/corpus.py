@@ -148,6 +148,26 @@ def build_fpc(out):
     print(f"corpus: {out}: {len(paths)} files, {total} bytes")
 
 
+def build_fpc_tree(out):
+    """The Free Pascal sources as the package lays them out, every size
+    kept: the tree that --modern -r reads from its root."""
+    paths = fpc_source_files()
+    root = os.path.commonpath(paths)
+    total = sum(os.path.getsize(p) for p in paths)
+    description = {"kind": "fpc-tree", "files": len(paths), "bytes": total,
+                   "first": paths[0], "last": paths[-1]}
+    if stamp_matches(out, description):
+        print(f"corpus: {out}: {len(paths)} files, {total} bytes (kept)")
+        return
+    fresh_directory(out)
+    for path in paths:
+        target = os.path.join(out, os.path.relpath(path, root))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(path, target)
+    write_stamp(out, description)
+    print(f"corpus: {out}: {len(paths)} files, {total} bytes")
+
+
 # --- Synthetic units ----------------------------------------------------------
 
 def unit_name(index):
@@ -311,6 +331,8 @@ def main():
     sub = parser.add_subparsers(dest="kind", required=True)
     fpc = sub.add_parser("fpc")
     fpc.add_argument("out")
+    fpc_tree = sub.add_parser("fpc-tree")
+    fpc_tree.add_argument("out")
     synthetic = sub.add_parser("synthetic")
     synthetic.add_argument("out")
     synthetic.add_argument("--files", type=int, required=True)
@@ -322,6 +344,8 @@ def main():
     args = parser.parse_args()
     if args.kind == "fpc":
         build_fpc(args.out)
+    elif args.kind == "fpc-tree":
+        build_fpc_tree(args.out)
     elif args.kind == "synthetic":
         build_synthetic(args.out, args.files, args.uses, args.seed)
     else:

@@ -35,14 +35,15 @@ class Run:
         self.maxrss_kb = maxrss_kb
 
 
-def run_timed(cmd, stdout_path, env=None):
+def run_timed(cmd, stdout_path, env=None, cwd=None):
     """Runs `cmd` in a new session (no controlling terminal), standard output
     into `stdout_path`, and gives its Run."""
     with open(stdout_path, "wb") as out, \
             tempfile.TemporaryFile() as err:
         start = time.perf_counter()
         child = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=out,
-                                 stderr=err, start_new_session=True, env=env)
+                                 stderr=err, start_new_session=True, env=env,
+                                 cwd=cwd)
         _, status, usage = os.wait4(child.pid, 0)
         seconds = time.perf_counter() - start
         child.returncode = os.waitstatus_to_exitcode(status)
@@ -90,9 +91,9 @@ class Bench:
         times = {name: [] for name, *_ in commands}
         for round_index in range(rounds + 1):
             shift = round_index % len(commands)
-            for name, cmd, stdout, env, check in \
+            for name, cmd, stdout, env, check, *cwd in \
                     commands[shift:] + commands[:shift]:
-                run = run_timed(cmd, stdout, env)
+                run = run_timed(cmd, stdout, env, *cwd)
                 if check is not None:
                     check(name, run)
                 if round_index > 0:
@@ -111,8 +112,8 @@ class Bench:
         for round_index in range(rounds + 1):
             pair = (base, other) if round_index % 2 else (other, base)
             seconds = {}
-            for name, cmd, stdout, env, check in pair:
-                run = run_timed(cmd, stdout, env)
+            for name, cmd, stdout, env, check, *cwd in pair:
+                run = run_timed(cmd, stdout, env, *cwd)
                 if check is not None:
                     check(name, run)
                 seconds[name] = run.seconds
@@ -200,6 +201,89 @@ class Bench:
             self.check_scan("peak memory", run, True)
             peak = max(peak, kb)
         return peak
+
+    # --- The modern reading of the whole tree, and many masks ----------------
+
+    def modern_tree(self):
+        """--modern -r with masks for .pas, .pp and .inc from the root of the
+        Free Pascal tree, against cat of the same files."""
+        root = self.args.fpc_tree
+        files = []
+        for directory, subdirectories, names in os.walk(root):
+            subdirectories[:] = [d for d in subdirectories
+                                 if not d.startswith(".")]
+            for name in names:
+                if not name.startswith(".") and \
+                        name.lower().endswith((".pas", ".pp", ".inc")):
+                    files.append(os.path.relpath(os.path.join(directory, name),
+                                                 root))
+        files.sort()
+        total = sum(os.path.getsize(os.path.join(root, f)) for f in files)
+        report = os.path.join(self.work, "tree-report.txt")
+
+        def check(name, run):
+            if run.status != 0:
+                sys.exit(f"measure: {name}: unitxref ended with status "
+                         f"{run.status}:\n{run.stderr[-400:]}")
+
+        commands = [
+            ("unitxref", [self.args.unitxref, "--modern", "-r", "*.pas",
+                          "*.pp", "*.inc"], report, None, check, root),
+            ("cat", ["cat"] + files, os.devnull, None, None, root),
+        ]
+        print(f"measure: the Free Pascal tree, --modern -r: {len(files)} "
+              f"files, {total / MB:.1f} MB, {self.args.rounds} rounds",
+              flush=True)
+        times = self.alternate(commands, self.args.rounds)
+        ratio = statistics.median(
+            u / c for u, c in zip(times["unitxref"], times["cat"]))
+        self.target("Free Pascal tree, --modern -r: unitxref / cat", ratio,
+                    1.5, ratio <= 1.5)
+        medians = {name: statistics.median(t) for name, t in times.items()}
+        self.sections.append("\n".join([
+            "### The modern reading of the Free Pascal tree", "",
+            f"`unitxref --modern -r '*.pas' '*.pp' '*.inc'` from the root of "
+            f"the tree: {len(files)} files of any size, {total:,} bytes, the "
+            f"report {os.path.getsize(report):,} bytes. {self.args.rounds} "
+            "rounds.", "",
+            "| command | median wall time | unitxref / command |",
+            "|---|---|---|",
+            f"| unitxref --modern -r (report to a file) | "
+            f"{medians['unitxref'] * 1000:.0f} ms | |",
+            f"| `cat` of the same files to /dev/null | "
+            f"{medians['cat'] * 1000:.0f} ms | {ratio:.2f}x (target at most "
+            "1.5x) |"]))
+
+    def many_masks(self):
+        """Every file of the flattened corpus given as a mask of its own, as
+        the shell hands over an unquoted glob, against the one mask."""
+        directory = self.args.fpc
+        files = source_files(directory)
+        check = lambda name, run: self.check_scan(name, run, True)
+        base = ("one mask", self.unitxref(directory),
+                os.path.join(self.work, "mask-one.txt"), None, check)
+        many = ("a mask per file", [self.args.unitxref] + files,
+                os.path.join(self.work, "mask-many.txt"), None, check)
+        print(f"measure: {len(files)} masks against one, "
+              f"{self.args.rounds} rounds", flush=True)
+        ratios, times = self.paired(base, many, self.args.rounds)
+        ratio = statistics.median(ratios)
+        same = open(base[2], "rb").read() == open(many[2], "rb").read()
+        if not same:
+            sys.exit("measure: a mask per file gave another report")
+        self.target(f"{len(files)} masks / one mask", ratio, 1.5, ratio <= 1.5)
+        self.sections.append("\n".join([
+            "### A mask per file", "",
+            f"The flattened corpus's {len(files)} files each given as a mask, "
+            "as the shell hands over an unquoted `*`, against the one mask "
+            "(the same report). "
+            f"{self.args.rounds} rounds, in back-to-back pairs.", "",
+            "| command | median wall time | / one mask |", "|---|---|---|",
+            f"| one mask | {statistics.median(times['one mask']) * 1000:.0f} ms "
+            "| 1.00x |",
+            f"| a mask per file | "
+            f"{statistics.median(times['a mask per file']) * 1000:.0f} ms | "
+            f"{ratio:.2f}x (target at most 1.5x) |"]))
 
     # --- Synthetic corpora: scaling -----------------------------------------
 
@@ -375,6 +459,7 @@ def main():
     parser.add_argument("--unitxref", required=True)
     parser.add_argument("--kernels")
     parser.add_argument("--fpc", required=True)
+    parser.add_argument("--fpc-tree", required=True)
     parser.add_argument("--synthetic", nargs=3, required=True,
                         metavar=("BASE", "FILES4", "USES4"))
     parser.add_argument("--adversarial", required=True)
@@ -385,6 +470,8 @@ def main():
     bench = Bench(args)
     try:
         bench.fpc()
+        bench.modern_tree()
+        bench.many_masks()
         bench.scaling()
         bench.adversarial()
         if args.kernels:

@@ -1,12 +1,18 @@
-// The main flow: banner, FileMask, scan inside the ErrorGuard, report on
-// standard output, and the exit status.
+// The main flow: the command line, banner, FileMasks, scan inside the
+// ErrorGuard, report on standard output in the form asked for, and the exit
+// status.
 #include "driver/driver.h"
 
 #include <string>
+#include <vector>
 
 #include "driver/failure.h"
 #include "driver/line_input.h"
+#include "driver/options.h"
 #include "platform/vectors.h"
+#include "report/dot_report.h"
+#include "report/json_report.h"
+#include "report/modern_report.h"
 #include "report/report_writer.h"
 #include "report/usage_store.h"
 #include "runtime/console.h"
@@ -14,19 +20,14 @@
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"
-#include "str_list/str_list.h"
 
-std::optional<std::string_view> GetFileMask() {
-  std::string_view tail = CommandTail();
-  if (!tail.empty()) {
-    std::optional<SplitWord> word = SplitFirstWord(tail);
-    if (word) return word->first;
-  }
+std::vector<std::string> GetFileMasks(const Options& options) {
+  if (!options.masks.empty()) return options.masks;
   WriteString("Press ENTER to abort.\n");
   WriteString("File Mask to Scan: ");
   std::optional<std::string_view> line = ReadLine();
-  if (!line || line->empty()) return std::nullopt;
-  return line;
+  if (!line || line->empty()) return {};
+  return {std::string(*line)};
 }
 
 namespace {
@@ -40,9 +41,50 @@ bool StoreHasPair() {
   return any;
 }
 
-[[noreturn]] void Terminate() {
+[[noreturn]] void Terminate(int status = 1) {
   WriteString("Terminated.\n");
-  EndProgram(1);
+  EndProgram(status);
+}
+
+// A command line that cannot be used: one line and a hint on standard
+// error, nothing scanned.
+[[noreturn]] void UsageError(const std::string& why) {
+  SelectOutput(Device::stderr_);
+  WriteString("unitxref: " + why + "\n");
+  WriteString("Try 'unitxref --help' for more information.\n");
+  EndProgram(2);
+}
+
+// Text for other programs, on standard output as it is: LF line ends.
+[[noreturn]] void WriteAndEnd(std::string_view text) {
+  SetOutputTranslation(Device::stdout_, false);
+  SelectOutput(Device::stdout_);
+  WriteString(text);
+  FlushOutput(Device::stdout_);
+  EndProgram(0);
+}
+
+// The report in the form asked for. The classic text report is preceded by
+// the banner, as DOS text; every other form is the report alone.
+void WriteReportAs(const Options& options) {
+  Reading reading = options.modern ? Reading::modern : Reading::classic;
+  if (options.format == ReportFormat::text && !options.modern) {
+    WriteString("\n" + std::string(kBannerText) + "\n\n");
+    WriteReport();
+    return;
+  }
+  SetOutputTranslation(Device::stdout_, false);
+  switch (options.format) {
+    case ReportFormat::text:
+      WriteModernReport();
+      break;
+    case ReportFormat::json:
+      WriteJsonReport(reading);
+      break;
+    case ReportFormat::dot:
+      WriteDotReport(reading);
+      break;
+  }
 }
 
 }  // namespace
@@ -62,33 +104,52 @@ void ProgramMain() {
   if (block == nullptr) StartupFailure();
   StartRun(block, size);
 
+  ParsedOptions parsed = ParseOptions(machine.Arguments());
+  if (!parsed.error.empty()) UsageError(parsed.error);
+  const Options& options = parsed.options;
+  if (options.help) WriteAndEnd(kUsageText);
+  if (options.version) WriteAndEnd(kVersionLine);
+
   SetRetraceSync(true);
   std::string banner = "\n" + std::string(kBannerText) + "\n";
   WriteString(banner);
   WriteString("May be redirected to a file with unitxref > filename.\n\n");
 
-  std::optional<std::string_view> mask = GetFileMask();
-  if (!mask) Terminate();
-  std::string file_mask(*mask);
+  std::vector<std::string> masks = GetFileMasks(options);
+  if (masks.empty()) Terminate();
+  std::string shown_masks;
+  for (const std::string& mask : masks) {
+    if (!shown_masks.empty()) shown_masks += ' ';
+    shown_masks += mask;
+  }
   WriteFormatted("Scanning files \"%\"\nPlease Wait.  Any Key Aborts.\n",
-                 {std::string_view(file_mask)});
+                 {std::string_view(shown_masks)});
 
+  ScanRequest request;
+  request.masks = masks;
+  request.recursive = options.recursive;
+  request.reading = options.modern ? Reading::modern : Reading::classic;
+  request.note_files = options.format != ReportFormat::text;
+  size_t unreadable = 0;
   std::optional<RunError> error =
-      ErrorGuard([&] { ScanFiles(file_mask, StoreHasPair); });
+      ErrorGuard([&] { unreadable = ScanFiles(request, StoreHasPair); });
   if (error) {
     ReportError(error->code);
     Terminate();
   }
-  if (!StoreHasPair()) Terminate();
+  int status = unreadable > 0 ? 2 : 0;
+  // A report for other programs is written even when it holds no name.
+  if (options.format == ReportFormat::text && !StoreHasPair()) {
+    Terminate(status == 0 ? 1 : status);
+  }
 
   SelectOutput(Device::stdout_);
-  WriteString("\n" + std::string(kBannerText) + "\n\n");
-  WriteReport();
+  WriteReportAs(options);
   FlushOutput(Device::stdout_);
 
   CursorPosition at = BiosCursor();
   SelectOutput(Device::screen);
   SetCursor(at.row, at.column);
   WriteString("Report Completed.\n");
-  EndProgram(0);
+  EndProgram(status);
 }

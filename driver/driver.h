@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "driver/options.h"
 
 constexpr std::string_view kBannerText =
     "UNITXREF v1.0 - unit cross-reference for Pascal projects";
@@ -17,5 +20,6 @@ void StartRun(uint8_t* block, size_t size);
 
 // Runs the program on the installed machine; never returns.
 [[noreturn]] void ProgramMain();
-// The FileMask from the command line or the prompt, or none.
-std::optional<std::string_view> GetFileMask();
+// The FileMasks from the command line, or the one typed at the prompt, or
+// none.
+std::vector<std::string> GetFileMasks(const Options& options);

@@ -46,9 +46,9 @@ TEST(Driver, NoKeyboardMeansNoMask) {
   EXPECT_NE(ScreenOf(pc).find("Terminated."), std::string::npos);
 }
 
-TEST(Driver, FirstWordOfTheCommandLineIsTheMask) {
+TEST(Driver, OneMaskIsScannedAsEver) {
   TestPc pc;
-  pc.machine.command_line = "  SRC/*.PAS OTHER/*.PAS";
+  pc.machine.arguments = {"SRC/*.PAS"};
   pc.AddFile("SRC/MAIN.PAS", "program Main; uses Crt, MyUnit; begin end.");
   pc.AddFile("OTHER/X.PAS", "uses Other;");
   EXPECT_EQ(pc.Run(), 0);
@@ -61,6 +61,23 @@ TEST(Driver, FirstWordOfTheCommandLineIsTheMask) {
                 "Please Wait.  Any Key Aborts.\n"
                 "Reading MAIN.PAS           42 bytes\n"
                 "Report Completed.");
+}
+
+// Every argument is one mask, blanks and all; masks in different
+// directories name their files with the directory in front.
+TEST(Driver, EachArgumentIsAMask) {
+  TestPc pc;
+  pc.machine.arguments = {"MY SRC/*.PAS", "OTHER/*.PAS", "MY SRC/M*.PAS"};
+  pc.AddFile("MY SRC/MAIN.PAS", "program Main; uses Crt, MyUnit; begin end.");
+  pc.AddFile("OTHER/X.PAS", "uses MyUnit, Other;");
+  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(pc.machine.stdout_bytes,
+            "\r\n" + Banner() +
+                "\r\n\r\nMYUNIT       used by: MY SRC/MAIN.PAS OTHER/X.PAS \r\n"
+                "OTHER        used by: OTHER/X.PAS \r\n");
+  EXPECT_NE(ScreenOf(pc).find(
+                "Scanning files \"MY SRC/*.PAS OTHER/*.PAS MY SRC/M*.PAS\""),
+            std::string::npos);
 }
 
 TEST(Driver, MaskTypedAtThePromptKeepsItsBlanks) {
@@ -80,7 +97,7 @@ TEST(Driver, NothingRecordedTerminatesAfterTheProgressLine) {
                {"too large", std::string(65536, ' ') }};
   for (const Case& c : cases) {
     TestPc pc;
-    pc.machine.command_line = "*.PAS";
+    pc.machine.arguments = {"*.PAS"};
     if (c.content.empty()) {
       pc.AddFile("A.TXT", "uses X;");
     } else {
@@ -105,7 +122,7 @@ TEST(Driver, ErrorsInsideTheScanAreReportedAndTerminate) {
                {"store full", "ERROR: 1007"}};
   for (const Case& c : cases) {
     TestPc pc;
-    pc.machine.command_line = "*.PAS";
+    pc.machine.arguments = {"*.PAS"};
     pc.AddFile("A.PAS", "uses Early;");
     std::string name = c.name;
     if (name == "vanished") {
@@ -136,7 +153,7 @@ TEST(Driver, ErrorsInsideTheScanAreReportedAndTerminate) {
 
 TEST(Driver, FileWithCrLfPairsFitsTheBuffer) {
   TestPc pc;
-  pc.machine.command_line = "*.PAS";
+  pc.machine.arguments = {"*.PAS"};
   std::string text = "uses Big;";
   while (text.size() < 65535 - 200 * 2) text += ' ';
   for (int i = 0; i < 200; ++i) text += "\r\n";
@@ -148,7 +165,7 @@ TEST(Driver, FileWithCrLfPairsFitsTheBuffer) {
 
 TEST(Driver, KeyStopsTheScanOnceSomethingIsRecorded) {
   TestPc pc;
-  pc.machine.command_line = "*.PAS";
+  pc.machine.arguments = {"*.PAS"};
   pc.AddFile("A.PAS", "uses Crt;");  // records nothing: the scan goes on
   pc.AddFile("B.PAS", "uses X, Y;");
   pc.AddFile("C.PAS", "uses Z;");
@@ -165,7 +182,7 @@ TEST(Driver, KeyStopsTheScanOnceSomethingIsRecorded) {
 
 TEST(Driver, BreakDuringTheScanIsErrorZero) {
   TestPc pc;
-  pc.machine.command_line = "*.PAS";
+  pc.machine.arguments = {"*.PAS"};
   pc.AddFile("A.PAS", "uses X;");
   pc.AddFile("B.PAS", "uses Y;");
   pc.machine.break_at_search = 2;  // while looking for the second file
@@ -184,7 +201,7 @@ TEST(Driver, BreakAtThePromptEndsSilentlyWithStatusZero) {
 
 TEST(Driver, BreakDuringTheReportEndsSilentlyWithStatusZero) {
   auto setup = [](TestPc& pc) {
-    pc.machine.command_line = "*.PAS";
+    pc.machine.arguments = {"*.PAS"};
     std::string clause = "uses U0";
     for (int i = 1; i < 60; ++i) clause += ",U" + std::to_string(i);
     pc.AddFile("A.PAS", clause + ";");
@@ -205,7 +222,7 @@ TEST(Driver, BreakDuringTheReportEndsSilentlyWithStatusZero) {
 
 TEST(Driver, FullStandardOutputEndsThroughTheDiagnostic) {
   TestPc pc;
-  pc.machine.command_line = "*.PAS";
+  pc.machine.arguments = {"*.PAS"};
   pc.AddFile("A.PAS", "uses X;");
   pc.machine.stdout_capacity = 10;
   pc.machine.keys = {' '};
@@ -229,7 +246,7 @@ TEST(Driver, DeviceErrorOnReadIsPutToTheUser) {
                {{'i'}, false, 0}};
   for (const Case& c : cases) {
     TestPc pc;
-    pc.machine.command_line = "*.PAS";
+    pc.machine.arguments = {"*.PAS"};
     pc.AddFile("A.PAS", "uses X;");
     pc.machine.files["A.PAS"].read_errors = 1;
     for (uint16_t k : c.answers) pc.machine.timed_keys.emplace(1 << 30, k);
@@ -251,7 +268,7 @@ TEST(Driver, DeviceErrorOnWriteIsPutToTheUser) {
   } cases[] = {{'r', 0, true}, {'i', 0, false}, {'c', 209, false}};
   for (const Case& c : cases) {
     TestPc pc;
-    pc.machine.command_line = "*.PAS";
+    pc.machine.arguments = {"*.PAS"};
     pc.AddFile("A.PAS", "uses X;");
     pc.machine.stdout_write_errors = 1;
     pc.machine.timed_keys.emplace(1 << 30, c.answer);
@@ -283,7 +300,7 @@ TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
   };
   for (const Case& c : cases) {
     TestPc pc;
-    pc.machine.command_line = "*.PAS";
+    pc.machine.arguments = {"*.PAS"};
     pc.machine.program_directory = "/opt/bin/";
     pc.AddFile("A.PAS", "uses X;");
     if (c.here) pc.AddFile("unitxref.msg", c.here);

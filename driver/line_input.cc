@@ -1,4 +1,4 @@
-// The command tail and the prompt's line editor: keys from the keyboard
+// The prompt's line editor: keys from the keyboard
 // device (typed-ahead keys first), editing in a field that starts at the
 // screen cursor and scrolls sideways when the line outgrows the window.
 #include "driver/line_input.h"
@@ -226,15 +226,6 @@ Outcome Apply(Editor& e, uint16_t key) {
 }  // namespace
 
 void ResetLineInput() { previous_length = 0; }
-
-std::string_view CommandTail() {
-  // The host hands over argv[1..] joined by blanks, which can be longer
-  // than a DOS command tail: it is taken whole.
-  std::string line = pc::TheMachine().CommandLine();
-  size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos) return WorkCopy("");
-  return WorkCopy(std::string_view(line).substr(start));
-}
 
 std::optional<std::string_view> ReadLine() {
   LineInputScope line_input;

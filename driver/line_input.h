@@ -1,4 +1,4 @@
-// The command tail and the prompt's line editor.
+// The prompt's line editor.
 #pragma once
 
 #include <optional>
@@ -6,9 +6,6 @@
 
 constexpr size_t kLineLimit = 127;
 
-// The command line without its leading blanks and tabs; in the working
-// area.
-std::string_view CommandTail();
 // One typed line (in the working area), or nothing when the user pressed
 // Esc.
 std::optional<std::string_view> ReadLine();

@@ -1,4 +1,4 @@
-// The command tail and the prompt's line editor on the scripted PC: the
+// The prompt's line editor on the scripted PC: the
 // editing keys, the 127-character limit, Esc, typed-ahead keys, Ctrl-Break,
 // and the sideways-scrolling field on a narrow window.
 #include "driver/line_input.h"
@@ -63,35 +63,6 @@ std::optional<std::string> Read() {
   if (!line) return std::nullopt;
   EXPECT_EQ((*line)[line->size()], '\0');  // handed out NUL-terminated
   return std::string(*line);
-}
-
-struct TailCase {
-  const char* command_line;
-  const char* tail;
-};
-
-TEST(CommandTail, LeadingBlanksAndTabsGoTrailingOnesStay) {
-  const TailCase cases[] = {
-      {"", ""},
-      {"   \t", ""},
-      {"  *.PAS ", "*.PAS "},
-      {"\t \tSRC/*.PAS more words", "SRC/*.PAS more words"},
-      {"*.PAS", "*.PAS"},
-  };
-  for (const TailCase& c : cases) {
-    TestPc pc;
-    pc.machine.command_line = c.command_line;
-    std::string_view tail = CommandTail();
-    EXPECT_EQ(tail, c.tail) << "command line \"" << c.command_line << '"';
-    EXPECT_EQ(tail.data()[tail.size()], '\0');
-  }
-}
-
-TEST(CommandTail, LongerThanADosTailIsKeptWhole) {
-  TestPc pc;
-  std::string words(300, 'W');
-  pc.machine.command_line = " " + words;
-  EXPECT_EQ(CommandTail(), words);
 }
 
 struct EditCase {

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The program.
   std::optional<RunError> error = ErrorGuard([] {
-    LoadSource("", kFileName);
+    LoadSource(kFileName, kFileName);
     SelectOutput(Device::stdout_);
     WriteReport();
     FlushOutput(Device::stdout_);

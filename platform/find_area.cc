@@ -15,13 +15,13 @@ void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-constexpr uint8_t kArchive = 0x20;  // the attribute of a normal file
-
 }  // namespace
 
 bool WriteFoundFile(uint8_t* area, size_t area_size, const FoundFile& file) {
   if (kAreaNameOffset + file.name.size() + 1 > area_size) return false;
-  area[kAreaAttributeOffset] = kArchive;
+  area[kAreaAttributeOffset] =
+      file.directory ? static_cast<uint8_t>(kAttributeDirectory)
+                     : kAttributeArchive;
   Put16(area + kAreaTimeOffset, file.time);
   Put16(area + kAreaDateOffset, file.date);
   Put32(area + kAreaSizeOffset, file.size >= 0xFFFFFFFFull

@@ -19,15 +19,21 @@ constexpr size_t kAreaNameOffset = 0x1E;
 // The published block: the name field holds a DOS name of 12 characters.
 constexpr size_t kAreaBlockSize = 43;
 
-// One file that a search found.
+// The attribute bits that a search is asked for and that a found entry
+// carries: a normal file has the archive bit, a directory the directory bit.
+constexpr uint16_t kAttributeDirectory = 0x10;
+constexpr uint8_t kAttributeArchive = 0x20;
+
+// One file or directory that a search found.
 struct FoundFile {
   std::string name;  // as on disk
   uint64_t size = 0;
   uint16_t time = 0, date = 0;  // DOS packed time and date of last write
+  bool directory = false;
 };
 
-// Writes the file's attribute (a normal file), time, date, size and name
-// into the area, leaving the reserved bytes alone. A size of 4 GiB or more
+// Writes the entry's attribute, time, date, size and name into the area,
+// leaving the reserved bytes alone. A size of 4 GiB or more
 // is stored as FFFFFFFFh. False, with nothing written, when the name does
 // not fit into `area_size` bytes.
 bool WriteFoundFile(uint8_t* area, size_t area_size, const FoundFile& file);

@@ -1,7 +1,6 @@
 // Directory search and read-only file handles on the host file system.
 #include "platform/host_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,32 +69,41 @@ std::string MaskDirectory(const std::string& mask) {
   return HostPath(mask.substr(0, start));
 }
 
-int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
-                  size_t area_size) {
+int HostFindFirst(HostFiles& files, const std::string& mask,
+                  uint16_t attributes, uint8_t* area, size_t area_size) {
+  bool directories = (attributes & kAttributeDirectory) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   std::string directory = MaskDirectory(mask);
   std::string pattern = mask.substr(MaskNameStart(mask));
 
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) {
-    return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+  int error = ListDirectory(files.listing, directory);
+  if (error != 0) {
+    return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
   }
   HostSearch search;
-  int dir_fd = dirfd(dir);
-  while (struct dirent* e = readdir(dir)) {
-    const char* name = e->d_name;
-    if (name[0] == '.' || !WildcardMatch(pattern, name)) continue;
+  for (std::string_view name : MatchingNames(files.listing, pattern)) {
+    std::string path = directory;
+    if (path.back() != '/') path += '/';
+    path += name;
     struct stat st;
-    if (fstatat(dir_fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (stat(path.c_str(), &st) != 0) continue;
     FoundFile f;
+    if (S_ISDIR(st.st_mode)) {
+      // A link to a directory is not followed: it could lead back up.
+      struct stat link;
+      if (!directories || lstat(path.c_str(), &link) != 0 ||
+          S_ISLNK(link.st_mode)) {
+        continue;
+      }
+      f.directory = true;
+    } else if (!S_ISREG(st.st_mode)) {
+      continue;
+    }
     f.name = name;
     f.size = static_cast<uint64_t>(st.st_size);
     PackTime(st.st_mtime, f.time, f.date);
     search.files.push_back(std::move(f));
   }
-  closedir(dir);
-  std::sort(search.files.begin(), search.files.end(),
-            [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
 
   while (files.searches.size() >= kMaxSearches) {
     files.searches.erase(files.searches.begin());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/find_area.h"
 
 namespace pc {
@@ -18,17 +19,20 @@ struct HostSearch {
 };
 
 struct HostFiles {
+  DirectoryListing listing;  // the directory searched last
   std::map<uint32_t, HostSearch> searches;  // by the id kept in the area
   uint32_t next_search_id = 1;
   std::map<uint16_t, int> handles;  // DOS handle to file descriptor
 };
 
 // Lists the normal files of the mask's directory that match its file part
-// and writes the first into `area` (the find-first data block with the name
-// at 1Eh). Returns a DOS error number: kDosNoMoreFiles when nothing matches,
-// kDosPathNotFound when the directory cannot be read.
-int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
-                  size_t area_size);
+// (with kAttributeDirectory in `attributes`, its subdirectories too, but
+// never a symbolic link to one) and writes the first into `area` (the
+// find-first data block with the name at 1Eh). Returns a DOS error number:
+// kDosNoMoreFiles when nothing matches, kDosPathNotFound when the directory
+// cannot be read.
+int HostFindFirst(HostFiles& files, const std::string& mask,
+                  uint16_t attributes, uint8_t* area, size_t area_size);
 // The next match of the search whose id `area` holds.
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size);
 

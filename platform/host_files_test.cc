@@ -41,16 +41,22 @@ class HostFilesTest : public ::testing::Test {
   // Every name and size that a search with `mask` yields.
   std::vector<std::pair<std::string, uint32_t>> Search(const std::string& mask,
                                                        size_t area_size = kArea,
-                                                       int* first_error = nullptr) {
+                                                       int* first_error = nullptr,
+                                                       uint16_t attributes = 0) {
     std::vector<std::pair<std::string, uint32_t>> found;
     std::vector<uint8_t> area(area_size, ' ');
-    int error = HostFindFirst(files_, mask, area.data(), area.size());
+    int error = HostFindFirst(files_, mask, attributes, area.data(), area.size());
     if (first_error != nullptr) *first_error = error;
     while (error == kDosOk) {
       uint32_t size = 0;
       for (int i = 3; i >= 0; --i) size = (size << 8) | area[0x1A + i];
-      EXPECT_EQ(area[0x15], 0x20);
-      found.emplace_back(reinterpret_cast<const char*>(&area[0x1E]), size);
+      // A directory is marked with its attribute and a final "/" here.
+      bool directory = area[0x15] == 0x10;
+      EXPECT_TRUE(directory || area[0x15] == 0x20);
+      found.emplace_back(
+          std::string(reinterpret_cast<const char*>(&area[0x1E])) +
+              (directory ? "/" : ""),
+          directory ? 0 : size);
       error = HostFindNext(files_, area.data(), area.size());
     }
     if (!found.empty()) {
@@ -84,6 +90,31 @@ TEST_F(HostFilesTest, YieldsRegularFilesSortedAndCaseInsensitive) {
   EXPECT_EQ(Search(dir_ + "\\*.*").size(), 5u);
   EXPECT_EQ(Search(dir_ + "/?.PAS"),
             (Found{{"A.PAS", 0}, {"b.pas", 5}, {"c.PaS", 2}}));
+}
+
+TEST_F(HostFilesTest, DirectoriesWhenAskedForButNoLinksToThem) {
+  File("a.pas", "1");
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/.git").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub", (dir_ + "/loop").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
+  EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr, kAttributeDirectory),
+            (Found{{"a.pas", 1}, {"sub/", 0}}));
+  EXPECT_EQ(Search(dir_ + "/*"), (Found{{"a.pas", 1}}));
+}
+
+// Searches of one directory share its listing; a change of the directory
+// lists it afresh, and a name without wildcards matches in any case.
+TEST_F(HostFilesTest, OneListingPerDirectoryUntilItChanges) {
+  File("a.pas", "1");
+  File("B.pas", "22");
+  EXPECT_EQ(Search(dir_ + "/a.pas"), (Found{{"a.pas", 1}}));
+  EXPECT_EQ(Search(dir_ + "/b.PAS"), (Found{{"B.pas", 2}}));
+  File("c.pas", "333");
+  EXPECT_EQ(Search(dir_ + "/c.pas"), (Found{{"c.pas", 3}}));
+  ASSERT_EQ(unlink((dir_ + "/a.pas").c_str()), 0);
+  EXPECT_EQ(Search(dir_ + "/a.pas"), Found{});
+  EXPECT_EQ(Search(dir_ + "/*.pas"), (Found{{"B.pas", 2}, {"c.pas", 3}}));
 }
 
 TEST_F(HostFilesTest, LongNamesAndLargeSizes) {

@@ -306,11 +306,22 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   return error == 0 ? kDosOk : DosWriteError(error);
 }
 
+int HostMachine::WriteStandardError(const uint8_t* data, size_t size,
+                                    size_t& written) {
+  Flush();
+  size_t done = 0;
+  int error = WriteAll(2, reinterpret_cast<const char*>(data), size);
+  if (error == 0) done = size;
+  written = done;
+  if (Terminal()) ScreenForget(screen_, true);
+  return error == 0 ? kDosOk : DosWriteError(error);
+}
+
 // --- Files -------------------------------------------------------------------
 
-int HostMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
-                           size_t area_size) {
-  return HostFindFirst(files_, mask, area, area_size);
+int HostMachine::FindFirst(const std::string& mask, uint16_t attributes,
+                           uint8_t* area, size_t area_size) {
+  return HostFindFirst(files_, mask, attributes, area, area_size);
 }
 
 int HostMachine::FindNext(uint8_t* area, size_t area_size) {
@@ -332,14 +343,7 @@ int HostMachine::CloseHandle(uint16_t handle) {
 
 // --- Start-up facts and the end ----------------------------------------------
 
-std::string HostMachine::CommandLine() {
-  std::string line;
-  for (const std::string& a : arguments_) {
-    if (!line.empty()) line += ' ';
-    line += a;
-  }
-  return line;
-}
+std::vector<std::string> HostMachine::Arguments() { return arguments_; }
 
 std::string HostMachine::ProgramDirectory() {
   std::string path(PATH_MAX, '\0');

@@ -47,6 +47,8 @@ class HostMachine final : public Machine {
   int TakeConsoleCharacter() override;
   int WriteStandardOutput(const uint8_t* data, size_t size,
                           size_t& written) override;
+  int WriteStandardError(const uint8_t* data, size_t size,
+                         size_t& written) override;
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
@@ -54,7 +56,7 @@ class HostMachine final : public Machine {
   int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
                  size_t& got) override;
   int CloseHandle(uint16_t handle) override;
-  std::string CommandLine() override;
+  std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -86,6 +87,9 @@ class Machine {
   // Writes to handle 1 (standard output). Sets written to the bytes taken.
   virtual int WriteStandardOutput(const uint8_t* data, size_t size,
                                   size_t& written) = 0;
+  // Writes to handle 2 (standard error), as it is.
+  virtual int WriteStandardError(const uint8_t* data, size_t size,
+                                 size_t& written) = 0;
   // Find first / find next over the transfer area `area` of `area_size`
   // bytes, laid out as the DOS find-first data block.
   virtual int FindFirst(const std::string& mask, uint16_t attributes,
@@ -97,8 +101,9 @@ class Machine {
   virtual int CloseHandle(uint16_t handle) = 0;
 
   // --- Start-up facts and the end -----------------------------------------
-  // argv[1..] joined by single blanks.
-  virtual std::string CommandLine() = 0;
+  // The command line's arguments after the program name, each one word as
+  // the shell handed it over.
+  virtual std::vector<std::string> Arguments() = 0;
   // Directory the program was installed in, with a trailing '/', or "".
   virtual std::string ProgramDirectory() = 0;
   // Reserve the run's memory block; pages are committed on first use.

@@ -176,8 +176,16 @@ int ScriptedMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   return room == 0 && size > 0 ? kDosWriteFault : kDosOk;
 }
 
-int ScriptedMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
-                               size_t area_size) {
+int ScriptedMachine::WriteStandardError(const uint8_t* data, size_t size,
+                                        size_t& written) {
+  stderr_bytes.append(reinterpret_cast<const char*>(data), size);
+  written = size;
+  return kDosOk;
+}
+
+int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
+                               uint8_t* area, size_t area_size) {
+  bool directories = (attributes & kAttributeDirectory) != 0;
   size_t start = MaskNameStart(mask);
   search_dir_ = mask.substr(0, start);
   std::string part = mask.substr(start);
@@ -189,11 +197,30 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t, uint8_t* area,
   for (const auto& [path, file] : files) {
     if (path.compare(0, search_dir_.size(), search_dir_) != 0) continue;
     std::string name = path.substr(search_dir_.size());
-    if (name.empty() || name.find('/') != std::string::npos) continue;
-    if (name[0] == '.' || !file.regular) continue;
+    size_t slash = name.find('/');
+    if (slash != std::string::npos) {
+      // A file further down: the directory it lies in, once.
+      name.resize(slash + 1);
+      if (!directories || name.size() == 1 || name[0] == '.' ||
+          !WildcardMatch(part, name.substr(0, slash)) ||
+          (!search_.empty() && search_.back() == name)) {
+        continue;
+      }
+      search_.push_back(name);
+      continue;
+    }
+    if (name.empty() || name[0] == '.' || !file.regular) continue;
     if (WildcardMatch(part, name)) search_.push_back(name);
   }
-  std::sort(search_.begin(), search_.end());
+  // By the bytes of the names, as the host sorts them.
+  auto bare = [](const std::string& n) {
+    return n.back() == '/' ? std::string_view(n).substr(0, n.size() - 1)
+                           : std::string_view(n);
+  };
+  std::sort(search_.begin(), search_.end(),
+            [&](const std::string& a, const std::string& b) {
+              return bare(a) < bare(b);
+            });
   return FindNext(area, area_size);
 }
 
@@ -201,10 +228,16 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
   if (++searches == break_at_search) NoteBreak();
   while (search_next_ < search_.size()) {
     const std::string& name = search_[search_next_++];
+    FoundFile found;
+    if (name.back() == '/') {
+      found.name = name.substr(0, name.size() - 1);
+      found.directory = true;
+      if (!WriteFoundFile(area, area_size, found)) continue;
+      return kDosOk;
+    }
     auto it = files.find(search_dir_ + name);
     if (it == files.end()) continue;
     const ScriptedFile& f = it->second;
-    FoundFile found;
     found.name = name;
     found.size = f.reported_size < 0 ? f.content.size()
                  : f.reported_size >= 18446744073709551615.0
@@ -250,7 +283,7 @@ int ScriptedMachine::CloseHandle(uint16_t handle) {
   return open_.erase(handle) ? kDosOk : kDosInvalidHandle;
 }
 
-std::string ScriptedMachine::CommandLine() { return command_line; }
+std::vector<std::string> ScriptedMachine::Arguments() { return arguments; }
 std::string ScriptedMachine::ProgramDirectory() { return program_directory; }
 
 uint8_t* ScriptedMachine::ReserveMemory(size_t size) {

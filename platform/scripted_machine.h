@@ -42,7 +42,7 @@ class ScriptedMachine : public Machine {
   bool vga = true;
   bool adapter_rom = false;
   bool keyboard = true;
-  std::string command_line;
+  std::vector<std::string> arguments;
   std::string program_directory;
   size_t memory_size = 1 << 20;
   bool memory_fails = false;  // the block cannot be had at start
@@ -59,7 +59,8 @@ class ScriptedMachine : public Machine {
   // number, counted from 1 (-1: never).
   int break_at_search = -1;
   int searches = 0;
-  // Files by path, as the program opens them ("dir/NAME.PAS").
+  // Files by path, as the program opens them ("dir/NAME.PAS"). A
+  // directory is every path part in front of a "/".
   std::map<std::string, ScriptedFile> files;
   // Standard output: the bytes taken, and a capacity after which writes fail
   // (as on a full disk); -1 for no limit. write_errors fail with EIO.
@@ -108,6 +109,8 @@ class ScriptedMachine : public Machine {
   int TakeConsoleCharacter() override;
   int WriteStandardOutput(const uint8_t* data, size_t size,
                           size_t& written) override;
+  int WriteStandardError(const uint8_t* data, size_t size,
+                         size_t& written) override;
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
@@ -115,7 +118,7 @@ class ScriptedMachine : public Machine {
   int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
                  size_t& got) override;
   int CloseHandle(uint16_t handle) override;
-  std::string CommandLine() override;
+  std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
@@ -124,7 +127,8 @@ class ScriptedMachine : public Machine {
  private:
   void ReleaseTimedKeys();
   bool retrace_phase_ = false;
-  std::vector<std::string> search_;  // names of the running search
+  // The running search: its names, a directory's marked with a final '/'.
+  std::vector<std::string> search_;
   size_t search_next_ = 0;
   std::string search_dir_;
   struct Open {

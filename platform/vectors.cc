@@ -196,11 +196,22 @@ void Dos(reg& r, Flags& f) {
     }
     case 0x40: {
       const uint8_t* data = ResolveFar(r.ds, r.dx, r.cx);
-      if (data == nullptr || r.bx != 1) {
+      if (data == nullptr || (r.bx != 1 && r.bx != 2)) {
         Fail(r, f, kDosInvalidHandle);
         break;
       }
       size_t written = 0;
+      if (r.bx == 2) {
+        // Standard error: the program's own complaints, never a device
+        // error to put to the user.
+        int error = m.WriteStandardError(data, r.cx, written);
+        if (error != kDosOk) {
+          Fail(r, f, error);
+        } else {
+          r.ax = static_cast<uint16_t>(written);
+        }
+        break;
+      }
       int error = WithCriticalErrors(true, true, [&] {
         return m.WriteStandardOutput(data, r.cx, written);
       });

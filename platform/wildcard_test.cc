@@ -48,4 +48,21 @@ TEST(Wildcard, ManyStarsStayFast) {
 }
 
 }  // namespace
+TEST(MaskNameStart, DirectoryPartUpToTheLastSeparator) {
+  struct {
+    const char* mask;
+    const char* directory;
+  } cases[] = {{"*.PAS", ""},
+               {"C:*.PAS", "C:"},
+               {"C:\\SRC\\*.PAS", "C:\\SRC\\"},
+               {"..\\LIB\\*.*", "..\\LIB\\"},
+               {"src/*.pas", "src/"},
+               {"/abs/dir/x?.pp", "/abs/dir/"},
+               {"a\\b/c:d/*.x", "a\\b/c:d/"}};
+  for (auto c : cases) {
+    std::string_view mask = c.mask;
+    EXPECT_EQ(mask.substr(0, MaskNameStart(mask)), c.directory) << c.mask;
+  }
+}
+
 }  // namespace pc

@@ -3,11 +3,9 @@
 // video-state and cursor queries the driver uses after the report.
 #include "report/report_writer.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string_view>
 
-#include "report/usage_store.h"
+#include "report/report_model.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
 #include "toolbox/bios.h"
@@ -19,13 +17,6 @@ constexpr long long kColumnLimit = 80;
 constexpr std::string_view kContinuation = "\n                      ";
 static_assert(kContinuation.size() == 1 + 22);
 
-
-// Unsigned byte order, a proper prefix first.
-bool ByteOrderLess(std::string_view a, std::string_view b) {
-  size_t common = std::min(a.size(), b.size());
-  int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
-  return order != 0 ? order < 0 : a.size() < b.size();
-}
 
 // The column is kept wide: a 16-bit column would wrap for a file name of
 // more than 32,767 bytes.
@@ -45,14 +36,8 @@ void WriteFileList(std::span<const std::string_view> files) {
 }
 
 // Writes one entry; tells whether a key is waiting after it.
-bool WriteUnitLines(UnitFiles& entry) {
+bool WriteUnitLines(const UnitFiles& entry) {
   WriteFormatted("%-12 used by: ", {FormatArg(entry.unit)});
-  // The files are usually in order already: the directory search hands
-  // them out in this very byte order.
-  if (!entry.files_ascending &&
-      !std::is_sorted(entry.files.begin(), entry.files.end(), ByteOrderLess)) {
-    std::sort(entry.files.begin(), entry.files.end(), ByteOrderLess);
-  }
   WriteFileList(entry.files);
   WriteNewline();
   return KeyPressed();
@@ -61,14 +46,7 @@ bool WriteUnitLines(UnitFiles& entry) {
 }  // namespace
 
 void WriteReport() {
-  // Every unit's files are gathered in one pass over the store; the units
-  // are sorted, and each unit's files only when its entry is written.
-  std::span<UnitFiles> units = GatherUnitFiles();
-  std::sort(units.begin(), units.end(),
-            [](const UnitFiles& a, const UnitFiles& b) {
-              return ByteOrderLess(a.unit, b.unit);
-            });
-  for (UnitFiles& entry : units) {
+  for (const UnitFiles& entry : ReportEntries(Reading::classic)) {
     if (WriteUnitLines(entry)) return;
   }
 }

@@ -49,7 +49,10 @@ struct UsesRecord {
 // A unit's entry. It keeps its latest record's file, so that the
 // duplicate test reads no record.
 struct UnitEntry {
-  std::string_view unit;  // the one copy of the name
+  std::string_view unit;  // the one copy of the name (the key)
+  std::string_view shown;  // as the first record gave it: the key itself,
+                           // or a copy of its own
+  NameKind kind;           // that of the first record
   size_t order;  // among the units, by first use
   size_t files;
   UsesRecord* first;
@@ -101,6 +104,10 @@ struct Store {
   FileEntry* last_new_file = nullptr;
   Chunk<FileEntry> file_chunk;
   Chunk<UnitEntry> unit_chunk;
+  // The files the scan read, in scan order, when it notes them.
+  std::string_view* scanned = nullptr;
+  size_t scanned_count = 0;
+  size_t scanned_room = 0;
 };
 
 Store store;
@@ -226,13 +233,14 @@ bool IsStandardUnit(std::string_view unit_name) {
   return false;
 }
 
-}  // namespace
-
-void RecordUsage(std::string_view file_name, std::string_view unit_name) {
+// Stores the pair unless it is stored already. `standard` tells whether
+// the name may be a StandardUnit, which is then dropped.
+void Record(std::string_view file_name, std::string_view unit_name,
+            std::string_view shown, NameKind kind, bool standard) {
   // A unit that has an entry is not a standard unit: those never get one.
   size_t unit_hash = HashName(unit_name);
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
-  if (entry == nullptr && IsStandardUnit(unit_name)) return;
+  if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   FileEntry* file =
       store.last != nullptr && SameText(store.last->file->file, file_name)
           ? store.last->file
@@ -272,9 +280,11 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
     new_entry = ChunkNew(store.unit_chunk,
-                         UnitEntry{{}, store.unit_count, 0, nullptr, nullptr,
-                                   nullptr, nullptr, {}});
+                         UnitEntry{{}, {}, kind, store.unit_count, 0, nullptr,
+                                   nullptr, nullptr, nullptr, {}});
     new_entry->unit = KeepName(new_entry->name, unit_name);
+    new_entry->shown =
+        shown == unit_name ? new_entry->unit : LastingCopy(shown);
     Reserve(store.units, store.unit_count + 1);
   }
   UsesRecord* record = LastingNew(UsesRecord{
@@ -311,6 +321,18 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name) {
   ++store.size;
 }
 
+}  // namespace
+
+void RecordUsage(std::string_view file_name, std::string_view unit_name,
+                 NameKind kind) {
+  Record(file_name, unit_name, unit_name, kind, true);
+}
+
+void RecordKeyedUsage(std::string_view file_name, std::string_view key,
+                      std::string_view shown, NameKind kind) {
+  Record(file_name, key, shown, kind, false);
+}
+
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
         visit) {
@@ -329,7 +351,8 @@ std::span<UnitFiles> GatherUnitFiles() {
   for (UnitEntry* entry = store.first_unit; entry != nullptr;
        entry = entry->next) {
     units[entry->order] =
-        UnitFiles{entry->unit, {files + offset, 0}, store.files_ascending};
+        UnitFiles{entry->unit, entry->shown, entry->kind, {files + offset, 0},
+                  store.files_ascending};
     offset += entry->files;
   }
   for (UsesRecord* record = store.first; record != nullptr;
@@ -339,6 +362,25 @@ std::span<UnitFiles> GatherUnitFiles() {
     list.back() = record->file->file;
   }
   return {units, store.unit_count};
+}
+
+void NoteScannedFile(std::string_view file_name) {
+  if (store.scanned_count == store.scanned_room) {
+    // The list doubles; the old one stays behind in the long-lived area,
+    // which is never given back.
+    size_t room = store.scanned_room == 0 ? 256 : 2 * store.scanned_room;
+    auto* grown = static_cast<std::string_view*>(LastingAllocate(
+        room * sizeof(std::string_view), alignof(std::string_view)));
+    for (size_t i = 0; i < store.scanned_count; ++i) grown[i] = store.scanned[i];
+    store.scanned = grown;
+    store.scanned_room = room;
+  }
+  store.scanned[store.scanned_count] = LastingCopy(file_name);
+  ++store.scanned_count;
+}
+
+std::span<const std::string_view> ScannedFiles() {
+  return {store.scanned, store.scanned_count};
 }
 
 void ResetUsageStore() { store = Store{}; }

@@ -3,11 +3,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
 
-void RecordUsage(std::string_view file_name, std::string_view unit_name);
+// What a name is: a unit of a uses clause or the file of an include.
+enum class NameKind : uint8_t { unit, include };
+
+// A (file, name) pair as the scanner finds it: a StandardUnit or a pair
+// already stored is dropped. A name's kind is that of its first record.
+void RecordUsage(std::string_view file_name, std::string_view unit_name,
+                 NameKind kind = NameKind::unit);
+// A pair under a key that decides which names are the same (the modern
+// reading folds case and tells kinds apart in it): no name is dropped as
+// standard, and a name is shown as its first record gave it.
+void RecordKeyedUsage(std::string_view file_name, std::string_view key,
+                      std::string_view shown, NameKind kind);
 // Yields each record in insertion order until `visit` returns false.
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
@@ -15,7 +27,9 @@ void EachUsage(
 
 // A distinct unit with the files that use it, in insertion order.
 struct UnitFiles {
-  std::string_view unit;
+  std::string_view unit;   // its key
+  std::string_view shown;  // as its first record gave it
+  NameKind kind;
   std::span<std::string_view> files;
   // The files are known to be in ascending byte order already: they came
   // one after the other in that order, each with its records together.
@@ -25,6 +39,10 @@ struct UnitFiles {
 // pass over the records into lists in the long-lived area (the report's
 // own lists: it may reorder them).
 std::span<UnitFiles> GatherUnitFiles();
+
+// The files the scan read, in scan order, those without a record too.
+void NoteScannedFile(std::string_view file_name);
+std::span<const std::string_view> ScannedFiles();
 
 // Forgets every record (a new run in the same process, as in tests).
 void ResetUsageStore();

@@ -25,7 +25,8 @@ struct DeviceEntry {
   uint8_t* buffer;
   size_t size;
   size_t fill;
-  bool translate;  // LF as CR LF and a CR of the text as a blank
+  bool translate;     // LF as CR LF and a CR of the text as a blank
+  uint16_t segment;   // the buffer's far segment, for DOS
 };
 
 // Standard output is buffered: a report of megabytes must not cost a system
@@ -34,9 +35,12 @@ struct DeviceEntry {
 // the screen, at FlushOutput and at every ending.
 constexpr size_t kStdoutBufferSize = 32768;  // DOS counts a write in 16 bits
 uint8_t stdout_buffer[kStdoutBufferSize];
-uint16_t stdout_buffer_segment = 0;
+// Standard error carries the program's complaints about its command line;
+// each write goes out at once.
+constexpr size_t kStderrBufferSize = 512;
+uint8_t stderr_buffer[kStderrBufferSize];
 
-DeviceEntry devices[3];
+DeviceEntry devices[4];
 Device current = Device::screen;
 
 // The ScreenWindow.
@@ -79,10 +83,9 @@ void SetHardwareCursorAt(int row, int column) {
   Bios(0x10, r);
 }
 
-// Hands the stdout buffer to DOS. A failed or short write raises 2001
+// Hands a DOS device's buffer to DOS. A failed or short write raises 2001
 // (while the program ends, the bytes are dropped instead).
-void HandOverStdout() {
-  DeviceEntry& e = Entry(Device::stdout_);
+void HandOver(DeviceEntry& e) {
   if (e.fill == 0) return;
   size_t n = e.fill;
   e.fill = 0;
@@ -92,7 +95,7 @@ void HandOverStdout() {
     r.ax = 0x4000;
     r.bx = static_cast<uint16_t>(e.handle);
     r.cx = static_cast<uint16_t>(n - done);
-    r.ds = stdout_buffer_segment;
+    r.ds = e.segment;
     r.dx = static_cast<uint16_t>(done);
     pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
     if (flags.carry || r.ax == 0 || r.ax < n - done) {
@@ -204,7 +207,7 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
   const char* from = text.data();
   const char* end = from + text.size();
   while (from < end) {
-    if (e.size - e.fill < 2) HandOverStdout();
+    if (e.size - e.fill < 2) HandOver(e);
     uint8_t* to = e.buffer + e.fill;
     // One byte of room is kept back, so that an LF always has room for
     // its CR LF.
@@ -231,7 +234,7 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
 
 void WriteBytes(std::string_view text) {
   if (current == Device::screen) {
-    if (Entry(Device::stdout_).fill > 0) HandOverStdout();
+    if (Entry(Device::stdout_).fill > 0) HandOver(Entry(Device::stdout_));
     int count = 0;
     for (char c : text) {
       ScreenByte(static_cast<uint8_t>(c));
@@ -241,7 +244,9 @@ void WriteBytes(std::string_view text) {
       }
     }
   } else {
-    PutDeviceBytes(Entry(current), text);
+    DeviceEntry& e = Entry(current);
+    PutDeviceBytes(e, text);
+    if (current == Device::stderr_) HandOver(e);
   }
   PollKeyboard();
 }
@@ -288,13 +293,16 @@ void ControlCHandler(reg&, pc::Flags&) {
 void ConsoleStart() {
   pc::Machine& m = pc::TheMachine();
   static uint8_t keyboard_buffer[1];
-  devices[static_cast<int>(Device::keyboard)] = {-1, Use::read,
-                                                 keyboard_buffer, 0, 0, false};
+  devices[static_cast<int>(Device::keyboard)] = {
+      -1, Use::read, keyboard_buffer, 0, 0, false, 0};
   devices[static_cast<int>(Device::screen)] = {-1, Use::write, nullptr, 0, 0,
-                                               false};
+                                               false, 0};
   devices[static_cast<int>(Device::stdout_)] = {
-      1, Use::write, stdout_buffer, kStdoutBufferSize, 0, true};
-  stdout_buffer_segment = pc::RegisterFar(stdout_buffer, sizeof stdout_buffer);
+      1,    Use::write, stdout_buffer, kStdoutBufferSize, 0, true,
+      pc::RegisterFar(stdout_buffer, sizeof stdout_buffer)};
+  devices[static_cast<int>(Device::stderr_)] = {
+      2,     Use::write, stderr_buffer, kStderrBufferSize, 0, false,
+      pc::RegisterFar(stderr_buffer, sizeof stderr_buffer)};
   current = Device::screen;
   ring_head = ring_tail = 0;
   break_request = false;
@@ -342,6 +350,14 @@ void ConsoleStart() {
 
 void WriteString(std::string_view text) { WriteBytes(text); }
 
+void SetOutputTranslation(Device device, bool translate) {
+  DeviceEntry& e = Entry(device);
+  if (e.handle >= 0) {
+    HandOver(e);
+    e.translate = translate;
+  }
+}
+
 void WriteNewline() { WriteBytes("\n"); }
 
 void SelectOutput(Device device) {
@@ -353,7 +369,7 @@ void SelectOutput(Device device) {
 Device CurrentOutput() { return current; }
 
 void FlushOutput(Device device) {
-  if (device == Device::stdout_) HandOverStdout();
+  if (device == Device::stdout_) HandOver(Entry(Device::stdout_));
 }
 
 CursorPosition GetCursor() { return {cursor_row, cursor_column}; }
@@ -462,12 +478,12 @@ size_t TypeAheadCount() { return static_cast<size_t>(RingCount()); }
 
 void BeginEnding() {
   ending = true;
-  HandOverStdout();
+  HandOver(Entry(Device::stdout_));
 }
 
 void EndProgram(int status) {
   ending = true;
-  HandOverStdout();
+  HandOver(Entry(Device::stdout_));
   EndProgramQuietly(status);
 }
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-// The devices, known by name. The C library reserves the name stdout for
-// a macro, so that device is spelt stdout_ here.
-enum class Device { keyboard, screen, stdout_ };
+// The devices, known by name. The C library reserves the names stdout and
+// stderr for macros, so those devices are spelt stdout_ and stderr_ here.
+enum class Device { keyboard, screen, stdout_, stderr_ };
 
 constexpr uint8_t kNormalAttribute = 7;
 constexpr uint8_t kBrightAttribute = 15;
@@ -19,6 +19,10 @@ constexpr uint8_t kBrightAttribute = 15;
 void ConsoleStart();
 
 void WriteString(std::string_view text);
+// Whether a DOS device writes LF as CR LF and a CR as a blank (standard
+// output starts translated, as DOS text; reports for other programs turn it
+// off). What the device holds is handed over first.
+void SetOutputTranslation(Device device, bool translate);
 void WriteNewline();
 void SelectOutput(Device device);
 Device CurrentOutput();

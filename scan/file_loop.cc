@@ -1,21 +1,24 @@
-// The scan phase: every matching file shown on the progress line, read whole
-// as text, upper-cased, tokenized and handed to the source scanner.
+// The scan phase: every file of the search shown on the progress line, read
+// whole and handed to the reading asked for: as text, upper-cased,
+// tokenized and scanned, or the modern reading of its bytes.
 #include "scan/file_loop.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "platform/far_memory.h"
-#include "platform/wildcard.h"
+#include "report/usage_store.h"
 #include "runtime/console.h"
+#include "runtime/dos_file.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
+#include "scan/file_search.h"
+#include "scan/modern_scanner.h"
 #include "scan/source_scanner.h"
+#include "scan/whole_file.h"
 #include "str_list/tokenizer.h"
-#include "toolbox/bios.h"
 
 namespace {
 
@@ -42,24 +45,19 @@ std::string FitEntry(std::string_view name, double size, int room) {
 // Reads through the DOS handle calls into `buffer`, converting line ends
 // as the bytes arrive; gives the converted length.
 size_t ReadConverted(uint16_t handle, char* buffer, size_t capacity) {
-  uint16_t segment = pc::RegisterFar(buffer, capacity);
   size_t length = 0;       // converted bytes at the start of the buffer
   bool pending_cr = false;  // a CR whose next byte has not arrived yet
   for (;;) {
     size_t occupied = length + (pending_cr ? 1 : 0);
     if (occupied >= capacity) break;
     size_t room = std::min<size_t>(capacity - occupied, 0xFFFF);
-    reg r;
-    r.ax = 0x3F00;
-    r.bx = handle;
-    r.cx = static_cast<uint16_t>(room);
-    r.ds = segment;
-    r.dx = static_cast<uint16_t>(occupied);
-    pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
+    uint16_t got = 0;
+    int error = DosRead(handle, buffer + occupied, static_cast<uint16_t>(room),
+                        got);
     // A failed read ends the text like the end of the file.
-    if (flags.carry || r.ax == 0) break;
+    if (error != 0 || got == 0) break;
     const char* in = buffer + occupied;
-    const char* end = in + r.ax;
+    const char* end = in + got;
     while (in < end) {
       if (pending_cr) {
         pending_cr = false;
@@ -81,18 +79,57 @@ size_t ReadConverted(uint16_t handle, char* buffer, size_t capacity) {
     }
   }
   if (pending_cr) buffer[length++] = ' ';
-  pc::ReleaseFar(segment);
   return length;
 }
 
-}  // namespace
+// Shows one file on the progress row: its entry written at the progress
+// position, blanks over what a longer earlier entry left, and the cursor at
+// the entry's end, where a later message continues.
+struct ProgressLine {
+  CursorPosition position;  // right after "Reading "
+  size_t shown = 0;         // length of the entry on the row now
 
-std::string_view MaskDirectory(std::string_view mask) {
-  // Up to the last separator, as the directory search reads the mask.
-  size_t start = pc::MaskNameStart(mask);
-  if (start == 0) return {};
-  return WorkCopy(mask.substr(0, start));
+  void Begin() {
+    WriteString("Reading ");
+    position = GetCursor();
+    shown = 0;
+  }
+
+  void Show(std::string_view name, double size) {
+    SetCursor(position.row, position.column);
+    // Columns for the entry: up to, not into, the last column, where
+    // writing would start a new line.
+    int room = WindowColumns() - 1 - position.column;
+    std::string text = FitEntry(name, size, room);
+    WriteString(text);
+    if (text.size() < shown) {
+      CursorPosition end = GetCursor();
+      WriteString(std::string(shown - text.size(), ' '));
+      SetCursor(end.row, end.column);
+    }
+    shown = text.size();
+  }
+};
+
+// The modern reading of one file: read whole, its names recorded. A file
+// that cannot be read is named with the reason on a line of its own, and
+// the progress row starts again below it. Gives whether it was read.
+bool LoadModern(ProgressLine& progress, const ScanEntry& entry) {
+  WholeFile file = ReadWholeFile(entry.path);
+  if (file.error != 0) {
+    WriteString("\nunitxref: cannot read ");
+    WriteString(entry.name);
+    WriteString(": ");
+    WriteString(DosErrorText(file.error));
+    WriteString("\n");
+    progress.Begin();
+    return false;
+  }
+  RecordModernSource(entry.name, file.text);
+  return true;
 }
+
+}  // namespace
 
 std::string_view ReadTextFile(std::string_view path) {
   size_t buffer_size = std::min(kReadBufferCap, WorkFree());
@@ -100,25 +137,15 @@ std::string_view ReadTextFile(std::string_view path) {
   size_t mark = WorkMark();
   char* buffer = static_cast<char*>(WorkAllocate(buffer_size, 1));
 
-  std::string name(path);
-  uint16_t name_segment = pc::RegisterFar(name.data(), name.size() + 1);
   bool was_handling = BreakHandlingEnabled();
   SetBreakHandling(false);
-  reg r;
-  r.ax = 0x3D00;
-  r.ds = name_segment;
-  pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
-  pc::ReleaseFar(name_segment);
-  if (flags.carry || name_segment == 0) {
+  uint16_t handle = 0;
+  if (DosOpenForReading(path, handle) != 0) {
     SetBreakHandling(was_handling);
     RaiseError(kErrorCannotOpen);
   }
-  uint16_t handle = r.ax;
   size_t length = ReadConverted(handle, buffer, buffer_size - 1);
-  reg close;
-  close.ax = 0x3E00;
-  close.bx = handle;
-  CallInterrupt(0x21, close, close);
+  DosClose(handle);
   SetBreakHandling(was_handling);
 
   if (const void* eof = std::memchr(buffer, 0x1A, length)) {
@@ -132,13 +159,8 @@ std::string_view ReadTextFile(std::string_view path) {
   return {buffer, length};
 }
 
-void LoadSource(std::string_view directory, std::string_view name) {
-  if (directory.size() + name.size() > kLongestString) {
-    RaiseError(kErrorStringTooLong);
-  }
-  std::string path;
-  path.reserve(directory.size() + name.size());
-  path.append(directory).append(name);
+void LoadSource(std::string_view path, std::string_view name) {
+  if (path.size() > kLongestString) RaiseError(kErrorStringTooLong);
   std::string_view text = ReadTextFile(path);
   // The text is this pass's own, so it is upper-cased where it lies.
   UpperCaseInPlace(const_cast<char*>(text.data()), text.size());
@@ -146,33 +168,29 @@ void LoadSource(std::string_view directory, std::string_view name) {
   ScanSource(name, tokens);
 }
 
-void ScanFiles(std::string_view mask, const std::function<bool()>& may_stop) {
-  WriteString("Reading ");
-  CursorPosition progress = GetCursor();
-  // Columns for the entry: up to, not into, the last column, where writing
-  // would start a new line.
-  int room = WindowColumns() - 1 - progress.column;
-  size_t shown = 0;  // length of the entry on the row now
-  std::string_view directory = MaskDirectory(mask);
+size_t ScanFiles(const ScanRequest& request,
+                 const std::function<bool()>& may_stop) {
+  ProgressLine progress;
+  progress.Begin();
+  size_t unreadable = 0;
   size_t pass = WorkMark();
-  FindFiles files{std::string(mask), 0};
-  while (std::optional<DirEntry> entry = files.Next()) {
-    if (entry->size > kScanSizeLimit) continue;
-    SetCursor(progress.row, progress.column);
-    std::string text = FitEntry(entry->name, entry->size, room);
-    WriteString(text);
-    if (text.size() < shown) {
-      // Blank what a longer earlier entry left, then come back to the end of
-      // this one, where a later message continues.
-      CursorPosition end = GetCursor();
-      WriteString(std::string(shown - text.size(), ' '));
-      SetCursor(end.row, end.column);
+  FileSearch files(request.masks, request.recursive);
+  while (std::optional<ScanEntry> entry = files.Next()) {
+    bool modern = request.reading == Reading::modern;
+    if (!modern && entry->size > kScanSizeLimit) continue;
+    progress.Show(entry->name, entry->size);
+    WorkRelease(pass);
+    bool read = true;
+    if (modern) {
+      read = LoadModern(progress, *entry);
+      if (!read) ++unreadable;
+    } else {
+      LoadSource(entry->path, entry->name);
     }
-    shown = text.size();
+    if (read && request.note_files) NoteScannedFile(entry->name);
     WorkRelease(pass);
-    LoadSource(directory, entry->name);
-    WorkRelease(pass);
-    if (KeyPressed() && may_stop()) return;
+    if (KeyPressed() && may_stop()) return unreadable;
   }
   WriteNewline();
+  return unreadable;
 }

@@ -1,16 +1,34 @@
-// The scan: every matching file shown on the progress line, loaded whole and
-// handed to the source analysis.
+// The scan: every file of the masks shown on the progress line, loaded whole
+// and handed to the source analysis.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "report/report_model.h"
 
 constexpr double kScanSizeLimit = 65535.0;
 constexpr size_t kReadBufferCap = 65361;
 
-void ScanFiles(std::string_view mask, const std::function<bool()>& may_stop);
-std::string_view MaskDirectory(std::string_view mask);
-void LoadSource(std::string_view directory, std::string_view name);
+struct ScanRequest {
+  std::vector<std::string> masks;
+  bool recursive = false;
+  Reading reading = Reading::classic;
+  // Keep the list of the files read, for a report that lists them.
+  bool note_files = false;
+};
+
+// Scans the files of the request in search order; after each, a waiting
+// key stops the scan when `may_stop` agrees. The classic reading skips
+// files over kScanSizeLimit; the modern one reads every file and counts
+// those it could not read, which it gives back.
+size_t ScanFiles(const ScanRequest& request,
+                 const std::function<bool()>& may_stop);
+// The classic reading of one file opened at `path`, recorded under `name`.
+void LoadSource(std::string_view path, std::string_view name);
 // The file's text, line ends converted and cut at the first Ctrl-Z or NUL,
 // in the working area.
 std::string_view ReadTextFile(std::string_view path);

@@ -17,16 +17,11 @@
 
 namespace {
 
-TEST(MaskDirectory, PrefixUpToTheLastSeparator) {
-  TestPc pc;
-  struct {
-    const char* mask;
-    const char* directory;
-  } cases[] = {{"*.PAS", ""},           {"C:*.PAS", "C:"},
-               {"C:\\SRC\\*.PAS", "C:\\SRC\\"}, {"..\\LIB\\*.*", "..\\LIB\\"},
-               {"src/*.pas", "src/"},   {"/abs/dir/x?.pp", "/abs/dir/"},
-               {"a\\b/c:d/*.x", "a\\b/c:d/"}};
-  for (auto c : cases) EXPECT_EQ(MaskDirectory(c.mask), c.directory) << c.mask;
+// The classic reading of one mask, as the program's command line gives it.
+ScanRequest Classic(std::string mask) {
+  ScanRequest request;
+  request.masks = {std::move(mask)};
+  return request;
 }
 
 std::string Read(TestPc& pc, const std::string& content) {
@@ -111,7 +106,7 @@ TEST(ReadTextFile, FailedReadWithoutKeyboardEndsTheText) {
 
 TEST(ScanFiles, NoMatchWritesReadingAndTheNewline) {
   TestPc pc;
-  ScanFiles("*.PAS", [] { return false; });
+  ScanFiles(Classic("*.PAS"), [] { return false; });
   EXPECT_EQ(pc.machine.Row(0), "Reading");
   EXPECT_EQ(GetCursor().row, 1);
 }
@@ -123,7 +118,7 @@ TEST(ScanFiles, LargeFilesAreNeitherShownNorOpened) {
   pc.machine.files["B.PAS"].reported_size = 65536;
   pc.machine.files["B.PAS"].vanished = true;  // opening it would fail
   pc.AddFile("C.PAS", "");
-  ScanFiles("*.PAS", [] { return false; });
+  ScanFiles(Classic("*.PAS"), [] { return false; });
   EXPECT_EQ(pc.machine.Row(0), "Reading C.PAS               0 bytes");
   EXPECT_TRUE(Stored("A.PAS", "A1"));
 }
@@ -132,7 +127,7 @@ TEST(ScanFiles, SizesDecodeAsUnsignedWords) {
   TestPc pc;
   pc.AddFile("A.PAS", "");
   pc.machine.files["A.PAS"].reported_size = 40000;
-  ScanFiles("*.PAS", [] { return false; });
+  ScanFiles(Classic("*.PAS"), [] { return false; });
   EXPECT_EQ(pc.machine.Row(0), "Reading A.PAS           40000 bytes");
 }
 
@@ -143,7 +138,7 @@ TEST(ScanFiles, ProgressStaysOnOneRowWhateverTheNameLength) {
   pc.AddFile(longer + ".PAS", "");
   pc.AddFile("S.PAS", "");
   pc.AddFile(std::string("M").append(20, 'm').append(".PAS"), "");
-  ScanFiles("*.PAS", [] { return true; });
+  ScanFiles(Classic("*.PAS"), [] { return true; });
   // Sorted: L..., M..., S.PAS; the last shown is S.PAS, and nothing of the
   // longer entries before it is left.
   EXPECT_EQ(pc.machine.Row(4), "");  // the closing newline scrolled once
@@ -154,7 +149,7 @@ TEST(ScanFiles, ProgressStaysOnOneRowWhateverTheNameLength) {
 TEST(ScanFiles, LongNameIsShortenedInItsMiddle) {
   TestPc pc(5, 40);
   pc.AddFile(std::string(30, 'a') + "Z.PAS", "");
-  ScanFiles("*.PAS", [] { return false; });
+  ScanFiles(Classic("*.PAS"), [] { return false; });
   std::string row = pc.machine.Row(0);
   EXPECT_LE(row.size(), 39u);
   EXPECT_NE(row.find('~'), std::string::npos);
@@ -167,7 +162,7 @@ TEST(ScanFiles, KeyStopsOnlyOnceMayStopSaysYes) {
   pc.AddFile("B.PAS", "uses X;");
   pc.AddFile("C.PAS", "uses Y;");
   pc.machine.keys = {'k'};
-  ScanFiles("*.PAS", [] { return !StoredPairs().empty(); });
+  ScanFiles(Classic("*.PAS"), [] { return !StoredPairs().empty(); });
   EXPECT_TRUE(Stored("B.PAS", "X"));
   EXPECT_FALSE(Stored("C.PAS", "Y"));
   EXPECT_EQ(GetCursor().row, 0);  // no newline after an early return
@@ -177,7 +172,7 @@ TEST(ScanFiles, KeyStopsOnlyOnceMayStopSaysYes) {
 TEST(ScanFiles, BareNameIsRecordedWhateverTheDirectory) {
   TestPc pc;
   pc.AddFile("src/MAIN.PAS", "uses Lib;");
-  ScanFiles("src/*.PAS", [] { return false; });
+  ScanFiles(Classic("src/*.PAS"), [] { return false; });
   EXPECT_TRUE(Stored("MAIN.PAS", "LIB"));
 }
 
@@ -192,7 +187,7 @@ TEST(ScanFiles, WorkingMemoryDoesNotGrowWithTheNumberOfFiles) {
                      ", B, C; implementation end.");
     }
     size_t before = WorkInUse();
-    ScanFiles("*.PAS", [] { return false; });
+    ScanFiles(Classic("*.PAS"), [] { return false; });
     EXPECT_EQ(WorkInUse(), before);
     return WorkPeak();
   };

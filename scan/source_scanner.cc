@@ -47,7 +47,7 @@ size_t RecordIncludeFrom(std::string_view file_name, const TokenFinder& finder,
   WorkScope scope;  // the joined name is only needed until it is stored
   std::string_view name =
       JoinStrings(tokens.subspan(begin, stop - begin), std::string_view(""));
-  RecordUsage(file_name, name);
+  RecordUsage(file_name, name, NameKind::include);
   return stop;
 }
 

@@ -1,5 +1,4 @@
-// Small string helpers: joining a list of strings, finding a character,
-// dropping leading blanks and cutting off the first blank-delimited word.
+// Joining a list of strings within the Formatter's limit on each piece.
 #include "str_list/str_list.h"
 
 #include <algorithm>
@@ -58,30 +57,4 @@ std::string_view JoinStrings(std::span<const std::string_view> elements,
   buffer[used] = '\0';
   WorkRelease(WorkMark() - (room - used));
   return {buffer, used};
-}
-
-int CharPosition(std::string_view text, char wanted, int start) {
-  text = UpToNul(text);
-  size_t found = text.find(wanted);
-  if (found == std::string_view::npos) found = text.size();
-  return start + static_cast<int>(found);
-}
-
-std::string_view SkipBlanks(std::string_view text) {
-  text = UpToNul(text);
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return text.substr(text.size());
-  return text.substr(first);
-}
-
-std::optional<SplitWord> SplitFirstWord(std::string_view text) {
-  text = UpToNul(text);
-  std::string_view rest = SkipBlanks(text);
-  size_t word = static_cast<size_t>(CharPosition(rest, ' ', 0));
-  if (word > 0) {
-    return SplitWord{WorkCopy(rest.substr(0, word)), rest.substr(word)};
-  }
-  if (text.empty()) return std::nullopt;
-  // Blanks only: the whole text is the word.
-  return SplitWord{WorkCopy(text), text.substr(text.size())};
 }

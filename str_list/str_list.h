@@ -1,9 +1,7 @@
-// Small string helpers shared by the other modules. A blank here is the
-// space character only.
+// Joining a list of strings, as the scanner joins the tokens of an include
+// directive and of a uses clause.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -13,11 +11,3 @@
 // area.
 std::string_view JoinStrings(std::span<const std::string_view> elements,
                              std::string_view start);
-int CharPosition(std::string_view text, char wanted, int start);
-std::string_view SkipBlanks(std::string_view text);
-
-struct SplitWord {
-  std::string_view first;  // a new string in the working area
-  std::string_view rest;   // shares the given text
-};
-std::optional<SplitWord> SplitFirstWord(std::string_view text);

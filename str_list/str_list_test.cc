@@ -1,5 +1,5 @@
-// The string helpers at their edges, and JoinStrings against step-by-step
-// joining with the Formatter.
+// JoinStrings at its edges, and against step-by-step joining with the
+// Formatter.
 #include "str_list/str_list.h"
 
 #include <gtest/gtest.h>
@@ -73,68 +73,6 @@ TEST_F(StrListTest, JoinStringsMatchesFormatterSteps) {
     }
     ASSERT_EQ(Join(elements, start), want) << "round " << round;
   }
-}
-
-TEST_F(StrListTest, CharPosition) {
-  struct Case {
-    std::string_view text;
-    char wanted;
-    int start, want;
-  } cases[] = {
-      {"C:\\SRC\\*.PAS", ':', 1, 2},
-      {"*.PAS", ':', 1, 6},
-      {"*.PAS", ':', 0, 5},
-      {"*.PAS", '*', 0, 0},
-      {"", 'x', 1, 1},
-      {"", 'x', 7, 7},
-      {"A\\B\\C", '\\', 1, 2},  // the first occurrence
-      {std::string_view("AB\0:", 4), ':', 1, 3},  // the text ends at NUL
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CharPosition(c.text, c.wanted, c.start), c.want)
-        << c.text << " " << c.wanted;
-  }
-}
-
-TEST_F(StrListTest, SkipBlanksSharesTheText) {
-  std::string_view text = "   \tX Y";
-  std::string_view skipped = SkipBlanks(text);
-  EXPECT_EQ(skipped, "\tX Y");  // a TAB is not a blank
-  EXPECT_EQ(skipped.data(), text.data() + 3);
-  std::string_view plain = "X ";
-  EXPECT_EQ(SkipBlanks(plain).data(), plain.data());
-  EXPECT_EQ(SkipBlanks(plain), "X ");
-  EXPECT_EQ(SkipBlanks("    "), "");
-  EXPECT_EQ(SkipBlanks(""), "");
-}
-
-TEST_F(StrListTest, SplitFirstWord) {
-  struct Case {
-    std::string_view text;
-    bool found;
-    std::string_view first, rest;
-  } cases[] = {
-      {"*.PAS", true, "*.PAS", ""},
-      {"*.PAS /X", true, "*.PAS", " /X"},
-      {"   *.PAS  /X", true, "*.PAS", "  /X"},
-      {"A\tB C", true, "A\tB", " C"},  // a TAB does not end a word
-      {"   ", true, "   ", ""},         // blanks only: the whole text
-      {"", false, "", ""},
-  };
-  for (const Case& c : cases) {
-    auto split = SplitFirstWord(c.text);
-    ASSERT_EQ(split.has_value(), c.found) << c.text;
-    if (!split) continue;
-    EXPECT_EQ(split->first, c.first) << c.text;
-    EXPECT_EQ(split->rest, c.rest) << c.text;
-  }
-  // The word is a new string; the rest shares the given text.
-  std::string_view text = "  WORD rest";
-  auto split = SplitFirstWord(text);
-  ASSERT_TRUE(split);
-  EXPECT_EQ(split->rest.data(), text.data() + 6);
-  EXPECT_NE(split->first.data(), text.data() + 2);
-  EXPECT_EQ(split->first.data()[split->first.size()], '\0');
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ bool Stored(std::string_view file, std::string_view unit) {
 }
 
 std::string CaseName(size_t index, std::string_view text) {
-  std::string name = std::to_string(index);
+  std::string name = std::to_string(index) + "_";
   for (char c : text) {
     bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                 (c >= '0' && c <= '9');
@@ -47,7 +47,7 @@ std::string CaseName(size_t index, std::string_view text) {
     }
     if (name.size() >= 48) break;
   }
-  if (name.back() == '_' && name.size() > 1) name.pop_back();
+  if (name.back() == '_') name.pop_back();
   return name;
 }
 

@@ -17,6 +17,8 @@ DirEntry DecodeEntry(const uint8_t* area) {
   const void* nul = std::memchr(name, 0, room);
   entry.name.assign(name, nul ? static_cast<const char*>(nul) - name : room);
   entry.size = static_cast<double>(low) + 65536.0 * static_cast<double>(high);
+  entry.directory =
+      (area[pc::kAreaAttributeOffset] & pc::kAttributeDirectory) != 0;
   return entry;
 }
 

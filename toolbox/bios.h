@@ -37,6 +37,7 @@ inline void CallInterrupt(uint16_t number, const reg& input, reg& output) {
 struct DirEntry {
   std::string name;  // as the directory search reports it, no directory
   double size = 0;   // bytes
+  bool directory = false;  // only when the search asked for directories
 };
 
 // The transfer area: the published 43-byte block, with room for host file

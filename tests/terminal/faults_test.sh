@@ -109,6 +109,45 @@ printf 'uses Small;\n' > "$limits/C.PAS"
 run "$limits" '*.PAS'
 check "65,536 bytes skipped" bash -c "! grep -q 'B.PAS' '$WORK/err' && grep -q 'SMALL' '$WORK/out'"
 
+# The command line on the host: an unquoted glob the shell expanded, a
+# directory with a blank, the modern reading going on past an unreadable
+# file, and the usage errors.
+opts=$WORK/opts
+mkdir -p "$opts/my src/sub"
+printf 'uses Alpha;\n' > "$opts/my src/a.pas"
+printf 'uses Beta;\n' > "$opts/my src/b.pas"
+printf 'uses Gamma; // x\n' > "$opts/my src/sub/c.pas"
+(cd "$opts/my src" && setsid "$PROGRAM" *.pas </dev/null >"$WORK/out" 2>"$WORK/err")
+check "shell-expanded glob: both files" grep -q 'BETA         used by: b.pas' "$WORK/out"
+run "$opts" 'my src/*.pas'
+check "mask with a blank: status 0" is "$rc" 0
+check "mask with a blank: report" grep -q 'ALPHA        used by: a.pas' "$WORK/out"
+run "$opts" --modern
+check "no mask and no terminal: status 1" is "$rc" 1
+(cd "$opts" && setsid "$PROGRAM" --modern -r 'my src/*.pas' </dev/null >"$WORK/out" 2>"$WORK/err")
+check "modern tree: names as written" grep -qx 'Gamma used by: sub/c.pas' "$WORK/out"
+chmod 000 "$opts/my src/b.pas"
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  chmod 755 "$opts" "$opts/my src" "$opts/my src/sub"
+  (cd "$opts" && setsid setpriv --reuid=65534 --regid=65534 --clear-groups "$PROGRAM" --modern 'my src/*.pas' </dev/null >"$WORK/out" 2>"$WORK/err")
+  rc=$?
+else
+  (cd "$opts" && setsid "$PROGRAM" --modern 'my src/*.pas' </dev/null >"$WORK/out" 2>"$WORK/err")
+  rc=$?
+fi
+if [ "$(id -u)" != 0 ] || command -v setpriv >/dev/null; then
+  check "unreadable with --modern: status 2" is "$rc" 2
+  check "unreadable with --modern: named" err_has "unitxref: cannot read b.pas: Permission denied"
+  check "unreadable with --modern: the rest reported" grep -q '^Alpha used by: a.pas$' "$WORK/out"
+fi
+run "$opts" --bogus
+check "unknown option: status 2" is "$rc" 2
+check "unknown option: one line and a hint" err_has "Try 'unitxref --help' for more information."
+check "unknown option: nothing scanned" bash -c "! grep -q 'Scanning' '$WORK/err'"
+run "$opts" --help
+check "help: status 0" is "$rc" 0
+check "help on standard output" grep -q '^Usage: unitxref' "$WORK/out"
+
 # The bundled examples, checked by hand: the same report whatever the case
 # of the mask.
 here=$(cd "$(dirname "$0")" && pwd)

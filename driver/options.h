@@ -1,0 +1,32 @@
+// The command line: options wherever they stand (until "--"), and every
+// other argument a mask.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ReportFormat { text, json, dot };
+
+struct Options {
+  bool modern = false;     // --modern: read as today's compilers do
+  bool recursive = false;  // -r, --recursive: the masks' directory trees
+  ReportFormat format = ReportFormat::text;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> masks;  // in the order given; none: the prompt
+};
+
+struct ParsedOptions {
+  Options options;
+  // Why the command line cannot be used (one line, without the program's
+  // name), or empty.
+  std::string error;
+};
+
+ParsedOptions ParseOptions(std::span<const std::string> arguments);
+
+// What --help writes, and the line --version writes.
+extern const std::string_view kUsageText;
+extern const std::string_view kVersionLine;

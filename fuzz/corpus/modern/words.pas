@@ -1,0 +1,1 @@
+x.uses A; &uses B; Uses{c}C,D;

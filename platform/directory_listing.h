@@ -1,0 +1,40 @@
+// One directory's names as the host lists them, kept from one search to
+// the next of the same directory while the directory does not change: the
+// masks that the shell makes of an unquoted "*.pas" are each one search of
+// the same directory, and must cost one listing in all, not one each. (What
+// each name is, and its size, a search asks afresh.)
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pc {
+
+struct DirectoryListing {
+  std::string path;  // as the search opened it; empty when none is held
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{}, changed{};
+  std::vector<std::string> names;  // not hidden, sorted by their bytes
+  // Each name with ASCII letters in lower case, to the indexes of the
+  // names that fold to it.
+  std::unordered_map<std::string, std::vector<size_t>> by_folded_name;
+};
+
+// Makes `listing` hold the directory at `path`, listing it anew unless it
+// holds it already and the directory has not changed since. Gives 0 or the
+// errno of the failure.
+int ListDirectory(DirectoryListing& listing, const std::string& path);
+
+// The names that match `pattern` (see WildcardMatch), in name order; a
+// pattern without wildcards is looked up, not matched against every name.
+std::vector<std::string_view> MatchingNames(const DirectoryListing& listing,
+                                            std::string_view pattern);
+
+}  // namespace pc

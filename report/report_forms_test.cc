@@ -1,0 +1,170 @@
+// The report forms for the modern reading and for other programs: the
+// modern text layout, JSON (valid UTF-8 whatever the bytes) and the
+// Graphviz graph (valid for dot whatever the names hold).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "report/dot_report.h"
+#include "report/json_report.h"
+#include "report/modern_report.h"
+#include "report/usage_store.h"
+#include "runtime/console.h"
+#include "tests/test_pc.h"
+
+namespace {
+
+// What a writer puts on standard output, untranslated.
+template <typename Writer>
+std::string Written(TestPc& pc, Writer write) {
+  pc.machine.stdout_bytes.clear();
+  SetOutputTranslation(Device::stdout_, false);
+  SelectOutput(Device::stdout_);
+  write();
+  FlushOutput(Device::stdout_);
+  SelectOutput(Device::screen);
+  return pc.machine.stdout_bytes;
+}
+
+void Modern(std::string_view file, std::string_view name,
+            NameKind kind = NameKind::unit) {
+  std::string key(kind == NameKind::unit ? "u" : "i");
+  for (char c : name) key += static_cast<char>(std::tolower(c));
+  RecordKeyedUsage(file, key, name, kind);
+}
+
+TEST(ModernReport, NamesAsFirstWrittenSortedWithoutCaseFilesInScanOrder) {
+  TestPc pc;
+  Modern("z.pas", "SysUtils");
+  Modern("z.pas", "classes");
+  Modern("a.pas", "SYSUTILS");  // the same name; shown as first written
+  Modern("a.pas", "defs.inc", NameKind::include);
+  EXPECT_EQ(Written(pc, WriteModernReport),
+            "classes  used by: z.pas\n"
+            "defs.inc used by: a.pas\n"
+            "SysUtils used by: z.pas a.pas\n");
+}
+
+TEST(ModernReport, WrapsWithinColumn79WithoutTrailingBlanks) {
+  TestPc pc;
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) {
+    files.push_back("src/unit" + std::to_string(i) + ".pas");
+    Modern(files.back(), "Classes");
+  }
+  std::string long_name(40, 'L');
+  Modern("a.pas", long_name);
+  Modern("a.pas", "X");
+  std::string report = Written(pc, WriteModernReport);
+  // The name column is as wide as the widest name, up to 30 columns.
+  std::string indent(30 + 10, ' ');
+  EXPECT_EQ(report,
+            "Classes                        used by: src/unit0.pas "
+            "src/unit1.pas\n" +
+                indent + "src/unit2.pas src/unit3.pas\n" + indent +
+                "src/unit4.pas src/unit5.pas\n" + indent +
+                "src/unit6.pas src/unit7.pas\n" + indent +
+                "src/unit8.pas src/unit9.pas\n" + indent +
+                "src/unit10.pas src/unit11.pas\n" + long_name +
+                " used by: a.pas\n"
+                "X                              used by: a.pas\n");
+  size_t start = 0;
+  while (start < report.size()) {
+    size_t end = report.find('\n', start);
+    std::string line = report.substr(start, end - start);
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_NE(line.back(), ' ') << line;
+    start = end + 1;
+  }
+}
+
+TEST(ModernReport, ALongNamePutsItsFilesBelow) {
+  TestPc pc;
+  std::string long_name(70, 'N');
+  Modern("first.pas", long_name);
+  Modern("second.pas", long_name);
+  EXPECT_EQ(Written(pc, WriteModernReport),
+            long_name + " used by:\n" + std::string(40, ' ') +
+                "first.pas second.pas\n");
+}
+
+TEST(JsonReport, FilesNamesKindsInReportOrder) {
+  TestPc pc;
+  NoteScannedFile("a.pas");
+  NoteScannedFile("empty.pas");
+  Modern("a.pas", "Zeta");
+  Modern("a.pas", "common.inc", NameKind::include);
+  EXPECT_EQ(Written(pc, [] { WriteJsonReport(Reading::modern); }),
+            "{\"files\": [\"a.pas\", \"empty.pas\"],\n"
+            " \"names\": [\n"
+            "  {\"name\": \"common.inc\", \"kind\": \"include\", "
+            "\"used_by\": [\"a.pas\"]},\n"
+            "  {\"name\": \"Zeta\", \"kind\": \"unit\", "
+            "\"used_by\": [\"a.pas\"]}\n"
+            " ]}\n");
+  ResetUsageStore();
+  EXPECT_EQ(Written(pc, [] { WriteJsonReport(Reading::classic); }),
+            "{\"files\": [],\n \"names\": []}\n");
+}
+
+TEST(JsonReport, StringsAreEscapedAndAlwaysValidUtf8) {
+  struct Case {
+    std::string text, json;
+  } cases[] = {
+      {"plain.pas", "plain.pas"},
+      {"q\"b\\s", "q\\\"b\\\\s"},
+      {"tab\there\x01", "tab\\u0009here\\u0001"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},      // UTF-8 stays
+      {"caf\x82", "caf\\u00e9"},           // code page 437: é
+      {"box\xB3", "box\\u2502"},           // │
+      {"\xC3", "\\u251c"},                 // a cut sequence: ├
+      {"\xC0\xAF", "\\u2514\\u00bb"},      // an overlong form: └»
+      {"\xED\xA0\x80", "\\u03c6\\u00e1\\u00c7"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\\u2320\\u00c9\\u00c7\\u00c7"},  // past U+10FFFF
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // U+1F600
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendJsonString(out, c.text);
+    EXPECT_EQ(out, c.json) << c.text;
+  }
+}
+
+// The graph of hostile names, checked by Graphviz itself when it is here.
+TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
+  TestPc pc;
+  NoteScannedFile("a \"b\".pas");
+  NoteScannedFile("none.pas");
+  RecordUsage("a \"b\".pas", "UNIT\\");
+  RecordUsage("a \"b\".pas", "X\x01\n\x82{|}<>");
+  RecordUsage("c.pas", "UNIT\\");
+  RecordUsage("c.pas", "X.INC", NameKind::include);
+  std::string graph = Written(pc, [] { WriteDotReport(Reading::classic); });
+  EXPECT_EQ(graph,
+            "digraph uses {\n  rankdir=LR;\n"
+            "  f0 [shape=box, label=\"a \\\"b\\\".pas\"];\n"
+            "  f1 [shape=box, label=\"none.pas\"];\n"
+            "  n0 [shape=ellipse, label=\"UNIT\\\\\"];\n"
+            "  f0 -> n0;\n"
+            "  f2 [shape=box, label=\"c.pas\"];\n"
+            "  f2 -> n0;\n"
+            "  n1 [shape=ellipse, label=\"X\xE2\x98\xBA\xE2\x97\x99\xC3\xA9{|}<>\"];\n"
+            "  f0 -> n1;\n"
+            "  n2 [shape=note, label=\"X.INC\"];\n"
+            "  f2 -> n2;\n"
+            "}\n");
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "Graphviz (dot) is not installed";
+  }
+  std::string path = ::testing::TempDir() + "unitxref_graph.dot";
+  std::ofstream(path, std::ios::binary) << graph;
+  std::string command = "dot -Tsvg '" + path + "' -o /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::remove(path.c_str());
+}
+
+}  // namespace

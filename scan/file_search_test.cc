@@ -1,0 +1,65 @@
+// The files a scan visits: one mask, several masks each file once, and
+// whole trees in their order (each directory's files, then its
+// subdirectories, hidden ones left out), on the scripted PC.
+#include "scan/file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_pc.h"
+
+namespace {
+
+// "name <- path" of every file the search hands out.
+std::vector<std::string> Visit(std::vector<std::string> masks, bool recursive) {
+  std::vector<std::string> visited;
+  FileSearch search(std::move(masks), recursive);
+  while (std::optional<ScanEntry> entry = search.Next()) {
+    visited.push_back(entry->name + " <- " + entry->path);
+  }
+  return visited;
+}
+
+class FileSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* path :
+         {"top/b.pas", "top/a.pas", "top/z.txt", "top/sub/c.pas",
+          "top/sub/deeper/d.pas", "top/aaa/e.pas", "top/.hidden/h.pas",
+          "top/sub2/f.PAS", "other/g.pas"}) {
+      pc_.AddFile(path, "");
+    }
+  }
+  TestPc pc_;
+};
+
+using List = std::vector<std::string>;
+
+TEST_F(FileSearchTest, OneMaskOneDirectory) {
+  EXPECT_EQ(Visit({"top/*.pas"}, false),
+            (List{"a.pas <- top/a.pas", "b.pas <- top/b.pas"}));
+  EXPECT_TRUE(Visit({"missing/*.pas"}, true).empty());
+}
+
+TEST_F(FileSearchTest, TreesGoFilesFirstThenSubdirectoriesInNameOrder) {
+  EXPECT_EQ(Visit({"top/*.pas"}, true),
+            (List{"a.pas <- top/a.pas", "b.pas <- top/b.pas",
+                  "aaa/e.pas <- top/aaa/e.pas", "sub/c.pas <- top/sub/c.pas",
+                  "sub/deeper/d.pas <- top/sub/deeper/d.pas",
+                  "sub2/f.PAS <- top/sub2/f.PAS"}));
+}
+
+TEST_F(FileSearchTest, SeveralMasksInTurnEachFileOnce) {
+  // The same directory: names as one mask would give them.
+  EXPECT_EQ(Visit({"top/b*.pas", "top/*.pas", "top/b.pas"}, false),
+            (List{"b.pas <- top/b.pas", "a.pas <- top/a.pas"}));
+  // Different directories: each name with its mask's directory in front.
+  EXPECT_EQ(Visit({"other/*.pas", "top/sub/*.pas"}, true),
+            (List{"other/g.pas <- other/g.pas",
+                  "top/sub/c.pas <- top/sub/c.pas",
+                  "top/sub/deeper/d.pas <- top/sub/deeper/d.pas"}));
+}
+
+}  // namespace

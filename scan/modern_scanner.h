@@ -1,0 +1,28 @@
+// The modern reading of one source file, as today's Free Pascal and Delphi
+// compilers read it: "//", "{ }" and "(* *)" comments (not nested), string
+// literals that end at their quote or at the end of the line, include
+// directives ({$I name}, {$INCLUDE 'name'}, (*$I name*)), every other
+// directive ignored so that every branch of a conditional is read, and uses
+// clauses of dotted names with "in 'path'" skipped.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "report/usage_store.h"
+
+// Calls `found` for every unit name of every uses clause and every include
+// file name, in text order, each as written (views into `text`). The units
+// every unit uses implicitly (System, SysInit) are left out.
+void ReadModernSource(
+    std::string_view text,
+    const std::function<void(NameKind kind, std::string_view name)>& found);
+
+// Unit names compare without regard to ASCII case; the key under which a
+// name is kept says which kind of name it is too. Writes into `key`.
+void ModernKey(NameKind kind, std::string_view name, std::string& key);
+
+// Records every name of the file's text under the file's name, names kept
+// under their keys and shown as first written.
+void RecordModernSource(std::string_view file_name, std::string_view text);

@@ -1,0 +1,18 @@
+// Reading a file whole, of any size, for the modern reading: errors come
+// back as values, so that one unreadable file does not end the scan.
+#pragma once
+
+#include <string_view>
+
+struct WholeFile {
+  std::string_view text;  // in the working area, when error is 0
+  int error = 0;          // the DOS error number of the failed open or read
+};
+
+// The file's bytes as they are. A file larger than the free working memory
+// raises 1003, as any text that does not fit.
+WholeFile ReadWholeFile(std::string_view path);
+
+// The reason for a DOS error number, in the words of the host's messages
+// ("Permission denied").
+std::string_view DosErrorText(int error);
