@@ -19,6 +19,10 @@ constexpr size_t kAreaNameOffset = 0x1E;
 // The published block: the name field holds a DOS name of 12 characters.
 constexpr size_t kAreaBlockSize = 43;
 
+// The longest file name a host gives, in bytes: 255 bytes on Linux, 255
+// UTF-16 units of a Windows name as UTF-8, three bytes each at most.
+constexpr size_t kLongestHostName = 255 * 3;
+
 // One file that a search found.
 struct FoundFile {
   std::string name;  // as on disk
