@@ -24,6 +24,10 @@ constexpr size_t kAreaBlockSize = 43;
 constexpr uint16_t kAttributeDirectory = 0x10;
 constexpr uint8_t kAttributeArchive = 0x20;
 
+// The longest file name a host gives, in bytes: 255 bytes on Linux, 255
+// UTF-16 units of a Windows name as UTF-8, three bytes each at most.
+constexpr size_t kLongestHostName = 255 * 3;
+
 // One file or directory that a search found.
 struct FoundFile {
   std::string name;  // as on disk

@@ -7,29 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/wildcard.h"
 
 namespace pc {
 namespace {
-
-constexpr size_t kIdOffset = 0;      // search id, in the reserved bytes
-constexpr size_t kMagicOffset = 4;   // marks an area that this layer wrote
-constexpr uint32_t kMagic = 0x48535243;
-constexpr size_t kMaxSearches = 8;  // abandoned searches kept at most
-
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t Get32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
 
 void PackTime(time_t when, uint16_t& time, uint16_t& date) {
   struct tm t;
@@ -46,19 +32,6 @@ void PackTime(time_t when, uint16_t& time, uint16_t& date) {
 std::string HostPath(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
-}
-
-// Writes the entry at search.next into the area and advances.
-int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
-  while (search.next < search.files.size()) {
-    const FoundFile& f = search.files[search.next++];
-    if (!WriteFoundFile(area, area_size, f)) continue;  // cannot fit
-    std::memset(area, 0, kAreaReservedBytes);
-    Put32(area + kIdOffset, id);
-    Put32(area + kMagicOffset, kMagic);
-    return kDosOk;
-  }
-  return kDosNoMoreFiles;
 }
 
 }  // namespace
@@ -80,7 +53,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   if (error != 0) {
     return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
   }
-  HostSearch search;
+  std::vector<FoundFile> found;
   for (std::string_view name : MatchingNames(files.listing, pattern)) {
     std::string path = directory;
     if (path.back() != '/') path += '/';
@@ -102,29 +75,13 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     f.name = name;
     f.size = static_cast<uint64_t>(st.st_size);
     PackTime(st.st_mtime, f.time, f.date);
-    search.files.push_back(std::move(f));
+    found.push_back(std::move(f));
   }
-
-  while (files.searches.size() >= kMaxSearches) {
-    files.searches.erase(files.searches.begin());
-  }
-  uint32_t id = files.next_search_id++;
-  if (files.next_search_id == 0) files.next_search_id = 1;
-  int result = Yield(id, search, area, area_size);
-  if (result == kDosOk) files.searches[id] = std::move(search);
-  return result;
+  return StartSearch(files.searches, std::move(found), area, area_size);
 }
 
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
-  if (area_size < kAreaNameOffset + 2 || Get32(area + kMagicOffset) != kMagic) {
-    return kDosNoMoreFiles;
-  }
-  uint32_t id = Get32(area + kIdOffset);
-  auto it = files.searches.find(id);
-  if (it == files.searches.end()) return kDosNoMoreFiles;
-  int result = Yield(id, it->second, area, area_size);
-  if (result != kDosOk) files.searches.erase(it);
-  return result;
+  return ContinueSearch(files.searches, area, area_size);
 }
 
 int HostOpenForReading(HostFiles& files, const std::string& path,

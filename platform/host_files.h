@@ -6,22 +6,15 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/directory_listing.h"
-#include "platform/find_area.h"
+#include "platform/search_table.h"
 
 namespace pc {
 
-struct HostSearch {
-  std::vector<FoundFile> files;  // sorted by the bytes of their names
-  size_t next = 0;
-};
-
 struct HostFiles {
   DirectoryListing listing;  // the directory searched last
-  std::map<uint32_t, HostSearch> searches;  // by the id kept in the area
-  uint32_t next_search_id = 1;
+  SearchTable searches;
   std::map<uint16_t, int> handles;  // DOS handle to file descriptor
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host_terminal.h"
+#include "platform/line_screen.h"
 
 namespace pc {
 namespace {
@@ -39,12 +40,8 @@ void Draw(HostScreen& s, int row, int column) {
   if (++s.term_column >= s.columns) s.position_known = false;  // wrap pending
 }
 
-void EmitPendingRow(HostScreen& s) {
-  if (s.pending_row < 0) return;
-  std::string line = ScreenLine(s, s.pending_row);
-  line += '\n';
-  WriteAll(s.line_fd, line.data(), line.size());
-  s.pending_row = -1;
+void WriteLines(HostScreen& s, const std::string& lines) {
+  if (!lines.empty()) WriteAll(s.line_fd, lines.data(), lines.size());
 }
 
 }  // namespace
@@ -74,40 +71,30 @@ void ScreenInit(HostScreen& s, int fd, int rows, int columns, int row_offset) {
   s.attribute = -1;
   s.cursor_visible = true;
   s.cursor_known = false;  // until the terminal tells where it is
-  s.pending_row = -1;
+  if (fd < 0) LineScreenInit(s.lines, rows, columns);
 }
 
 void ScreenPut(HostScreen& s, int row, int column, uint8_t character,
                uint8_t attribute) {
+  if (s.fd < 0) {
+    WriteLines(s, LinePut(s.lines, row, column, character, attribute));
+    return;
+  }
   if (!Inside(s, row, column)) return;
   size_t i = Index(s, row, column);
   s.chars[i] = character;
   s.attrs[i] = attribute;
-  if (s.fd < 0) {
-    if (s.pending_row != row) EmitPendingRow(s);
-    s.pending_row = row;
-    return;
-  }
   Draw(s, row, column);
 }
 
 void ScreenScroll(HostScreen& s, int top, int left, int bottom, int right,
                   uint8_t attribute) {
-  if (top < 0) top = 0;
-  if (left < 0) left = 0;
-  if (bottom >= s.rows) bottom = s.rows - 1;
-  if (right >= s.columns) right = s.columns - 1;
-  if (top > bottom || left > right) return;
-  if (s.fd < 0) EmitPendingRow(s);  // the row as it was, before it moves
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      size_t to = Index(s, r, c);
-      bool last = r == bottom;
-      s.chars[to] = last ? ' ' : s.chars[Index(s, r + 1, c)];
-      s.attrs[to] = last ? attribute : s.attrs[Index(s, r + 1, c)];
-    }
+  if (s.fd < 0) {
+    WriteLines(s, LineScroll(s.lines, top, left, bottom, right, attribute));
+    return;
   }
-  if (s.fd < 0) return;
+  if (!ClipRectangle(s.rows, s.columns, top, left, bottom, right)) return;
+  ShiftCellsUp(s.chars, s.attrs, s.columns, top, left, bottom, right, attribute);
   if (top == 0 && bottom == s.rows - 1 && left == 0 && right == s.columns - 1) {
     // Index at the bottom row scrolls the terminal itself.
     Select(s, attribute);
@@ -122,7 +109,7 @@ void ScreenScroll(HostScreen& s, int top, int left, int bottom, int right,
 
 void ScreenSetCursor(HostScreen& s, int row, int column) {
   if (s.fd < 0) {
-    if (s.pending_row >= 0 && row != s.pending_row) EmitPendingRow(s);
+    WriteLines(s, LineSetCursor(s.lines, row, column));
     s.cursor_visible = Inside(s, row, column);
     s.cursor_row = row;
     s.cursor_column = column;
@@ -171,30 +158,15 @@ void ScreenPositionIs(HostScreen& s, int row, int column) {
 
 void ScreenFinish(HostScreen& s) {
   if (s.fd < 0) {
-    EmitPendingRow(s);
+    WriteLines(s, LineFinish(s.lines));
   } else {
     ScreenFlush(s);
   }
 }
 
 std::string ScreenLine(const HostScreen& s, int row) {
-  std::string line;
-  if (row < 0 || row >= s.rows) return line;
-  int end = s.columns;
-  while (end > 0) {
-    uint8_t c = s.chars[Index(s, row, end - 1)];
-    if (c != ' ' && c != 0) break;
-    --end;
-  }
-  for (int c = 0; c < end; ++c) {
-    uint8_t b = s.chars[Index(s, row, c)];
-    if (b >= 0x20 && b < 0x7F) {
-      line += static_cast<char>(b);
-    } else {
-      AppendCp437(line, b);
-    }
-  }
-  return line;
+  if (row < 0 || row >= s.rows) return "";
+  return CellsText(s.chars.data() + Index(s, row, 0), s.columns);
 }
 
 }  // namespace pc

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/line_screen.h"
+
 namespace pc {
 
 struct HostScreen {
@@ -25,8 +27,8 @@ struct HostScreen {
   bool cursor_visible = true;
   bool cursor_known = true;  // false after text went past it on the terminal
   int cursor_row = 0, cursor_column = 0;
-  // Without a terminal: the row written to since it was last written out.
-  int pending_row = -1;
+  // Without a terminal: the screen as lines.
+  LineScreen lines;
 };
 
 void ScreenInit(HostScreen& screen, int fd, int rows, int columns,
@@ -51,8 +53,7 @@ void ScreenForget(HostScreen& screen, bool cursor_moved);
 void ScreenPositionIs(HostScreen& screen, int row, int column);
 // At the end: flush, or write out the pending row.
 void ScreenFinish(HostScreen& screen);
-// A row as a line of text: trailing blanks trimmed, printable ASCII as is,
-// every other byte as its glyph in UTF-8.
+// A row as a line of text (CellsText).
 std::string ScreenLine(const HostScreen& screen, int row);
 // The SGR sequence that selects a PC text attribute.
 std::string AttributeSequence(uint8_t attribute);

@@ -4,86 +4,13 @@
 
 #include <vector>
 
+#include "platform/extended_keys.h"
+
 namespace pc {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kLongestSequence = 64;
-
-// Keys that have a scan code of their own with Shift, Ctrl and Alt.
-enum Extended {
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert,
-  kDelete, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kNone,
-};
-
-struct ScanCodes {
-  uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr ScanCodes kScan[] = {
-    {0x48, 0x48, 0x8D, 0x98},  // Up
-    {0x50, 0x50, 0x91, 0xA0},  // Down
-    {kScanLeft, kScanLeft, kScanCtrlLeft, 0x9B},
-    {kScanRight, kScanRight, kScanCtrlRight, 0x9D},
-    {kScanHome, kScanHome, 0x77, 0x97},
-    {kScanEnd, kScanEnd, 0x75, 0x9F},
-    {0x49, 0x49, 0x84, 0x99},  // Page Up
-    {0x51, 0x51, 0x76, 0xA1},  // Page Down
-    {0x52, 0x52, 0x92, 0xA2},  // Ins
-    {kScanDel, kScanDel, 0x93, 0xA3},
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},  // F1, F2
-    {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},  // F3, F4
-    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},  // F5, F6
-    {0x41, 0x5A, 0x64, 0x6E},                            // F7
-    {kScanF8, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70},                            // F9
-    {kScanF10, 0x5D, 0x67, 0x71},
-    {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},  // F11, F12
-};
-
-// Modifier bits as xterm encodes them in "1 + bits".
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
-
-uint16_t ExtendedKey(Extended key, int modifiers) {
-  const ScanCodes& s = kScan[key];
-  uint8_t scan = (modifiers & kCtrl)    ? s.ctrl
-                 : (modifiers & kAlt)   ? s.alt
-                 : (modifiers & kShift) ? s.shift
-                                        : s.plain;
-  return static_cast<uint16_t>(scan << 8);
-}
-
-// PC scan codes of the letter keys, 'a' to 'z'.
-constexpr uint8_t kLetterScan[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-
-// The Alt key of `c` typed as ESC c, or 0 for none.
-uint16_t AltKey(uint8_t c, uint8_t erase) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(kLetterScan[c - 'a'] << 8);
-  if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(kLetterScan[c - 'A'] << 8);
-  if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
-  if (c == '0') return 0x8100;
-  if (c == erase || c == 0x08 || c == 0x7F) return ExtendedKey(kScanBackspace);
-  switch (c) {
-    case 0x0D: case 0x0A: return ExtendedKey(kScanEnter);
-    case 0x09: return 0xA500;
-    case '-': return 0x8200;
-    case '=': return 0x8300;
-    case '[': return 0x1A00;
-    case ']': return 0x1B00;
-    case ';': return 0x2700;
-    case '\'': return 0x2800;
-    case '`': return 0x2900;
-    case '\\': return 0x2B00;
-    case ',': return 0x3300;
-    case '.': return 0x3400;
-    case '/': return 0x3500;
-    default: return 0;
-  }
-}
 
 void Push(KeyDecoder& d, uint16_t key) {
   if (key != 0) d.keys.push_back(key);
@@ -107,7 +34,7 @@ void PlainByte(KeyDecoder& d, uint8_t b) {
 }
 
 // The key of "ESC [ code ~" and of rxvt's "ESC [ code ^ / $ / @".
-Extended TildeKey(int code) {
+NamedKey TildeKey(int code) {
   switch (code) {
     case 1: case 7: return kHome;
     case 2: return kInsert;
@@ -127,11 +54,11 @@ Extended TildeKey(int code) {
     case 21: return kF10;
     case 23: return kF11;
     case 24: return kF12;
-    default: return kNone;
+    default: return kNoNamedKey;
   }
 }
 
-Extended LetterKey(uint8_t final_byte) {
+NamedKey LetterKey(uint8_t final_byte) {
   switch (final_byte) {
     case 'A': return kUp;
     case 'B': return kDown;
@@ -143,7 +70,7 @@ Extended LetterKey(uint8_t final_byte) {
     case 'Q': return kF2;
     case 'R': return kF3;
     case 'S': return kF4;
-    default: return kNone;
+    default: return kNoNamedKey;
   }
 }
 
@@ -171,26 +98,26 @@ void CsiKey(KeyDecoder& d, const std::string& params, uint8_t final_byte,
     return;
   }
   if (values.size() >= 2 && values[1] >= 1) modifiers |= values[1] - 1;
-  Extended key = kNone;
+  NamedKey key = kNoNamedKey;
   switch (final_byte) {
     case '~':
-      key = given ? TildeKey(values[0]) : kNone;
+      key = given ? TildeKey(values[0]) : kNoNamedKey;
       break;
     case '^':  // rxvt: with Ctrl
-      modifiers |= kCtrl;
+      modifiers |= kCtrlHeld;
       key = TildeKey(values[0]);
       break;
     case '@':  // rxvt: with Ctrl and Shift
-      modifiers |= kCtrl | kShift;
+      modifiers |= kCtrlHeld | kShiftHeld;
       key = TildeKey(values[0]);
       break;
     case '$':  // rxvt: with Shift
-      modifiers |= kShift;
+      modifiers |= kShiftHeld;
       key = TildeKey(values[0]);
       break;
     case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift and an arrow
       key = LetterKey(static_cast<uint8_t>(final_byte - 'a' + 'A'));
-      modifiers |= kShift;
+      modifiers |= kShiftHeld;
       break;
     case 'Z':
       d.keys.push_back(ExtendedKey(kScanTab));  // Shift-Tab
@@ -199,15 +126,15 @@ void CsiKey(KeyDecoder& d, const std::string& params, uint8_t final_byte,
       key = LetterKey(final_byte);
       break;
   }
-  if (key != kNone) Push(d, ExtendedKey(key, modifiers));
+  if (key != kNoNamedKey) Push(d, NamedKeyCode(key, modifiers));
 }
 
 // A complete SS3 sequence: ESC O, optional modifier digits, final byte.
 void Ss3Key(KeyDecoder& d, int digits, uint8_t final_byte, int modifiers) {
   if (digits >= 1) modifiers |= digits - 1;
   if (final_byte >= 'a' && final_byte <= 'd') {  // rxvt: Ctrl and an arrow
-    Push(d, ExtendedKey(LetterKey(static_cast<uint8_t>(final_byte - 'a' + 'A')),
-                        modifiers | kCtrl));
+    Push(d, NamedKeyCode(LetterKey(static_cast<uint8_t>(final_byte - 'a' + 'A')),
+                        modifiers | kCtrlHeld));
     return;
   }
   if (final_byte == 'M') {
@@ -224,8 +151,8 @@ void Ss3Key(KeyDecoder& d, int digits, uint8_t final_byte, int modifiers) {
     d.keys.push_back('=');
     return;
   }
-  Extended key = LetterKey(final_byte);
-  if (key != kNone) Push(d, ExtendedKey(key, modifiers));
+  NamedKey key = LetterKey(final_byte);
+  if (key != kNoNamedKey) Push(d, NamedKeyCode(key, modifiers));
 }
 
 enum class Parse { kIncomplete, kDone };
@@ -244,7 +171,7 @@ Parse ParseSequence(KeyDecoder& d, const std::string& s, size_t start,
       if (n < 4) return Parse::kIncomplete;
       uint8_t c = static_cast<uint8_t>(s[start + 3]);
       if (c >= 'A' && c <= 'E') {
-        Push(d, ExtendedKey(static_cast<Extended>(kF1 + (c - 'A')), modifiers));
+        Push(d, NamedKeyCode(static_cast<NamedKey>(kF1 + (c - 'A')), modifiers));
       }
       consumed = start + 4;
       return Parse::kDone;
@@ -290,7 +217,7 @@ Parse ParseSequence(KeyDecoder& d, const std::string& s, size_t start,
     if (n < 3) return Parse::kIncomplete;
     char third = s[2];
     if (third == '[' || third == 'O') {
-      return ParseSequence(d, s, 1, modifiers | kAlt, consumed);
+      return ParseSequence(d, s, 1, modifiers | kAltHeld, consumed);
     }
     d.keys.push_back(kKeyEscape);
     consumed = 1;
@@ -303,7 +230,7 @@ Parse ParseSequence(KeyDecoder& d, const std::string& s, size_t start,
     consumed = start + 1;
     return Parse::kDone;
   }
-  Push(d, AltKey(second, d.erase));
+  Push(d, AltKeyCode(second, d.erase));
   consumed = start + 2;
   return Parse::kDone;
 }
@@ -361,7 +288,7 @@ void DecodeTimeout(KeyDecoder& decoder) {
     decoder.keys.push_back(kKeyEscape);
   } else if (p.size() == 2) {
     // ESC [ or ESC O with nothing after it: Alt-[ or Alt-O.
-    Push(decoder, AltKey(static_cast<uint8_t>(p[1]), decoder.erase));
+    Push(decoder, AltKeyCode(static_cast<uint8_t>(p[1]), decoder.erase));
   }
   p.clear();
 }

@@ -11,7 +11,7 @@ namespace pc {
 
 namespace detail {
 InterruptHandler vectors[256];
-volatile sig_atomic_t break_noted = 0;
+std::atomic<int> break_noted{0};
 }  // namespace detail
 
 namespace {

@@ -11,7 +11,7 @@
 // report "nothing waiting" with the zero flag set.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/machine.h"
@@ -44,7 +44,10 @@ bool BreakNoted();
 // every string written. Everything else goes through the functions.
 namespace detail {
 extern InterruptHandler vectors[256];
-extern volatile sig_atomic_t break_noted;
+// Set by a signal handler on POSIX and by the console's break thread on
+// Windows: a lock-free atomic is safe for both.
+extern std::atomic<int> break_noted;
+static_assert(std::atomic<int>::is_always_lock_free);
 void DeliverNotedBreak();
 }  // namespace detail
 
@@ -52,7 +55,9 @@ void DeliverNotedBreak();
 // without a handler returns the registers unchanged. Before the service
 // runs, a Ctrl-Break that the machine has noted is delivered to vector 1Bh.
 inline Flags Interrupt(uint8_t number, reg& registers) {
-  if (detail::break_noted && number != 0x1B) detail::DeliverNotedBreak();
+  if (detail::break_noted.load(std::memory_order_relaxed) && number != 0x1B) {
+    detail::DeliverNotedBreak();
+  }
   Flags flags;
   if (InterruptHandler handler = detail::vectors[number]) {
     handler(registers, flags);

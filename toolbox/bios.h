@@ -40,9 +40,10 @@ struct DirEntry {
   bool directory = false;  // only when the search asked for directories
 };
 
-// The transfer area: the published 43-byte block, with room for host file
-// names of up to 255 bytes after the name offset.
-constexpr size_t kTransferAreaSize = pc::kAreaNameOffset + 256 + 2;
+// The transfer area: the published 43-byte block, with room for the longest
+// host file name after the name offset.
+constexpr size_t kTransferAreaSize =
+    pc::kAreaNameOffset + pc::kLongestHostName + 2;
 
 DirEntry DecodeEntry(const uint8_t* area);
 

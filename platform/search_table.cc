@@ -1,0 +1,72 @@
+// Search state in the transfer area's reserved bytes.
+#include "platform/search_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr size_t kIdOffset = 0;      // search id, in the reserved bytes
+constexpr size_t kMagicOffset = 4;   // marks an area that this layer wrote
+constexpr uint32_t kMagic = 0x48535243;
+constexpr size_t kMaxSearches = 8;  // abandoned searches kept at most
+
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t Get32(const uint8_t* p) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// Writes the entry at search.next into the area and advances.
+int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
+  while (search.next < search.files.size()) {
+    const FoundFile& f = search.files[search.next++];
+    if (!WriteFoundFile(area, area_size, f)) continue;  // cannot fit
+    std::memset(area, 0, kAreaReservedBytes);
+    Put32(area + kIdOffset, id);
+    Put32(area + kMagicOffset, kMagic);
+    return kDosOk;
+  }
+  return kDosNoMoreFiles;
+}
+
+}  // namespace
+
+int StartSearch(SearchTable& table, std::vector<FoundFile> files,
+                uint8_t* area, size_t area_size) {
+  if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
+  HostSearch search;
+  search.files = std::move(files);
+  std::sort(search.files.begin(), search.files.end(),
+            [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+  while (table.searches.size() >= kMaxSearches) {
+    table.searches.erase(table.searches.begin());
+  }
+  uint32_t id = table.next_id++;
+  if (table.next_id == 0) table.next_id = 1;
+  int result = Yield(id, search, area, area_size);
+  if (result == kDosOk) table.searches[id] = std::move(search);
+  return result;
+}
+
+int ContinueSearch(SearchTable& table, uint8_t* area, size_t area_size) {
+  if (area_size < kAreaNameOffset + 2 || Get32(area + kMagicOffset) != kMagic) {
+    return kDosNoMoreFiles;
+  }
+  uint32_t id = Get32(area + kIdOffset);
+  auto it = table.searches.find(id);
+  if (it == table.searches.end()) return kDosNoMoreFiles;
+  int result = Yield(id, it->second, area, area_size);
+  if (result != kDosOk) table.searches.erase(it);
+  return result;
+}
+
+}  // namespace pc

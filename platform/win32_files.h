@@ -1,0 +1,53 @@
+// The Windows file system as DOS sees it: the find-first / find-next
+// directory search over one directory, and read-only file handles. Names
+// travel as UTF-8 and reach Windows as UTF-16.
+//
+// The path-level calls (Win32OpenFile, Win32ReadFile, Win32CloseFile) keep
+// no state of their own and may be called from any thread; the DOS handle
+// table and the searches above them belong to the program's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/search_table.h"
+
+namespace pc {
+
+// Opens a regular file for reading. Returns a DOS error number; `file` is
+// the Win32 handle on success.
+int Win32OpenFile(const std::string& path, void*& file);
+// Reads up to `size` bytes, fewer only at the end of the file. On a device
+// error the file position is set back, so that a retry reads the same bytes.
+int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got);
+void Win32CloseFile(void* file);
+
+// The DOS error number of a Win32 error code: device errors become
+// kDosIoError, for the critical-error handler.
+int DosErrorOf(unsigned long win32_error);
+
+struct Win32Files {
+  SearchTable searches;
+  std::map<uint16_t, void*> handles;  // DOS handle to Win32 handle
+};
+
+// Lists the normal files of the mask's directory that match its file part
+// and writes the first into `area`. The directory part is everything up to
+// the last '\', '/' or the ':' of a drive; the file part is matched by the
+// program's own wildcard, not by Windows, whose short names would let
+// "*.pas" match "x.pascal". Returns a DOS error number: kDosNoMoreFiles when
+// nothing matches, kDosPathNotFound when the directory cannot be read.
+int Win32FindFirst(Win32Files& files, const std::string& mask,
+                   uint16_t attributes, uint8_t* area, size_t area_size);
+int Win32FindNext(Win32Files& files, uint8_t* area, size_t area_size);
+
+int Win32OpenForReading(Win32Files& files, const std::string& path,
+                        uint16_t& handle);
+int Win32ReadHandle(Win32Files& files, uint16_t handle, uint8_t* buffer,
+                    size_t size, size_t& got);
+int Win32CloseHandle(Win32Files& files, uint16_t handle);
+void Win32CloseAll(Win32Files& files);
+
+}  // namespace pc
