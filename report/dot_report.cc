@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "report/usage_store.h"
 #include "report/utf8_text.h"
 #include "runtime/console.h"
@@ -29,7 +30,7 @@ void AppendLabel(std::string& out, std::string_view text) {
     } else if (!c.utf8.empty()) {
       out += c.utf8;
     } else {
-      AppendUtf8(out, c.code_point);
+      pc::AppendUtf8(out, c.code_point);
     }
   }
   out += '"';
