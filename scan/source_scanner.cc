@@ -122,8 +122,7 @@ size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
       [&](uint8_t other) { return other != kind; });
 }
 
-TokenFinder IndexedFinder(TokenList tokens) {
-  uint8_t* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
+void TokenKinds(TokenList tokens, uint8_t* kinds) {
   for (size_t at = 0; at < tokens.size(); ++at) {
     std::string_view token = tokens[at];
     // Most tokens are single bytes or longer than six; only a few lengths
@@ -133,7 +132,6 @@ TokenFinder IndexedFinder(TokenList tokens) {
                     : (token.size() < 4 || token.size() > 6 ? kOther
                                                             : KindOf(token));
   }
-  return TokenFinder{tokens, kinds};
 }
 
 size_t TokenFinder::Search(Closer closer, size_t from) const {
@@ -151,12 +149,13 @@ size_t TokenFinder::Search(Closer closer, size_t from) const {
   return at;
 }
 
-void ScanSource(std::string_view file_name, TokenList tokens) {
-  if (tokens.empty()) return;
-  WorkScope scope;
-  TokenFinder finder = IndexedFinder(tokens);
+namespace {
+
+// Walks the tokens past comments, string literals, I/O switches and
+// conditional regions, recording includes and uses clauses.
+void Walk(std::string_view file_name, const TokenFinder& finder) {
   const uint8_t* kinds = finder.kinds;
-  size_t count = tokens.size();
+  size_t count = finder.tokens.size();
   auto kind = [&](size_t at) { return KindAt(kinds, count, at); };
   size_t at = 0;
   while (at < count) {
@@ -228,4 +227,24 @@ void ScanSource(std::string_view file_name, TokenList tokens) {
         break;
     }
   }
+}
+
+}  // namespace
+
+void ScanSource(std::string_view file_name, TokenList tokens) {
+  if (tokens.empty()) return;
+  WorkScope scope;
+  auto* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
+  TokenKinds(tokens, kinds);
+  Walk(file_name, TokenFinder{tokens, kinds});
+}
+
+void ScanKindedSource(std::string_view file_name, TokenList tokens,
+                      const uint8_t* kinds) {
+  if (tokens.empty()) return;
+  WorkScope scope;
+  // The room the kinds take in the working area when the scan works them
+  // out itself, so that the memory the scan uses comes out the same.
+  WorkAllocate(tokens.size(), 1);
+  Walk(file_name, TokenFinder{tokens, kinds});
 }

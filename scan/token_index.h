@@ -83,6 +83,5 @@ struct TokenFinder {
   size_t Search(Closer closer, size_t from) const;
 };
 
-// The finder for a whole file's tokens, with their kinds in the working
-// area.
-TokenFinder IndexedFinder(TokenList tokens);
+// The kind of every token, into `kinds` (one byte a token).
+void TokenKinds(TokenList tokens, uint8_t* kinds);

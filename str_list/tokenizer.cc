@@ -144,21 +144,11 @@ void UpperCaseInPlace(char* text, size_t length) {
   }
 }
 
-// One pass, front to back. A text holds at most one token per byte, so room
-// for that many (or for as many as the free working memory holds) is taken
-// at once from the top of the working area; the part the tokens do not fill
-// is given back at the end, so the list takes exactly its own size, and
-// only a list that really does not fit runs out of memory.
-TokenList Tokenize(std::string_view source_text) {
-  std::string_view text = UpToNul(source_text);
-  size_t room = std::min(text.size() + 1,
-                         (WorkFree() > alignof(std::string_view)
-                              ? WorkFree() - alignof(std::string_view)
-                              : 0) /
-                             sizeof(std::string_view));
-  auto* list = static_cast<std::string_view*>(WorkAllocate(
-      room * sizeof(std::string_view), alignof(std::string_view)));
-  size_t count = 0;
+namespace {
+
+// Cuts `text` into its Tokens, front to back, handing each to `take`.
+template <typename Take>
+void CutTokens(std::string_view text, Take take) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   const char* p = begin;
@@ -180,9 +170,43 @@ TokenList Tokenize(std::string_view source_text) {
         while (p < end && kContinuesIdentifier[static_cast<uint8_t>(*p)]) ++p;
         break;
     }
-    if (count == room) RaiseError(kErrorWorkMemory);
-    list[count++] = std::string_view(start, static_cast<size_t>(p - start));
+    take(std::string_view(start, static_cast<size_t>(p - start)));
   }
+}
+
+}  // namespace
+
+size_t TokenRoom(size_t text_length) {
+  size_t free = WorkFree();
+  size_t usable = free > alignof(std::string_view)
+                      ? free - alignof(std::string_view)
+                      : 0;
+  return std::min(text_length + 1, usable / sizeof(std::string_view));
+}
+
+// One pass, front to back. A text holds at most one token per byte, so room
+// for that many (or for as many as the free working memory holds) is taken
+// at once from the top of the working area; the part the tokens do not fill
+// is given back at the end, so the list takes exactly its own size, and
+// only a list that really does not fit runs out of memory.
+TokenList Tokenize(std::string_view source_text) {
+  std::string_view text = UpToNul(source_text);
+  size_t room = TokenRoom(text.size());
+  auto* list = static_cast<std::string_view*>(WorkAllocate(
+      room * sizeof(std::string_view), alignof(std::string_view)));
+  size_t count = 0;
+  CutTokens(text, [&](std::string_view token) {
+    if (count == room) RaiseError(kErrorWorkMemory);
+    list[count++] = token;
+  });
   WorkRelease(WorkMark() - (room - count) * sizeof(std::string_view));
   return TokenList(list, count);
+}
+
+void TokenizeInto(std::string_view text,
+                  std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  CutTokens(UpToNul(text), [&](std::string_view token) {
+    tokens.push_back(token);
+  });
 }
