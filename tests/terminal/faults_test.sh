@@ -42,6 +42,12 @@ check "full device: no completion" bash -c "! grep -q 'Report Completed' '$WORK/
 (cd "$big" && setsid "$PROGRAM" '*.PAS' </dev/null 2>"$WORK/err" | head -c 100 >/dev/null; echo "${PIPESTATUS[0]}" > "$WORK/pipe.rc")
 check "closed pipe: status 209" is "$(cat "$WORK/pipe.rc")" 209
 
+# Standard output closed: its writes fail as on a full device, however long
+# the report (no descriptor of the program's own stands in for it).
+(cd "$big" && timeout 10 setsid "$PROGRAM" '*.PAS' <&- >&- 2>"$WORK/err")
+check "closed stdout: status 209" is "$?" 209
+check "closed stdout: diagnostic" err_has "run-time error 2001"
+
 # A file that vanished or cannot be read: 1027 after its progress entry.
 perm=$WORK/perm
 mkdir -p "$perm"

@@ -42,6 +42,17 @@ check "ctrl-c at the prompt ends" wait_done
 check "status 0 after ctrl-c" status_is 0
 check "terminal state kept after ctrl-c" same_terminal_state
 
+# Started with standard input and standard error closed: both are
+# /dev/null, and the program's own descriptors lie above them.
+start_pane 80 25
+run_in_pane "$PROGRAM <&- 2>&-"
+wait_for_text "File Mask to Scan:" 5
+pid=$(pgrep -f "^$PROGRAM\$")
+check "closed stdin is /dev/null" [ "$(readlink "/proc/$pid/fd/0")" = /dev/null ]
+check "closed stderr is /dev/null" [ "$(readlink "/proc/$pid/fd/2")" = /dev/null ]
+keys Escape
+check "closed descriptors: run ends" wait_done
+
 # Typing at the prompt: X, Y, Left, Z and Enter scan "XZY".
 start_pane 80 25
 run_in_pane "$PROGRAM"
