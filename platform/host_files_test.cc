@@ -114,6 +114,17 @@ TEST_F(HostFilesTest, MaskDirectoryPart) {
   EXPECT_EQ(MaskDirectory("src/*.pas"), "src/");
   EXPECT_EQ(MaskDirectory("src\\sub\\*.pas"), "src/sub/");
   EXPECT_EQ(MaskDirectory("/*.pas"), "/");
+  EXPECT_EQ(MaskDirectory("C:*.pas"), ".");
+}
+
+TEST_F(HostFilesTest, AColonIsPartOfTheName) {
+  File("12:30.PAS", "x");
+  File("C:A.PAS", "yz");
+  EXPECT_EQ(Search(dir_ + "/12:*.PAS"), (Found{{"12:30.PAS", 1}}));
+  EXPECT_EQ(Search(dir_ + "/C:*.PAS"), (Found{{"C:A.PAS", 2}}));
+  uint16_t handle = 0;
+  ASSERT_EQ(HostOpenForReading(files_, dir_ + "/12:30.PAS", handle), kDosOk);
+  EXPECT_EQ(HostCloseHandle(files_, handle), kDosOk);
 }
 
 TEST_F(HostFilesTest, OpenReadAndClose) {

@@ -22,7 +22,8 @@ TEST(MaskDirectory, PrefixUpToTheLastSeparator) {
   struct {
     const char* mask;
     const char* directory;
-  } cases[] = {{"*.PAS", ""},           {"C:*.PAS", "C:"},
+  } cases[] = {{"*.PAS", ""},           {"C:*.PAS", ""},
+               {"12:*.PAS", ""},
                {"C:\\SRC\\*.PAS", "C:\\SRC\\"}, {"..\\LIB\\*.*", "..\\LIB\\"},
                {"src/*.pas", "src/"},   {"/abs/dir/x?.pp", "/abs/dir/"},
                {"a\\b/c:d/*.x", "a\\b/c:d/"}};
