@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "platform/wildcard.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr size_t kIdOffset = 0;      // search id, in the reserved bytes
 constexpr size_t kMagicOffset = 4;   // marks an area that this layer wrote
 constexpr uint32_t kMagic = 0x48535243;
-constexpr size_t kMaxSearches = 8;  // abandoned searches kept at most
+constexpr size_t kMaxSearches = 8;  // searches kept at most, ended ones too
 
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -47,6 +48,28 @@ void PackTime(time_t when, uint16_t& time, uint16_t& date) {
 std::string HostPath(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
+}
+
+// The host path of a path the program built: the directory part of a
+// search, the latest first, followed by a name it handed out, keeps the
+// name as it is; anything else is a DOS path.
+std::string OpenPath(const HostFiles& files, const std::string& path) {
+  for (auto it = files.searches.rbegin(); it != files.searches.rend(); ++it) {
+    const HostSearch& search = it->second;
+    if (path.size() <= search.prefix.size() ||
+        path.compare(0, search.prefix.size(), search.prefix) != 0) {
+      continue;
+    }
+    std::string_view name = std::string_view(path).substr(search.prefix.size());
+    auto handed_out = search.files.begin() + static_cast<long>(search.next);
+    auto found = std::lower_bound(
+        search.files.begin(), handed_out, name,
+        [](const FoundFile& f, std::string_view n) { return f.name < n; });
+    if (found != handed_out && found->name == name) {
+      return HostPath(search.prefix) + found->name;
+    }
+  }
+  return HostPath(path);
 }
 
 // Writes the entry at search.next into the area and advances.
@@ -81,6 +104,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
     return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
   }
   HostSearch search;
+  search.prefix = mask.substr(0, MaskNameStart(mask));
   int dir_fd = dirfd(dir);
   while (struct dirent* e = readdir(dir)) {
     const char* name = e->d_name;
@@ -114,14 +138,12 @@ int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
   uint32_t id = Get32(area + kIdOffset);
   auto it = files.searches.find(id);
   if (it == files.searches.end()) return kDosNoMoreFiles;
-  int result = Yield(id, it->second, area, area_size);
-  if (result != kDosOk) files.searches.erase(it);
-  return result;
+  return Yield(id, it->second, area, area_size);
 }
 
 int HostOpenForReading(HostFiles& files, const std::string& path,
                        uint16_t& handle) {
-  std::string host = HostPath(path);
+  std::string host = OpenPath(files, path);
   int fd;
   do {
     fd = open(host.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

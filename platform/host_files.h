@@ -13,12 +13,17 @@
 namespace pc {
 
 struct HostSearch {
+  // The mask's directory part as the program wrote it, separator included:
+  // a path that the program builds from it and a name of this search.
+  std::string prefix;
   std::vector<FoundFile> files;  // sorted by the bytes of their names
-  size_t next = 0;
+  size_t next = 0;               // files before it have been handed out
 };
 
 struct HostFiles {
-  std::map<uint32_t, HostSearch> searches;  // by the id kept in the area
+  // By the id kept in the area; ended searches stay (a few at most) for
+  // the opens of the names they handed out.
+  std::map<uint32_t, HostSearch> searches;
   uint32_t next_search_id = 1;
   std::map<uint16_t, int> handles;  // DOS handle to file descriptor
 };
@@ -32,6 +37,9 @@ int HostFindFirst(HostFiles& files, const std::string& mask, uint8_t* area,
 // The next match of the search whose id `area` holds.
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size);
 
+// Opens `path` read-only. A path made of a search's directory part and a
+// name that search handed out names that file: the name is taken as it is
+// on disk, a '\\' in it included. In any other path '\\' is '/'.
 int HostOpenForReading(HostFiles& files, const std::string& path,
                        uint16_t& handle);
 int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,

@@ -143,6 +143,30 @@ TEST_F(HostFilesTest, OpenReadAndClose) {
             kDosInvalidHandle);
 }
 
+TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
+  File("x\\y.PAS", "name");
+  ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
+  File("x/y.PAS", "path");
+  auto read = [&](const std::string& path) {
+    uint16_t handle = 0;
+    if (HostOpenForReading(files_, path, handle) != kDosOk) return std::string("-");
+    uint8_t buffer[16];
+    size_t got = 0;
+    HostReadHandle(files_, handle, buffer, sizeof buffer, got);
+    HostCloseHandle(files_, handle);
+    return std::string(reinterpret_cast<char*>(buffer), got);
+  };
+  // The mask's own '\\' separates; the name found keeps its '\\'.
+  std::string prefix = dir_ + "\\";
+  EXPECT_EQ(Search(prefix + "*.PAS"), (Found{{"x\\y.PAS", 4}}));
+  EXPECT_EQ(read(prefix + "x\\y.PAS"), "name");
+  // A path that no search handed out is a DOS path.
+  EXPECT_EQ(read(prefix + "x\\Y.PAS"), "-");
+  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+  EXPECT_EQ(Search(dir_ + "/x\\*.PAS"), (Found{{"y.PAS", 4}}));
+  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+}
+
 TEST_F(HostFilesTest, OpenFailures) {
   uint16_t handle = 0;
   EXPECT_EQ(HostOpenForReading(files_, dir_ + "/none.pas", handle),

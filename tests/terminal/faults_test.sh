@@ -96,6 +96,23 @@ run "$long" '*.pas'
 check "255-byte name: status 0" is "$rc" 0
 check "255-byte name: recorded whole" grep -q "^ \{22\}$name "$'\r'"\$" "$WORK/out"
 
+# Names with '\' or ':' are read under their own names; in the mask '\' is
+# a separator and ':' a character.
+odd=$WORK/odd
+mkdir -p "$odd/x"
+printf 'uses Backslash;\n' > "$odd/x\y.PAS"
+printf 'uses Colon;\n' > "$odd/12:30.PAS"
+printf 'uses Other;\n' > "$odd/x/y.PAS"
+run "$odd" '*.PAS'
+check "odd names: status 0" is "$rc" 0
+check "odd names: backslash name read" grep -q 'BACKSLASH    used by: x\\y.PAS' "$WORK/out"
+check "odd names: colon name read" grep -q 'COLON        used by: 12:30.PAS' "$WORK/out"
+run "$odd" '12:*.PAS'
+check "colon in the mask: status 0" is "$rc" 0
+check "colon in the mask: matched" grep -q 'COLON        used by: 12:30.PAS' "$WORK/out"
+run "$WORK" 'odd\x\*.PAS'
+check "backslash separators: the subdirectory's file" grep -q 'OTHER        used by: y.PAS' "$WORK/out"
+
 # A mask with a directory part works from any current directory.
 run / "$special/*.pas"
 check "directory part from elsewhere" grep -q 'REAL         used by: R.PAS S.PAS' "$WORK/out"
