@@ -175,6 +175,32 @@ TEST(Driver, BreakDuringTheScanIsErrorZero) {
   EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
 }
 
+TEST(Driver, BreakWhileAFileIsReadEndsTheScanAfterTheRead) {
+  TestPc pc;
+  pc.machine.command_line = "*.PAS";
+  pc.AddFile("A.PAS", "uses X;");
+  pc.AddFile("B.PAS", "uses Y;");
+  pc.machine.files["A.PAS"].break_in_read = true;
+  EXPECT_EQ(pc.Run(), 1);
+  std::string screen = ScreenOf(pc);
+  std::string tail = "Reading A.PAS               7 bytes\nERROR: 0\nTerminated.";
+  EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
+}
+
+TEST(Driver, BreakAtTheDeviceErrorPromptEndsTheScanAfterTheAnswer) {
+  TestPc pc;
+  pc.machine.command_line = "*.PAS";
+  pc.AddFile("A.PAS", "uses X;");
+  pc.machine.files["A.PAS"].read_errors = 1;
+  pc.machine.timed_keys.emplace(1 << 30, kBreak);
+  pc.machine.timed_keys.emplace(1 << 30, 'r');
+  EXPECT_EQ(pc.Run(), 1);
+  std::string screen = ScreenOf(pc);
+  std::string tail = "(r/c/i): r\n\nERROR: 0\nTerminated.";
+  EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << screen;
+  EXPECT_EQ(pc.machine.bells, 0);  // a break is no wrong answer
+}
+
 TEST(Driver, BreakAtThePromptEndsSilentlyWithStatusZero) {
   TestPc pc;
   pc.machine.keys = {'A', kBreak};

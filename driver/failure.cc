@@ -224,7 +224,10 @@ void CriticalErrorHandler(reg& r, pc::Flags&) {
   uint8_t answer = pc::kCriticalFail;
   for (;;) {
     uint16_t key = TakeKey();
-    if (key == 0 && !HasKeyboard()) break;
+    if (key == 0) {
+      if (!HasKeyboard()) break;
+      continue;  // a break: it is kept for after the answer
+    }
     char c = static_cast<char>(key & 0xFF);
     if (c == 'r' || c == 'R') {
       answer = pc::kCriticalRetry;

@@ -235,6 +235,10 @@ int ScriptedMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
   auto it = open_.find(handle);
   if (it == open_.end()) return kDosInvalidHandle;
   ScriptedFile& f = files[it->second.path];
+  if (f.break_in_read) {
+    f.break_in_read = false;
+    NoteBreak();
+  }
   if (f.read_errors > 0) {
     --f.read_errors;
     return kDosIoError;

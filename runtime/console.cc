@@ -266,21 +266,26 @@ bool BiosKeyWaiting() {
   return !flags.zero;
 }
 
+// Acts on the BreakRequest unless break handling is off: then it waits
+// for the first poll after handling is on again.
+void ActOnPendingBreak() {
+  if (break_request && break_handling) ActOnBreak();
+}
+
 void Pause() {
   ShowHardwareCursor();
   BiosReadKey();  // the key that resumes is discarded
   HideHardwareCursor();
-  if (break_request) ActOnBreak();
+  ActOnPendingBreak();
 }
 
-void BreakHandler(reg&, pc::Flags&) {
-  if (break_handling) break_request = true;
-}
+// A break is never lost: one that comes while handling is off (a file
+// being read, a device error being asked about) is kept for later.
+void BreakHandler(reg&, pc::Flags&) { break_request = true; }
 
 void ControlCHandler(reg&, pc::Flags&) {
-  if (!break_handling) return;
   break_request = true;
-  ActOnBreak();
+  ActOnPendingBreak();
 }
 
 }  // namespace
@@ -386,7 +391,7 @@ namespace {
 [[gnu::noinline]] void TakeWaitingKeys() {
   do {
     uint16_t key = BiosReadKey();
-    if (break_request) ActOnBreak();
+    ActOnPendingBreak();
     uint8_t ch = static_cast<uint8_t>(key & 0xFF);
     uint8_t scan = static_cast<uint8_t>(key >> 8);
     if (key == 0) continue;  // the mark a break leaves in the buffer
@@ -409,7 +414,7 @@ namespace {
 }  // namespace
 
 bool PollKeyboard() {
-  if (break_request) ActOnBreak();
+  ActOnPendingBreak();
   if (!line_input && BiosKeyWaiting()) TakeWaitingKeys();
   return ring_tail != ring_head;
 }

@@ -57,7 +57,8 @@ bool HasKeyboard();
 // a pasted line longer than the TypeAheadRing keeps its Enter.
 void SetLineInput(bool active);
 // Break handling is off while a file is read whole and while a device
-// error is asked about.
+// error is asked about; a break that comes meanwhile is kept and acted on
+// at the first poll after handling is on again.
 void SetBreakHandling(bool enabled);
 bool BreakHandlingEnabled();
 bool BreakRequested();

@@ -250,13 +250,19 @@ TEST(Break, DuringAPauseEndsThePauseAndIsActedOnAtOnce) {
   EXPECT_EQ(error->code, kErrorBreak);
 }
 
-TEST(Break, IgnoredWhileBreakHandlingIsOff) {
+TEST(Break, KeptWhileBreakHandlingIsOffAndActedOnWhenItIsOnAgain) {
   TestPc pc;
   SetBreakHandling(false);
   pc.machine.break_at_idle = pc.machine.idle_calls + 1;
-  auto error = ErrorGuard([] { KeyPressed(); });
+  auto error = ErrorGuard([] {
+    KeyPressed();
+    WriteString("more");
+  });
   EXPECT_FALSE(error);
   SetBreakHandling(true);
+  error = ErrorGuard([] { KeyPressed(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, kErrorBreak);
 }
 
 TEST(RetraceSync, TakesEffectOnlyOnAColourGraphicsAdapter) {

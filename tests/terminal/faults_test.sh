@@ -48,6 +48,34 @@ check "closed pipe: status 209" is "$(cat "$WORK/pipe.rc")" 209
 check "closed stdout: status 209" is "$?" 209
 check "closed stdout: diagnostic" err_has "run-time error 2001"
 
+# SIGINT (Ctrl-C) during the scan ends it with "ERROR: 0" and status 1, also
+# when it comes while a file is being read: here reading is most of the
+# work (each file is one long comment), and ten breaks come at random
+# moments of the scan.
+reads=$WORK/reads
+mkdir -p "$reads"
+head -c 62000 /dev/zero | tr '\0' 'a' | fold -w 78 > "$WORK/padding"
+(cd "$reads" && for i in $(seq 1 1000); do
+  { printf 'uses U%d; {' "$i"; cat "$WORK/padding"; printf '}\n'; } > "f$i.pas"
+done)
+statuses=""
+for i in $(seq 1 10); do
+  (cd "$reads" && exec setsid "$PROGRAM" '*.pas' </dev/null >"$WORK/out" 2>"$WORK/err") &
+  pid=$!
+  for ((t = 0; t < 500; t++)); do
+    grep -q "Please Wait" "$WORK/err" 2>/dev/null && break
+    sleep 0.01
+  done
+  sleep "0.0$((RANDOM % 5))"
+  kill -INT "$pid"
+  wait "$pid"
+  rc=$?
+  grep -q "ERROR: 0" "$WORK/err" || rc="$rc(no ERROR: 0)"
+  statuses="$statuses $rc"
+done
+check "ten breaks during the scan: status 1 each (got$statuses)" is "$statuses" "$(printf ' 1%.0s' $(seq 1 10))"
+rm -rf "$reads"
+
 # A file that vanished or cannot be read: 1027 after its progress entry.
 perm=$WORK/perm
 mkdir -p "$perm"
