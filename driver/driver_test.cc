@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "driver/failure.h"
 #include "platform/pc_keys.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
@@ -297,15 +298,21 @@ TEST(Driver, DeviceErrorOnWriteIsPutToTheUser) {
 }
 
 TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
+  // Looked for in the current directory, then in the installed data
+  // directory, then beside the program.
   struct Case {
     const char* here;
-    const char* installed;
+    const char* shared;
+    const char* beside;
     const char* message;
   } cases[] = {
-      {"2001 Disk full or pipe closed\r\n", nullptr, "Message: Disk full or pipe closed"},
-      {nullptr, "1 x\n2001\tWrite failed\n", "Message: Write failed"},
-      {"20011 Not this one\n", nullptr, "Message: No error messages"},
-      {nullptr, nullptr, "Message: No error messages"},
+      {"2001 Disk full or pipe closed\r\n", "2001 Shared\n", nullptr,
+       "Message: Disk full or pipe closed"},
+      {nullptr, "1 x\n2001\tWrite failed\n", "2001 Beside\n",
+       "Message: Write failed"},
+      {nullptr, nullptr, "2001 Beside\n", "Message: Beside"},
+      {"20011 Not this one\n", nullptr, nullptr, "Message: No error messages"},
+      {nullptr, nullptr, nullptr, "Message: No error messages"},
   };
   for (const Case& c : cases) {
     TestPc pc;
@@ -313,7 +320,12 @@ TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
     pc.machine.program_directory = "/opt/bin/";
     pc.AddFile("A.PAS", "uses X;");
     if (c.here) pc.AddFile("unitxref.msg", c.here);
-    if (c.installed) pc.AddFile("/opt/bin/unitxref.msg", c.installed);
+    if (c.shared) {
+      pc.AddFile("/opt/bin/" + std::string(kMessageDirectoryFromProgram) +
+                     "unitxref.msg",
+                 c.shared);
+    }
+    if (c.beside) pc.AddFile("/opt/bin/unitxref.msg", c.beside);
     pc.machine.stdout_capacity = 0;
     pc.machine.keys = {' '};
     EXPECT_EQ(pc.Run(), 209);

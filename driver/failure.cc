@@ -114,13 +114,19 @@ void ReportError(ErrorCode code) {
 
 std::string ErrorMessageText(ErrorCode code) {
   std::string content;
-  std::string here(kMessageFileName);
-  if (!ReadSmallFile(here, content, kMessageFileLimit)) {
-    std::string installed =
-        pc::TheMachine().ProgramDirectory() + std::string(kMessageFileName);
-    if (!ReadSmallFile(installed, content, kMessageFileLimit)) return "";
+  std::string program = pc::TheMachine().ProgramDirectory();
+  std::string places[] = {
+      std::string(kMessageFileName),
+      program + std::string(kMessageDirectoryFromProgram) +
+          std::string(kMessageFileName),
+      program + std::string(kMessageFileName),
+  };
+  for (const std::string& path : places) {
+    if (ReadSmallFile(path, content, kMessageFileLimit)) {
+      return FindMessage(content, code);
+    }
   }
-  return FindMessage(content, code);
+  return "";
 }
 
 void FatalDiagnostic(ErrorCode code, std::source_location where) {

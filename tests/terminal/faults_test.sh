@@ -2,9 +2,12 @@
 # Real accidents without a terminal: standard output that cannot be written,
 # files that cannot be read, huge directories and long names, non-regular
 # files that match the mask.
-# Usage: faults_test.sh PROGRAM
+# Usage: faults_test.sh PROGRAM [BUILD_DIR CMAKE] (with the build tree, its
+# installation is checked too)
 set -u
 PROGRAM=$1
+BUILD=${2:-}
+CMAKE=${3:-cmake}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 . "$(dirname "$0")/check.sh"
@@ -159,6 +162,20 @@ chmod 000 "$limits/B.PAS"
 printf 'uses Small;\n' > "$limits/C.PAS"
 run "$limits" '*.PAS'
 check "65,536 bytes skipped" bash -c "! grep -q 'B.PAS' '$WORK/err' && grep -q 'SMALL' '$WORK/out'"
+
+# The installed layout: the program, stripped, in bin/, the message file in
+# share/unitxref/ and none beside the program; the program finds it there.
+if [ -n "$BUILD" ]; then
+  inst=$WORK/inst
+  "$CMAKE" --install "$BUILD" --prefix "$inst" --strip >/dev/null
+  check "install: the program" [ -x "$inst/bin/unitxref" ]
+  check "install: no message file in bin/" [ ! -e "$inst/bin/unitxref.msg" ]
+  check "install: the message file" [ -f "$inst/share/unitxref/unitxref.msg" ]
+  check "install: the manual page" [ -f "$inst/share/man/man1/unitxref.1" ]
+  check "install: stripped" bash -c "nm '$inst/bin/unitxref' 2>&1 | grep -q 'no symbols'"
+  (cd "$WORK" && setsid "$inst/bin/unitxref" "$big/*.PAS" </dev/null >/dev/full 2>"$WORK/err")
+  check "installed: the message from share/unitxref/" err_has "Message: Write to standard output failed"
+fi
 
 # The bundled examples, checked by hand: the same report whatever the case
 # of the mask.
