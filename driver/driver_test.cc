@@ -202,14 +202,14 @@ TEST(Driver, BreakAtTheDeviceErrorPromptEndsTheScanAfterTheAnswer) {
   EXPECT_EQ(pc.machine.bells, 0);  // a break is no wrong answer
 }
 
-TEST(Driver, BreakAtThePromptEndsSilentlyWithStatusZero) {
+TEST(Driver, BreakAtThePromptEndsSilentlyAsInterrupted) {
   TestPc pc;
   pc.machine.keys = {'A', kBreak};
-  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(pc.Run(), pc::kStatusEndedByBreak);
   EXPECT_EQ(ScreenOf(pc).find("Terminated."), std::string::npos);
 }
 
-TEST(Driver, BreakDuringTheReportEndsSilentlyWithStatusZero) {
+TEST(Driver, BreakDuringTheReportEndsSilentlyAsInterrupted) {
   auto setup = [](TestPc& pc) {
     pc.machine.command_line = "*.PAS";
     std::string clause = "uses U0";
@@ -224,7 +224,7 @@ TEST(Driver, BreakDuringTheReportEndsSilentlyWithStatusZero) {
   TestPc pc;
   setup(pc);
   pc.machine.break_at_idle = total - 30;  // within the report's polls
-  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(pc.Run(), pc::kStatusEndedByBreak);
   EXPECT_EQ(ScreenOf(pc).find("Report Completed."), std::string::npos);
   EXPECT_EQ(ScreenOf(pc).find("Terminated."), std::string::npos);
   EXPECT_NE(pc.machine.stdout_bytes.find("U0 "), std::string::npos);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -365,6 +366,13 @@ void HostMachine::Exit(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(status);
+}
+
+void HostMachine::EndByBreak() {
+  Finish();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  EndBySignal(SIGINT);
 }
 
 }  // namespace pc

@@ -59,6 +59,7 @@ class HostMachine final : public Machine {
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
   [[noreturn]] void Exit(int status) override;
+  [[noreturn]] void EndByBreak() override;
 
  private:
   using Clock = std::chrono::steady_clock;

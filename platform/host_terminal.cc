@@ -176,6 +176,16 @@ void RestoreTerminal() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+void EndBySignal(int signal_number) {
+  Handle(signal_number, SIG_DFL, 0);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // should the signal not end the process
+}
+
 void NoteCursorHidden(bool hidden) { g_cursor_hidden = hidden ? 1 : 0; }
 
 int WriteAll(int fd, const char* data, size_t size) {

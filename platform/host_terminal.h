@@ -28,6 +28,10 @@ void InstallSignalHandlers();
 // settings. Idempotent.
 void RestoreTerminal();
 
+// Ends the process by `signal_number` with its default action, as a shell
+// expects of a program that the signal interrupted.
+[[noreturn]] void EndBySignal(int signal_number);
+
 // Tells the signal handlers whether the cursor is hidden, so that it is
 // hidden again after a stop.
 void NoteCursorHidden(bool hidden);

@@ -270,4 +270,9 @@ void ScriptedMachine::Exit(int status) {
   throw ProgramEnded{status};
 }
 
+void ScriptedMachine::EndByBreak() {
+  exit_status = kStatusEndedByBreak;
+  throw ProgramEnded{kStatusEndedByBreak};
+}
+
 }  // namespace pc

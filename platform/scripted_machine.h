@@ -121,6 +121,7 @@ class ScriptedMachine : public Machine {
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
   [[noreturn]] void Exit(int status) override;
+  [[noreturn]] void EndByBreak() override;
 
  private:
   void ReleaseTimedKeys();

@@ -272,6 +272,19 @@ void ActOnPendingBreak() {
   if (break_request && break_handling) ActOnBreak();
 }
 
+// The handlers that were in place before ConsoleStart.
+pc::InterruptHandler previous_break_vector = nullptr;
+pc::InterruptHandler previous_control_c_vector = nullptr;
+
+// The program-end steps before DOS ends it: attribute 7, the hardware
+// cursor at the screen cursor, the previous break handlers back.
+void RestoreConsole() {
+  attribute = kNormalAttribute;
+  ShowHardwareCursor();
+  pc::SetVector(0x1B, previous_break_vector);
+  pc::SetVector(0x23, previous_control_c_vector);
+}
+
 void Pause() {
   ShowHardwareCursor();
   BiosReadKey();  // the key that resumes is discarded
@@ -340,6 +353,14 @@ void ConsoleStart() {
   bool ega_vga = m.AdapterRomSignature() || q.al() == 0x1B;
   retrace_possible = (equipment & 0x30) == 0x20 && !ega_vga;
 
+  // (Set up again, as tests do, the console keeps the handlers it found
+  // first.)
+  if (pc::GetVector(0x1B) != BreakHandler) {
+    previous_break_vector = pc::GetVector(0x1B);
+  }
+  if (pc::GetVector(0x23) != ControlCHandler) {
+    previous_control_c_vector = pc::GetVector(0x23);
+  }
   pc::SetVector(0x1B, BreakHandler);
   pc::SetVector(0x23, ControlCHandler);
   HideHardwareCursor();
@@ -453,7 +474,14 @@ void ActOnBreak() {
   r.ax = 0x0600;
   r.dx = 0x00FF;
   CallInterrupt(0x21, r, r);  // one waiting console character is taken
-  EndProgram(0);
+  // The run was cut short, which is no success: the program ends through
+  // DOS's own Ctrl-C handler, as interrupted.
+  ending = true;
+  HandOverStdout();
+  RestoreConsole();
+  reg none;
+  CallInterrupt(0x23, none, none);
+  std::abort();  // not reached: DOS's handler ends the program
 }
 
 void Beep() {
@@ -479,10 +507,7 @@ void EndProgram(int status) {
 void EndProgramQuietly(int status) {
   ending = true;
   Entry(Device::stdout_).fill = 0;
-  attribute = kNormalAttribute;
-  ShowHardwareCursor();
-  pc::SetVector(0x1B, nullptr);
-  pc::SetVector(0x23, nullptr);
+  RestoreConsole();
   reg r;
   r.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));
   CallInterrupt(0x21, r, r);

@@ -63,7 +63,8 @@ void SetBreakHandling(bool enabled);
 bool BreakHandlingEnabled();
 bool BreakRequested();
 // Acts on a pending BreakRequest: raises ErrorCode 0 inside the ErrorGuard,
-// otherwise ends the program with exit status 0.
+// otherwise ends the program as interrupted (the program-end steps, then
+// DOS's Ctrl-C handler: status 130 to the shell).
 void ActOnBreak();
 void Beep();
 size_t TypeAheadCount();

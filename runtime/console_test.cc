@@ -227,7 +227,7 @@ TEST(Break, InsideTheGuardIsErrorZeroAndEmptiesTheRing) {
   EXPECT_EQ(TypeAheadCount(), 0u);
 }
 
-TEST(Break, OutsideTheGuardEndsWithStatusZero) {
+TEST(Break, OutsideTheGuardEndsAsInterrupted) {
   TestPc pc;
   SelectOutput(Device::stdout_);
   WriteString("partial");
@@ -236,7 +236,7 @@ TEST(Break, OutsideTheGuardEndsWithStatusZero) {
     KeyPressed();
     FAIL() << "the program should have ended";
   } catch (const pc::ProgramEnded& end) {
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, pc::kStatusEndedByBreak);
   }
   EXPECT_EQ(pc.machine.stdout_bytes, "partial");  // flushed at the end
   EXPECT_TRUE(pc.machine.keys.empty());  // one console character taken

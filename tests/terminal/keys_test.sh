@@ -105,9 +105,9 @@ check "break in scan ends" wait_done 10
 check "break in scan: error 0" screen_has "ERROR: 0"
 check "break in scan: status 1" status_is 1
 
-# Ctrl-C during the report: silent, status 0. The report goes into a FIFO
-# that nobody reads yet, so the program is surely inside the report when
-# the break comes.
+# Ctrl-C during the report: silent, by SIGINT (status 130). The report goes
+# into a FIFO that nobody reads yet, so the program is surely inside the
+# report when the break comes.
 mkfifo "$WORK/fifo"
 exec 3<>"$WORK/fifo"  # held open, so that the program's open does not wait
 start_pane 80 25
@@ -122,7 +122,7 @@ exec 3<&-
 check "break in report ends" wait_done 10
 kill "$reader" 2>/dev/null
 wait "$reader" 2>/dev/null
-check "break in report: status 0" status_is 0
+check "break in report: status 130" status_is 130
 check "break in report: no completion" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'Report Completed'"
 check "break in report: the report cut short" bash -c "[ \$(grep -c 'used by:' '$WORK/report.part') -lt 3000 ]"
 check "terminal state kept after a break in the report" same_terminal_state

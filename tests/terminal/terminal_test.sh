@@ -33,13 +33,13 @@ check "report on the terminal" screen_has "STRINGS      used by: MONEY.PAS PRINT
 check "completion after the report" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -A1 'TRACE        used by' | grep -q '^Report Completed.'"
 check "terminal state kept" same_terminal_state
 
-# Ctrl-C at the prompt ends at once with status 0.
+# Ctrl-C at the prompt ends at once, by SIGINT: status 130.
 start_pane 80 25
 run_in_pane "$PROGRAM"
 wait_for_text "File Mask to Scan:" 5
 keys C-c
 check "ctrl-c at the prompt ends" wait_done
-check "status 0 after ctrl-c" status_is 0
+check "status 130 after ctrl-c" status_is 130
 check "terminal state kept after ctrl-c" same_terminal_state
 
 # Started with standard input and standard error closed: both are
@@ -88,7 +88,7 @@ wait_for_text "File Mask to Scan:" 5
 keys C-z
 wait_for_text "Stopped" 5
 type_line "fg"
-sleep 0.3
+wait_raw 5
 keys Escape
 check "after fg the prompt still answers" wait_done
 check "terminal state kept after ctrl-z" same_terminal_state
