@@ -3,6 +3,7 @@
 #include "platform/host_machine.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,11 @@ constexpr int kMostRows = 126;
 constexpr int kMostColumns = 255;
 constexpr size_t kBlockSize = size_t{1} << 30;
 
+bool StandardOutputIsPipe() {
+  struct stat st;
+  return fstat(1, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
 int DosWriteError(int error) {
   return error == EIO ? kDosIoError : kDosWriteFault;
 }
@@ -54,7 +60,9 @@ int WriteStdout(const char* data, size_t size, size_t& done) {
 
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
-  OpenTerminal(terminal_);
+  // The reader of a pipe or a socket may share the terminal (a pager does):
+  // then the terminal is not touched at all, as if there were none.
+  if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
   InstallSignalHandlers();
   stdout_is_tty_ = isatty(1) != 0;
   last_input_ = Clock::now();

@@ -1,6 +1,8 @@
 // Cell output to the terminal and the line-by-line screen without one.
 #include "platform/host_screen.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "platform/host_terminal.h"
 
@@ -39,12 +41,28 @@ void Draw(HostScreen& s, int row, int column) {
   if (++s.term_column >= s.columns) s.position_known = false;  // wrap pending
 }
 
+// The column after the row's last character that is not a blank.
+int TrimmedEnd(const HostScreen& s, int row) {
+  int end = s.columns;
+  while (end > 0) {
+    uint8_t c = s.chars[Index(s, row, end - 1)];
+    if (c != ' ' && c != 0) break;
+    --end;
+  }
+  return end;
+}
+
 void EmitPendingRow(HostScreen& s) {
   if (s.pending_row < 0) return;
-  std::string line = ScreenLine(s, s.pending_row);
+  int row = s.pending_row;
+  s.pending_row = -1;
+  int& written = s.written_columns[static_cast<size_t>(row)];
+  int end = TrimmedEnd(s, row);
+  if (written > 0 && end <= written) return;  // nothing new on it
+  std::string line = ScreenLine(s, row, written);
   line += '\n';
   WriteAll(s.line_fd, line.data(), line.size());
-  s.pending_row = -1;
+  written = end;
 }
 
 }  // namespace
@@ -75,6 +93,7 @@ void ScreenInit(HostScreen& s, int fd, int rows, int columns, int row_offset) {
   s.cursor_visible = true;
   s.cursor_known = false;  // until the terminal tells where it is
   s.pending_row = -1;
+  s.written_columns.assign(static_cast<size_t>(rows), 0);
 }
 
 void ScreenPut(HostScreen& s, int row, int column, uint8_t character,
@@ -98,7 +117,15 @@ void ScreenScroll(HostScreen& s, int top, int left, int bottom, int right,
   if (bottom >= s.rows) bottom = s.rows - 1;
   if (right >= s.columns) right = s.columns - 1;
   if (top > bottom || left > right) return;
-  if (s.fd < 0) EmitPendingRow(s);  // the row as it was, before it moves
+  if (s.fd < 0) {
+    EmitPendingRow(s);  // the row as it was, before it moves
+    if (left == 0 && right == s.columns - 1) {
+      auto& written = s.written_columns;
+      std::copy(written.begin() + top + 1, written.begin() + bottom + 1,
+                written.begin() + top);
+      written[static_cast<size_t>(bottom)] = 0;
+    }
+  }
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {
       size_t to = Index(s, r, c);
@@ -177,16 +204,14 @@ void ScreenFinish(HostScreen& s) {
   }
 }
 
-std::string ScreenLine(const HostScreen& s, int row) {
+std::string ScreenLine(const HostScreen& s, int row, int column) {
   std::string line;
   if (row < 0 || row >= s.rows) return line;
-  int end = s.columns;
-  while (end > 0) {
-    uint8_t c = s.chars[Index(s, row, end - 1)];
-    if (c != ' ' && c != 0) break;
-    --end;
+  int end = TrimmedEnd(s, row);
+  if (column > 0) {
+    while (column < end && s.chars[Index(s, row, column)] == ' ') ++column;
   }
-  for (int c = 0; c < end; ++c) {
+  for (int c = column; c < end; ++c) {
     uint8_t b = s.chars[Index(s, row, c)];
     if (b >= 0x20 && b < 0x7F) {
       line += static_cast<char>(b);

@@ -25,8 +25,11 @@ struct HostScreen {
   bool cursor_visible = true;
   bool cursor_known = true;  // false after text went past it on the terminal
   int cursor_row = 0, cursor_column = 0;
-  // Without a terminal: the row written to since it was last written out.
+  // Without a terminal: the row written to since it was last written out,
+  // and for each row the columns already written out as a line (a row is
+  // never written out twice: what is added to it later goes out alone).
   int pending_row = -1;
+  std::vector<int> written_columns;
 };
 
 void ScreenInit(HostScreen& screen, int fd, int rows, int columns,
@@ -51,9 +54,10 @@ void ScreenForget(HostScreen& screen, bool cursor_moved);
 void ScreenPositionIs(HostScreen& screen, int row, int column);
 // At the end: flush, or write out the pending row.
 void ScreenFinish(HostScreen& screen);
-// A row as a line of text: trailing blanks trimmed, printable ASCII as is,
-// every other byte as its glyph in UTF-8.
-std::string ScreenLine(const HostScreen& screen, int row);
+// A row as a line of text from `column` on: trailing blanks trimmed (and
+// leading ones after column 0), printable ASCII as is, every other byte as
+// its glyph in UTF-8.
+std::string ScreenLine(const HostScreen& screen, int row, int column = 0);
 // The SGR sequence that selects a PC text attribute.
 std::string AttributeSequence(uint8_t attribute);
 

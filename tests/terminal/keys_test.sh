@@ -67,6 +67,20 @@ check "key stop: status 0" status_is 0
 check "key stop: one entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 1 ]"
 check "key stop: message after the progress entry" screen_has " bytesReport Completed."
 
+# Standard output into a pager on the same terminal: the program leaves the
+# terminal alone (no raw mode, no key read, the screen as lines on standard
+# error), so the pager's page holds no progress line, its first key is its
+# own, and the terminal's settings are those from before.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' | less"
+wait_for_text "used by:" 60
+sleep 0.5
+check "pager: the report shown" screen_has "UNIT00001    used by: b1.pas"
+check "pager: no progress line on its page" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q Reading"
+keys q
+check "pager: the first q ends it" wait_done 10
+check "pager: terminal state kept" same_terminal_state
+
 # Ctrl-S pauses the progress; the key that resumes is discarded.
 start_pane 80 25
 run_in_pane "$PROGRAM 'big/*.pas' > out.txt"

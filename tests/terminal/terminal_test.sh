@@ -101,5 +101,7 @@ check "no terminal: one progress line" bash -c "[ \$(grep -c '^Reading' '$WORK/r
 check "no terminal: report on stdout" grep -q "TRACE        used by: CUSTOMER.PAS" "$WORK/run/notty.out"
 (cd "$WORK/run" && setsid "$PROGRAM" </dev/null >/dev/null 2>notty2.err; echo $? > notty2.rc)
 check "no terminal, no mask: status 1" grep -qx 1 "$WORK/run/notty2.rc"
+check "no terminal: the prompt line once" bash -c "[ \$(grep -c 'File Mask to Scan:' '$WORK/run/notty2.err') = 1 ]"
+check "no terminal: the ending on a line of its own" grep -qx "Terminated." "$WORK/run/notty2.err"
 
 finish
