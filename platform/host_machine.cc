@@ -311,6 +311,7 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   if (stdout_shares_terminal_) {
     stdout_written_ = true;
     ScreenForget(screen_, true);
+    if (written > 0) NoteLineStart(data[written - 1] == '\n');
   }
   return error == 0 ? kDosOk : DosWriteError(error);
 }

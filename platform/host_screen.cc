@@ -179,6 +179,8 @@ void ScreenFlush(HostScreen& s) {
   if (s.out.empty()) return;
   WriteAll(s.fd, s.out.data(), s.out.size());
   s.out.clear();
+  // A cursor whose place is unknown here stands after text (a wrap due).
+  NoteLineStart(s.position_known && s.term_column == 0);
 }
 
 void ScreenForget(HostScreen& s, bool cursor_moved) {
@@ -188,6 +190,7 @@ void ScreenForget(HostScreen& s, bool cursor_moved) {
 }
 
 void ScreenPositionIs(HostScreen& s, int row, int column) {
+  if (s.fd >= 0) NoteLineStart(column == 0);
   s.position_known = true;
   s.term_row = row;
   s.term_column = column;

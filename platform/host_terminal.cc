@@ -25,6 +25,7 @@ struct termios g_saved;
 struct termios g_raw;
 volatile sig_atomic_t g_raw_active = 0;
 volatile sig_atomic_t g_cursor_hidden = 0;
+volatile sig_atomic_t g_line_start = 1;
 volatile sig_atomic_t g_break_count = 0;
 int g_wake[2] = {-1, -1};  // written by the SIGINT handler to end a wait
 
@@ -45,6 +46,10 @@ void RawWrite(const char* text, size_t size) {
 void SafeRestore() {
   if (g_fd < 0 || !g_raw_active) return;
   int saved_errno = errno;
+  if (!g_line_start) {
+    RawWrite("\r\n", 2);
+    g_line_start = 1;
+  }
   RawWrite(kReset, sizeof kReset - 1);
   tcsetattr(g_fd, TCSANOW, &g_saved);
   g_raw_active = 0;
@@ -187,6 +192,7 @@ void EndBySignal(int signal_number) {
 }
 
 void NoteCursorHidden(bool hidden) { g_cursor_hidden = hidden ? 1 : 0; }
+void NoteLineStart(bool at_start) { g_line_start = at_start ? 1 : 0; }
 
 int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {

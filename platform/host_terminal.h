@@ -35,6 +35,11 @@ void RestoreTerminal();
 // Tells the signal handlers whether the cursor is hidden, so that it is
 // hidden again after a stop.
 void NoteCursorHidden(bool hidden);
+// Tells them whether the terminal's cursor is known to be at the start of
+// a line: when it is not, the terminal is handed back with the cursor at
+// the start of the next line, so that what the shell writes next begins a
+// line of its own.
+void NoteLineStart(bool at_start);
 
 // Writes all of `size` bytes to `fd`, retrying interrupted and partial
 // writes. Returns 0 or the errno of the failure.

@@ -141,6 +141,19 @@ check "break in report: no completion" bash -c "! tmux -L $SOCKET capture-pane -
 check "break in report: the report cut short" bash -c "[ \$(grep -c 'used by:' '$WORK/report.part') -lt 3000 ]"
 check "terminal state kept after a break in the report" same_terminal_state
 
+# SIGTERM during the scan: the terminal back with its cursor at the start
+# of a line, so the shell's next output does not land in the progress line.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+pkill -TERM -f "^$PROGRAM big/\*.pas\$"
+check "sigterm in the scan ends" wait_done 10
+check "sigterm in the scan: status 143" status_is 143
+type_line "echo MARK"
+wait_for_text "^MARK" 5
+check "sigterm in the scan: the shell's prompt at column 0" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -q '^\$ echo MARK\$'"
+check "sigterm in the scan: terminal state kept" same_terminal_state
+
 # SIGHUP: the terminal back, then the end by that signal.
 start_pane 80 25
 run_in_pane "$PROGRAM"
@@ -159,6 +172,7 @@ check "diagnostic shown" screen_has "run-time error 2001"
 keys Space
 check "full device ends" wait_done
 check "full device: status 209" status_is 209
+check "full device: the shell's prompt after the diagnostic's line" screen_line_is "Press the SPACE bar"
 check "terminal state kept after the diagnostic" same_terminal_state
 
 # A 40-column terminal: the progress entry fits its row, and the report

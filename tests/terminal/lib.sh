@@ -102,4 +102,7 @@ show_failure() {
 
 same_terminal_state() { cmp -s "$WORK/stty.before" "$WORK/stty.after"; }
 screen_has() { screen | grep -q -F -- "$1"; }
+# screen_line_is TEXT: some row of the pane holds TEXT and nothing else
+# (trailing blanks aside).
+screen_line_is() { screen | sed 's/ *$//' | grep -q -x -F -- "$1"; }
 status_is() { [ "$(status)" = "$1" ]; }

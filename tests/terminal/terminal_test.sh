@@ -40,6 +40,9 @@ wait_for_text "File Mask to Scan:" 5
 keys C-c
 check "ctrl-c at the prompt ends" wait_done
 check "status 130 after ctrl-c" status_is 130
+check "ctrl-c at the prompt: the shell's prompt on a line of its own" screen_line_is '$'
+check "ctrl-c at the prompt: the prompt line left alone" screen_line_is 'File Mask to Scan:'
+
 check "terminal state kept after ctrl-c" same_terminal_state
 
 # Started with standard input and standard error closed: both are
