@@ -77,6 +77,7 @@ HostMachine::HostMachine(int argc, char** argv) {
   decoder_.erase = terminal_.erase;
   int row = 0, column = 0;
   if (QueryCursor(row, column)) {
+    row = std::clamp(row - screen_.row_offset, 0, rows - 1);
     ScreenPositionIs(screen_, row, column);
   } else {
     row = rows - 1;
@@ -101,8 +102,39 @@ void HostMachine::Finish() {
 }
 
 void HostMachine::Flush() {
-  if (TakeContinued()) ScreenForget(screen_, false);
+  if (Terminal()) {
+    bool continued = TakeContinued();
+    bool resized = TakeResized();
+    if (continued || resized) FollowTerminal(continued, resized);
+  }
   if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
+}
+
+// After a stop or a change of size the terminal's cursor is somewhere else
+// (the shell wrote its lines; the terminal moved the text): the screen's
+// row where the program is goes where the cursor is, and is drawn again
+// there, so that the program goes on from there (a prompt and its typed
+// text on one row). The new size takes effect at once; the console sees it
+// at its next write.
+void HostMachine::FollowTerminal(bool continued, bool resized) {
+  int anchor = ScreenAnchorRow(screen_);
+  if (resized) {
+    int rows = terminal_.rows, columns = terminal_.columns;
+    if (TerminalSize(terminal_.fd, rows, columns)) {
+      terminal_.rows = rows;
+      terminal_.columns = columns;
+      anchor = ScreenResize(screen_, rows, columns, kMostRows, kMostColumns,
+                            anchor);
+    }
+  }
+  int row = 0, column = 0;
+  if (!QueryCursor(row, column)) {
+    row = screen_.terminal_rows - 1;
+    column = continued ? 1 : 0;  // after text, as far as is known
+  }
+  // After a stop the cursor's row is the shell's; after a change of size
+  // it is the program's own.
+  ScreenRedrawFrom(screen_, anchor, row, continued && column > 0);
 }
 
 bool HostMachine::Pump(int timeout_ms) {
@@ -129,7 +161,7 @@ bool HostMachine::Pump(int timeout_ms) {
 
 bool HostMachine::QueryCursor(int& row, int& column) {
   if (!Terminal() || terminal_gone_) return false;
-  Flush();
+  ScreenFlush(screen_);
   decoder_.awaiting_report = true;
   decoder_.report_ready = false;
   static constexpr char kAsk[] = "\x1b[6n";
@@ -157,8 +189,7 @@ bool HostMachine::QueryCursor(int& row, int& column) {
   decoder_.awaiting_report = false;
   if (!decoder_.report_ready) return false;
   decoder_.report_ready = false;
-  row = std::clamp(decoder_.report_row - 1 - screen_.row_offset, 0,
-                   screen_.rows - 1);
+  row = std::clamp(decoder_.report_row - 1, 0, screen_.terminal_rows - 1);
   column = std::clamp(decoder_.report_column - 1, 0, screen_.columns - 1);
   return true;
 }
@@ -184,7 +215,7 @@ void HostMachine::ScrollUp(int top, int left, int bottom, int right,
 }
 
 void HostMachine::SetHardwareCursor(int row, int column) {
-  if (TakeContinued()) ScreenForget(screen_, false);
+  Flush();
   ScreenSetCursor(screen_, row, column);
   hardware_row_ = row;
   hardware_column_ = column;
@@ -197,9 +228,15 @@ void HostMachine::GetHardwareCursor(int& row, int& column) {
     stdout_written_ = false;
     int r = 0, c = 0;
     if (!QueryCursor(r, c)) {
-      r = screen_.rows - 1;
+      r = screen_.terminal_rows - 1;
       c = 0;
     }
+    // The text went through the terminal and may have scrolled it: the
+    // screen row of the cursor is kept when it is still on the screen,
+    // else the screen moves with the cursor to the nearest row.
+    int screen_row = std::clamp(r - screen_.row_offset, 0, screen_.rows - 1);
+    screen_.row_offset = r - screen_row;
+    r = screen_row;
     ScreenPositionIs(screen_, r, c);
     hardware_row_ = r;
     hardware_column_ = c;
@@ -238,6 +275,7 @@ uint16_t HostMachine::ReadKey() {
   Flush();
   long breaks = BreakCount();
   for (;;) {
+    Flush();  // a continue or a new size while waiting: draw again now
     if (!decoder_.keys.empty()) {
       uint16_t key = decoder_.keys.front();
       decoder_.keys.pop_front();

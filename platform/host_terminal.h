@@ -21,7 +21,9 @@ void OpenTerminal(HostTerminal& terminal);
 
 // Installs the handlers for SIGINT (the break), SIGTERM, SIGHUP, SIGQUIT
 // (restore, then end by the signal), SIGTSTP and SIGCONT (restore, stop,
-// raw mode again), and ignores SIGPIPE. Call once, after OpenTerminal.
+// raw mode again), SIGWINCH (the size is asked for again), and ignores
+// SIGPIPE. A continue and a change of size wake a wait for the terminal.
+// Call once, after OpenTerminal.
 void InstallSignalHandlers();
 
 // Hands the terminal back: visible cursor, default attributes, the saved
@@ -54,8 +56,10 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out);
 // Number of SIGINTs so far; changes when a break arrives.
 long BreakCount();
 
-// Set by the SIGCONT handler. Read inline: every keyboard poll asks.
+// Set by the SIGCONT and SIGWINCH handlers. Read inline: every keyboard
+// poll asks.
 extern volatile sig_atomic_t g_continued;
+extern volatile sig_atomic_t g_resized;
 
 // True once after the program was continued from a stop: what the
 // terminal shows and where its cursor is are no longer known.
@@ -64,6 +68,17 @@ inline bool TakeContinued() {
   g_continued = 0;
   return true;
 }
+
+// True once after the terminal's size changed (its cursor may have moved
+// with the text, as terminals reflow lines).
+inline bool TakeResized() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+// The terminal's size now; false when it cannot be told.
+bool TerminalSize(int fd, int& rows, int& columns);
 
 // True when `fd` is the controlling terminal of this process's session.
 bool IsControllingTerminal(int fd);

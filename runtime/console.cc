@@ -229,8 +229,23 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
   }
 }
 
+// The window follows the display's size (the BIOS data area words), which
+// on the host change with the terminal's: a cursor outside the window then
+// moves to its edge.
+void FollowScreenSize() {
+  pc::Machine& m = pc::TheMachine();
+  int columns = std::max(m.ScreenColumns(), 1);
+  int rows = std::max(m.ScreenRows(), 1);
+  if (columns == window_columns && rows == window_rows) return;
+  window_columns = columns;
+  window_rows = rows;
+  cursor_row = std::min(cursor_row, rows - 1);
+  cursor_column = std::min(cursor_column, columns - 1);
+}
+
 void WriteBytes(std::string_view text) {
   if (current == Device::screen) {
+    FollowScreenSize();
     if (Entry(Device::stdout_).fill > 0) HandOverStdout();
     int count = 0;
     for (char c : text) {
@@ -385,6 +400,7 @@ void FlushOutput(Device device) {
 CursorPosition GetCursor() { return {cursor_row, cursor_column}; }
 
 void SetCursor(int row, int column) {
+  FollowScreenSize();
   if (row < 0 || row >= window_rows || column < 0 ||
       column >= window_columns) {
     RaiseError(kErrorCursor);
@@ -394,8 +410,14 @@ void SetCursor(int row, int column) {
   ShowHardwareCursor();
 }
 
-int WindowRows() { return window_rows; }
-int WindowColumns() { return window_columns; }
+int WindowRows() {
+  FollowScreenSize();
+  return window_rows;
+}
+int WindowColumns() {
+  FollowScreenSize();
+  return window_columns;
+}
 void SetTextAttribute(uint8_t a) { attribute = a; }
 uint8_t TextAttribute() { return attribute; }
 

@@ -149,18 +149,22 @@ void LoadSource(std::string_view directory, std::string_view name) {
 void ScanFiles(std::string_view mask, const std::function<bool()>& may_stop) {
   WriteString("Reading ");
   CursorPosition progress = GetCursor();
-  // Columns for the entry: up to, not into, the last column, where writing
-  // would start a new line.
-  int room = WindowColumns() - 1 - progress.column;
   size_t shown = 0;  // length of the entry on the row now
   std::string_view directory = MaskDirectory(mask);
   size_t pass = WorkMark();
   FindFiles files{std::string(mask), 0};
   while (std::optional<DirEntry> entry = files.Next()) {
     if (entry->size > kScanSizeLimit) continue;
+    // The window may have changed its size since the last entry: the
+    // progress position stays inside it, and the entry gets the columns up
+    // to, not into, its last one, where writing would start a new line.
+    progress.row = std::min(progress.row, WindowRows() - 1);
+    progress.column = std::min(progress.column, WindowColumns() - 1);
+    int room = WindowColumns() - 1 - progress.column;
     SetCursor(progress.row, progress.column);
     std::string text = FitEntry(entry->name, entry->size, room);
     WriteString(text);
+    shown = std::min(shown, static_cast<size_t>(std::max(room, 0)));
     if (text.size() < shown) {
       // Blank what a longer earlier entry left, then come back to the end of
       // this one, where a later message continues.

@@ -154,6 +154,34 @@ wait_for_text "^MARK" 5
 check "sigterm in the scan: the shell's prompt at column 0" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -q '^\$ echo MARK\$'"
 check "sigterm in the scan: terminal state kept" same_terminal_state
 
+# Ctrl-Z during the scan, then fg: the run goes on below the shell's lines
+# and completes; the "Stopped" line stays on the screen.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+keys C-z
+wait_for_text "Stopped" 5
+type_line "fg"
+check "stopped scan: completes" wait_done 60
+check "stopped scan: status 0" status_is 0
+check "stopped scan: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 3000 ]"
+check "stopped scan: the Stopped line kept" screen_has "Stopped"
+check "stopped scan: completion after it" bash -c "tmux -L $SOCKET capture-pane -t t -p | sed -n '/Stopped/,\$p' | grep -q '^Report Completed.'"
+check "stopped scan: terminal state kept" same_terminal_state
+
+# The window narrowed to 30 columns during the scan: the progress entry is
+# cut to the new width, never wrapped onto further rows.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+tmx resize-window -t t -x 30 -y 25
+sleep 1
+check "narrowed: the progress entry on one row" bash -c "[ \$(tmux -L $SOCKET capture-pane -t t -p | grep -c ' bytes') = 1 ]"
+check "narrowed: the entry cut to the width" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -q '^Reading b.*~.* bytes *\$'"
+check "narrowed: run ends" wait_done 60
+check "narrowed: status 0" status_is 0
+check "narrowed: completion" screen_has "Report Completed."
+
 # SIGHUP: the terminal back, then the end by that signal.
 start_pane 80 25
 run_in_pane "$PROGRAM"

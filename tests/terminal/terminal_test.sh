@@ -84,16 +84,23 @@ check "sigterm ends" wait_done
 check "status of sigterm" status_is 143
 check "terminal state kept after sigterm" same_terminal_state
 
-# Ctrl-Z and fg: raw mode again afterwards, state intact at the end.
+# Ctrl-Z and fg at the prompt: raw mode again, the prompt drawn again below
+# the shell's lines, where the typed text goes on; the "Stopped" line stays.
 start_pane 80 25
 run_in_pane "$PROGRAM"
 wait_for_text "File Mask to Scan:" 5
+keys a b
+sleep 0.2
 keys C-z
 wait_for_text "Stopped" 5
 type_line "fg"
 wait_raw 5
-keys Escape
+sleep 0.3
+keys c Escape
 check "after fg the prompt still answers" wait_done
+check "after fg: the prompt and the typed text on one row" screen_has "File Mask to Scan: abcTerminated."
+check "after fg: the Stopped line kept" screen_has "Stopped"
+check "after fg: the prompt below it" bash -c "tmux -L $SOCKET capture-pane -t t -p | sed -n '/Stopped/,\$p' | grep -q 'File Mask to Scan: abc'"
 check "terminal state kept after ctrl-z" same_terminal_state
 
 # No terminal at all: the screen's lines on standard error, no waiting.
