@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "driver/failure.h"
 #include "platform/pc_keys.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
@@ -192,14 +193,40 @@ TEST(Driver, BreakDuringTheScanIsErrorZero) {
   EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
 }
 
-TEST(Driver, BreakAtThePromptEndsSilentlyWithStatusZero) {
+TEST(Driver, BreakWhileAFileIsReadEndsTheScanAfterTheRead) {
+  TestPc pc;
+  pc.machine.arguments = {"*.PAS"};
+  pc.AddFile("A.PAS", "uses X;");
+  pc.AddFile("B.PAS", "uses Y;");
+  pc.machine.files["A.PAS"].break_in_read = true;
+  EXPECT_EQ(pc.Run(), 1);
+  std::string screen = ScreenOf(pc);
+  std::string tail = "Reading A.PAS               7 bytes\nERROR: 0\nTerminated.";
+  EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
+}
+
+TEST(Driver, BreakAtTheDeviceErrorPromptEndsTheScanAfterTheAnswer) {
+  TestPc pc;
+  pc.machine.arguments = {"*.PAS"};
+  pc.AddFile("A.PAS", "uses X;");
+  pc.machine.files["A.PAS"].read_errors = 1;
+  pc.machine.timed_keys.emplace(1 << 30, kBreak);
+  pc.machine.timed_keys.emplace(1 << 30, 'r');
+  EXPECT_EQ(pc.Run(), 1);
+  std::string screen = ScreenOf(pc);
+  std::string tail = "(r/c/i): r\n\nERROR: 0\nTerminated.";
+  EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << screen;
+  EXPECT_EQ(pc.machine.bells, 0);  // a break is no wrong answer
+}
+
+TEST(Driver, BreakAtThePromptEndsSilentlyAsInterrupted) {
   TestPc pc;
   pc.machine.keys = {'A', kBreak};
-  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(pc.Run(), pc::kStatusEndedByBreak);
   EXPECT_EQ(ScreenOf(pc).find("Terminated."), std::string::npos);
 }
 
-TEST(Driver, BreakDuringTheReportEndsSilentlyWithStatusZero) {
+TEST(Driver, BreakDuringTheReportEndsSilentlyAsInterrupted) {
   auto setup = [](TestPc& pc) {
     pc.machine.arguments = {"*.PAS"};
     std::string clause = "uses U0";
@@ -214,7 +241,7 @@ TEST(Driver, BreakDuringTheReportEndsSilentlyWithStatusZero) {
   TestPc pc;
   setup(pc);
   pc.machine.break_at_idle = total - 30;  // within the report's polls
-  EXPECT_EQ(pc.Run(), 0);
+  EXPECT_EQ(pc.Run(), pc::kStatusEndedByBreak);
   EXPECT_EQ(ScreenOf(pc).find("Report Completed."), std::string::npos);
   EXPECT_EQ(ScreenOf(pc).find("Terminated."), std::string::npos);
   EXPECT_NE(pc.machine.stdout_bytes.find("U0 "), std::string::npos);
@@ -288,15 +315,21 @@ TEST(Driver, DeviceErrorOnWriteIsPutToTheUser) {
 }
 
 TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
+  // Looked for in the current directory, then in the installed data
+  // directory, then beside the program.
   struct Case {
     const char* here;
-    const char* installed;
+    const char* shared;
+    const char* beside;
     const char* message;
   } cases[] = {
-      {"2001 Disk full or pipe closed\r\n", nullptr, "Message: Disk full or pipe closed"},
-      {nullptr, "1 x\n2001\tWrite failed\n", "Message: Write failed"},
-      {"20011 Not this one\n", nullptr, "Message: No error messages"},
-      {nullptr, nullptr, "Message: No error messages"},
+      {"2001 Disk full or pipe closed\r\n", "2001 Shared\n", nullptr,
+       "Message: Disk full or pipe closed"},
+      {nullptr, "1 x\n2001\tWrite failed\n", "2001 Beside\n",
+       "Message: Write failed"},
+      {nullptr, nullptr, "2001 Beside\n", "Message: Beside"},
+      {"20011 Not this one\n", nullptr, nullptr, "Message: No error messages"},
+      {nullptr, nullptr, nullptr, "Message: No error messages"},
   };
   for (const Case& c : cases) {
     TestPc pc;
@@ -304,7 +337,12 @@ TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
     pc.machine.program_directory = "/opt/bin/";
     pc.AddFile("A.PAS", "uses X;");
     if (c.here) pc.AddFile("unitxref.msg", c.here);
-    if (c.installed) pc.AddFile("/opt/bin/unitxref.msg", c.installed);
+    if (c.shared) {
+      pc.AddFile("/opt/bin/" + std::string(kMessageDirectoryFromProgram) +
+                     "unitxref.msg",
+                 c.shared);
+    }
+    if (c.beside) pc.AddFile("/opt/bin/unitxref.msg", c.beside);
     pc.machine.stdout_capacity = 0;
     pc.machine.keys = {' '};
     EXPECT_EQ(pc.Run(), 209);

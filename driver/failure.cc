@@ -114,13 +114,19 @@ void ReportError(ErrorCode code) {
 
 std::string ErrorMessageText(ErrorCode code) {
   std::string content;
-  std::string here(kMessageFileName);
-  if (!ReadSmallFile(here, content, kMessageFileLimit)) {
-    std::string installed =
-        pc::TheMachine().ProgramDirectory() + std::string(kMessageFileName);
-    if (!ReadSmallFile(installed, content, kMessageFileLimit)) return "";
+  std::string program = pc::TheMachine().ProgramDirectory();
+  std::string places[] = {
+      std::string(kMessageFileName),
+      program + std::string(kMessageDirectoryFromProgram) +
+          std::string(kMessageFileName),
+      program + std::string(kMessageFileName),
+  };
+  for (const std::string& path : places) {
+    if (ReadSmallFile(path, content, kMessageFileLimit)) {
+      return FindMessage(content, code);
+    }
   }
-  return FindMessage(content, code);
+  return "";
 }
 
 void FatalDiagnostic(ErrorCode code, std::source_location where) {
@@ -224,7 +230,10 @@ void CriticalErrorHandler(reg& r, pc::Flags&) {
   uint8_t answer = pc::kCriticalFail;
   for (;;) {
     uint16_t key = TakeKey();
-    if (key == 0 && !HasKeyboard()) break;
+    if (key == 0) {
+      if (!HasKeyboard()) break;
+      continue;  // a break: it is kept for after the answer
+    }
     char c = static_cast<char>(key & 0xFF);
     if (c == 'r' || c == 'R') {
       answer = pc::kCriticalRetry;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 #include "platform/registers.h"
 #include "platform/vectors.h"
@@ -28,6 +29,14 @@ void ReportError(ErrorCode code);
 void CriticalErrorHandler(reg& registers, pc::Flags& flags);
 // Ends a program that could not start.
 [[noreturn]] void StartupFailure();
+// Where the installed error-message file lies, relative to the program's
+// directory, with a trailing '/': the build derives it from the install
+// layout (bin/ and share/unitxref/ by default).
+inline constexpr std::string_view kMessageDirectoryFromProgram =
+    UNITXREF_MESSAGE_DIRECTORY_FROM_PROGRAM;
+
 // The message text for `code` from the error-message file, or "" when the
-// file is missing or has no text for it.
+// file is missing or has no text for it. The file is looked for in the
+// current directory, in the installed data directory, then beside the
+// program.
 std::string ErrorMessageText(ErrorCode code);

@@ -83,6 +83,12 @@ void AdjustOffset(Editor& e) {
 // Then the screen cursor, and with it the hardware cursor, goes to the
 // editing position.
 void Redraw(Editor& e) {
+  // A window that changed its size keeps the field inside it.
+  e.row = std::min(e.row, WindowRows() - 1);
+  e.column = std::min(e.column, WindowColumns() - 1);
+  e.width = std::clamp(WindowColumns() - 1 - e.column, 0,
+                       static_cast<int>(kLineLimit) + 1);
+  e.drawn = std::min(e.drawn, e.width);
   AdjustOffset(e);
   if (e.width > 0) {
     size_t visible = std::min(e.length - e.offset,

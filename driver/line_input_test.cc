@@ -249,7 +249,7 @@ TEST(LineEditor, CtrlSPauseIsBackOnAfterTheLine) {
   EXPECT_FALSE(KeyPressed());  // paused; the resuming key is discarded
 }
 
-TEST(LineEditor, CtrlBreakWhileWaitingEndsWithStatusZero) {
+TEST(LineEditor, CtrlBreakWhileWaitingEndsAsInterrupted) {
   TestPc pc;
   WriteString(kPrompt);
   Type(pc, "AB");
@@ -258,7 +258,7 @@ TEST(LineEditor, CtrlBreakWhileWaitingEndsWithStatusZero) {
     ReadLine();
     FAIL() << "the program should have ended";
   } catch (const pc::ProgramEnded& end) {
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, pc::kStatusEndedByBreak);
   }
 }
 

@@ -34,6 +34,15 @@ std::string HostPath(std::string path) {
   return path;
 }
 
+// The host path of a path the program built: the directory part of a
+// search followed by a name it handed out keeps the name as it is (only
+// the mask's own '\' are separators); anything else is a DOS path.
+std::string OpenPath(const HostFiles& files, const std::string& path) {
+  std::optional<size_t> name = HandedOutNameStart(files.searches, path);
+  if (!name) return HostPath(path);
+  return HostPath(path.substr(0, *name)) + path.substr(*name);
+}
+
 }  // namespace
 
 std::string MaskDirectory(const std::string& mask) {
@@ -77,7 +86,8 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     PackTime(st.st_mtime, f.time, f.date);
     found.push_back(std::move(f));
   }
-  return StartSearch(files.searches, std::move(found), area, area_size);
+  return StartSearch(files.searches, mask.substr(0, MaskNameStart(mask)),
+                     std::move(found), area, area_size);
 }
 
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
@@ -86,7 +96,7 @@ int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
 
 int HostOpenForReading(HostFiles& files, const std::string& path,
                        uint16_t& handle) {
-  std::string host = HostPath(path);
+  std::string host = OpenPath(files, path);
   int fd;
   do {
     fd = open(host.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

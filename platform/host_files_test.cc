@@ -145,6 +145,17 @@ TEST_F(HostFilesTest, MaskDirectoryPart) {
   EXPECT_EQ(MaskDirectory("src/*.pas"), "src/");
   EXPECT_EQ(MaskDirectory("src\\sub\\*.pas"), "src/sub/");
   EXPECT_EQ(MaskDirectory("/*.pas"), "/");
+  EXPECT_EQ(MaskDirectory("C:*.pas"), ".");
+}
+
+TEST_F(HostFilesTest, AColonIsPartOfTheName) {
+  File("12:30.PAS", "x");
+  File("C:A.PAS", "yz");
+  EXPECT_EQ(Search(dir_ + "/12:*.PAS"), (Found{{"12:30.PAS", 1}}));
+  EXPECT_EQ(Search(dir_ + "/C:*.PAS"), (Found{{"C:A.PAS", 2}}));
+  uint16_t handle = 0;
+  ASSERT_EQ(HostOpenForReading(files_, dir_ + "/12:30.PAS", handle), kDosOk);
+  EXPECT_EQ(HostCloseHandle(files_, handle), kDosOk);
 }
 
 TEST_F(HostFilesTest, OpenReadAndClose) {
@@ -161,6 +172,30 @@ TEST_F(HostFilesTest, OpenReadAndClose) {
   EXPECT_EQ(HostCloseHandle(files_, handle), kDosInvalidHandle);
   EXPECT_EQ(HostReadHandle(files_, handle, buffer, sizeof buffer, got),
             kDosInvalidHandle);
+}
+
+TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
+  File("x\\y.PAS", "name");
+  ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
+  File("x/y.PAS", "path");
+  auto read = [&](const std::string& path) {
+    uint16_t handle = 0;
+    if (HostOpenForReading(files_, path, handle) != kDosOk) return std::string("-");
+    uint8_t buffer[16];
+    size_t got = 0;
+    HostReadHandle(files_, handle, buffer, sizeof buffer, got);
+    HostCloseHandle(files_, handle);
+    return std::string(reinterpret_cast<char*>(buffer), got);
+  };
+  // The mask's own '\\' separates; the name found keeps its '\\'.
+  std::string prefix = dir_ + "\\";
+  EXPECT_EQ(Search(prefix + "*.PAS"), (Found{{"x\\y.PAS", 4}}));
+  EXPECT_EQ(read(prefix + "x\\y.PAS"), "name");
+  // A path that no search handed out is a DOS path.
+  EXPECT_EQ(read(prefix + "x\\Y.PAS"), "-");
+  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+  EXPECT_EQ(Search(dir_ + "/x\\*.PAS"), (Found{{"y.PAS", 4}}));
+  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
 }
 
 TEST_F(HostFilesTest, OpenFailures) {

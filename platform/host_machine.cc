@@ -3,11 +3,13 @@
 #include "platform/host_machine.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,11 @@ constexpr int kMostRows = 126;
 constexpr int kMostColumns = 255;
 constexpr size_t kBlockSize = size_t{1} << 30;
 
+bool StandardOutputIsPipe() {
+  struct stat st;
+  return fstat(1, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
 int DosWriteError(int error) {
   return error == EIO ? kDosIoError : kDosWriteFault;
 }
@@ -53,7 +60,9 @@ int WriteStdout(const char* data, size_t size, size_t& done) {
 
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
-  OpenTerminal(terminal_);
+  // The reader of a pipe or a socket may share the terminal (a pager does):
+  // then the terminal is not touched at all, as if there were none.
+  if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
   InstallSignalHandlers();
   stdout_is_tty_ = isatty(1) != 0;
   last_input_ = Clock::now();
@@ -68,6 +77,7 @@ HostMachine::HostMachine(int argc, char** argv) {
   decoder_.erase = terminal_.erase;
   int row = 0, column = 0;
   if (QueryCursor(row, column)) {
+    row = std::clamp(row - screen_.row_offset, 0, rows - 1);
     ScreenPositionIs(screen_, row, column);
   } else {
     row = rows - 1;
@@ -92,8 +102,39 @@ void HostMachine::Finish() {
 }
 
 void HostMachine::Flush() {
-  if (TakeContinued()) ScreenForget(screen_, false);
+  if (Terminal()) {
+    bool continued = TakeContinued();
+    bool resized = TakeResized();
+    if (continued || resized) FollowTerminal(continued, resized);
+  }
   if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
+}
+
+// After a stop or a change of size the terminal's cursor is somewhere else
+// (the shell wrote its lines; the terminal moved the text): the screen's
+// row where the program is goes where the cursor is, and is drawn again
+// there, so that the program goes on from there (a prompt and its typed
+// text on one row). The new size takes effect at once; the console sees it
+// at its next write.
+void HostMachine::FollowTerminal(bool continued, bool resized) {
+  int anchor = ScreenAnchorRow(screen_);
+  if (resized) {
+    int rows = terminal_.rows, columns = terminal_.columns;
+    if (TerminalSize(terminal_.fd, rows, columns)) {
+      terminal_.rows = rows;
+      terminal_.columns = columns;
+      anchor = ScreenResize(screen_, rows, columns, kMostRows, kMostColumns,
+                            anchor);
+    }
+  }
+  int row = 0, column = 0;
+  if (!QueryCursor(row, column)) {
+    row = screen_.terminal_rows - 1;
+    column = continued ? 1 : 0;  // after text, as far as is known
+  }
+  // After a stop the cursor's row is the shell's; after a change of size
+  // it is the program's own.
+  ScreenRedrawFrom(screen_, anchor, row, continued && column > 0);
 }
 
 bool HostMachine::Pump(int timeout_ms) {
@@ -120,7 +161,7 @@ bool HostMachine::Pump(int timeout_ms) {
 
 bool HostMachine::QueryCursor(int& row, int& column) {
   if (!Terminal() || terminal_gone_) return false;
-  Flush();
+  ScreenFlush(screen_);
   decoder_.awaiting_report = true;
   decoder_.report_ready = false;
   static constexpr char kAsk[] = "\x1b[6n";
@@ -148,8 +189,7 @@ bool HostMachine::QueryCursor(int& row, int& column) {
   decoder_.awaiting_report = false;
   if (!decoder_.report_ready) return false;
   decoder_.report_ready = false;
-  row = std::clamp(decoder_.report_row - 1 - screen_.row_offset, 0,
-                   screen_.rows - 1);
+  row = std::clamp(decoder_.report_row - 1, 0, screen_.terminal_rows - 1);
   column = std::clamp(decoder_.report_column - 1, 0, screen_.columns - 1);
   return true;
 }
@@ -175,7 +215,7 @@ void HostMachine::ScrollUp(int top, int left, int bottom, int right,
 }
 
 void HostMachine::SetHardwareCursor(int row, int column) {
-  if (TakeContinued()) ScreenForget(screen_, false);
+  Flush();
   ScreenSetCursor(screen_, row, column);
   hardware_row_ = row;
   hardware_column_ = column;
@@ -188,9 +228,15 @@ void HostMachine::GetHardwareCursor(int& row, int& column) {
     stdout_written_ = false;
     int r = 0, c = 0;
     if (!QueryCursor(r, c)) {
-      r = screen_.rows - 1;
+      r = screen_.terminal_rows - 1;
       c = 0;
     }
+    // The text went through the terminal and may have scrolled it: the
+    // screen row of the cursor is kept when it is still on the screen,
+    // else the screen moves with the cursor to the nearest row.
+    int screen_row = std::clamp(r - screen_.row_offset, 0, screen_.rows - 1);
+    screen_.row_offset = r - screen_row;
+    r = screen_row;
     ScreenPositionIs(screen_, r, c);
     hardware_row_ = r;
     hardware_column_ = c;
@@ -229,6 +275,7 @@ uint16_t HostMachine::ReadKey() {
   Flush();
   long breaks = BreakCount();
   for (;;) {
+    Flush();  // a continue or a new size while waiting: draw again now
     if (!decoder_.keys.empty()) {
       uint16_t key = decoder_.keys.front();
       decoder_.keys.pop_front();
@@ -302,6 +349,7 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   if (stdout_shares_terminal_) {
     stdout_written_ = true;
     ScreenForget(screen_, true);
+    if (written > 0) NoteLineStart(data[written - 1] == '\n');
   }
   return error == 0 ? kDosOk : DosWriteError(error);
 }
@@ -369,6 +417,13 @@ void HostMachine::Exit(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(status);
+}
+
+void HostMachine::EndByBreak() {
+  Finish();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  EndBySignal(SIGINT);
 }
 
 }  // namespace pc

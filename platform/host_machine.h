@@ -61,6 +61,7 @@ class HostMachine final : public Machine {
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
   [[noreturn]] void Exit(int status) override;
+  [[noreturn]] void EndByBreak() override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -70,8 +71,10 @@ class HostMachine final : public Machine {
   // Reads what the terminal has sent within `timeout_ms` into the decoder
   // and applies the escape timeout. False when the terminal is gone.
   bool Pump(int timeout_ms);
-  // Asks the terminal where its cursor is (ESC [ 6 n).
+  // Asks the terminal where its cursor is (ESC [ 6 n), in terminal rows
+  // and columns from 0.
   bool QueryCursor(int& row, int& column);
+  void FollowTerminal(bool continued, bool resized);
   void Finish();
 
   std::vector<std::string> arguments_;

@@ -1,7 +1,10 @@
 // The host's entry point.
 #include "platform/host_run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <exception>
@@ -11,8 +14,32 @@
 #include "platform/vectors.h"
 
 namespace pc {
+namespace {
+
+// Descriptors 0 to 2 that the program was started without are opened on
+// /dev/null before anything else is opened, so that none of the program's
+// own descriptors (the terminal, the signal pipe, a file) lands on one of
+// them and is taken for standard input, output or error. Standard input
+// then reads nothing and standard error drops the screen's lines. Standard
+// output is opened for reading only: every write to it fails, as a write
+// to the closed descriptor would have, so that the report is never lost
+// without an error.
+void OccupyStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: those below it are open.
+    int opened = open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
+}  // namespace
 
 void RunOnHost(int argc, char** argv, void (*entry)()) {
+  OccupyStandardDescriptors();
   std::unique_ptr<HostMachine> machine;
   try {
     machine = std::make_unique<HostMachine>(argc, argv);

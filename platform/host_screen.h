@@ -16,7 +16,13 @@ struct HostScreen {
   int fd = -1;       // the terminal, or -1: rows go to line_fd as lines
   int line_fd = 2;
   int rows = 25, columns = 80;
-  int row_offset = 0;  // terminal row of screen row 0, counted from 0
+  // Terminal row of screen row 0, counted from 0. After a stop or a change
+  // of size the screen follows the terminal's cursor, so this may put rows
+  // above the terminal's top (they are not drawn) or below its bottom (a
+  // draw there scrolls the terminal first).
+  int row_offset = 0;
+  int terminal_rows = 25;
+  int last_row = -1;  // the row last written to
   std::vector<uint8_t> chars, attrs;  // what the screen shows
   std::string out;                    // terminal bytes not sent yet
   // Where the terminal's cursor is, when known, in screen coordinates.
@@ -51,6 +57,21 @@ void ScreenForget(HostScreen& screen, bool cursor_moved);
 // The terminal's cursor, and with it the hardware cursor, is known to stand
 // at (row, column).
 void ScreenPositionIs(HostScreen& screen, int row, int column);
+// The row the program is at: the hardware cursor's while it is shown, else
+// the row last written to.
+int ScreenAnchorRow(const HostScreen& screen);
+// The terminal has `terminal_rows` x `terminal_columns` now: the screen
+// takes that size (its rows at most `most_rows`, columns `most_columns`).
+// When the rows are fewer than `anchor` needs, the top rows give way, as
+// on the terminal. Gives the anchor's new row.
+int ScreenResize(HostScreen& screen, int terminal_rows, int terminal_columns,
+                 int most_rows, int most_columns, int anchor);
+// The terminal's cursor is at the start of terminal row `terminal_row`, or
+// after text on it: the screen's row `anchor` goes there (the next row when
+// the cursor stands after text), and it and the rows below it that hold
+// text are drawn again; the rest of the terminal below is cleared.
+void ScreenRedrawFrom(HostScreen& screen, int anchor, int terminal_row,
+                      bool after_text);
 // At the end: flush, or write out the pending row.
 void ScreenFinish(HostScreen& screen);
 // A row as a line of text (CellsText).

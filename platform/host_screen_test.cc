@@ -87,11 +87,34 @@ TEST_F(HostScreenTest, WithoutTerminalEachRowIsWrittenOnceWhenLeft) {
   Text(s, 24, 0, "Done.");
   ScreenSetCursor(s, 127, 0);
   EXPECT_EQ(Drain(), "Done.\n");
-  Text(s, 24, 0, "Ended");
+  Text(s, 24, 0, "Done. Ended");
   ScreenFinish(s);
   EXPECT_EQ(Drain(), "Ended\n");
   ScreenFinish(s);
   EXPECT_EQ(Drain(), "");
+}
+
+TEST_F(HostScreenTest, WithoutTerminalARowWrittenOutGoesOutOnlyWithNewText) {
+  HostScreen s;
+  ScreenInit(s, -1, 25, 80, 0);
+  s.line_fd = pipe_[1];
+  Text(s, 5, 0, "File Mask to Scan: ");
+  ScreenSetCursor(s, 127, 0);  // hidden: the row is left
+  EXPECT_EQ(Drain(), "File Mask to Scan:\n");
+  Text(s, 5, 19, "Terminated.");
+  Text(s, 6, 0, "next");
+  EXPECT_EQ(Drain(), "Terminated.\n");
+  ScreenFinish(s);
+  EXPECT_EQ(Drain(), "next\n");
+  // Rewritten within what went out: nothing more.
+  Text(s, 6, 0, "more");
+  ScreenFinish(s);
+  EXPECT_EQ(Drain(), "");
+  // A scroll moves what went out with its row: row 6 is row 5 now.
+  ScreenScroll(s, 0, 0, 24, 79, 7);
+  Text(s, 5, 4, " and on");
+  ScreenFinish(s);
+  EXPECT_EQ(Drain(), "and on\n");
 }
 
 TEST(HostScreen, AttributeSequences) {

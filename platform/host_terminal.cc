@@ -17,6 +17,7 @@
 namespace pc {
 
 volatile sig_atomic_t g_continued = 0;
+volatile sig_atomic_t g_resized = 0;
 
 namespace {
 
@@ -25,6 +26,7 @@ struct termios g_saved;
 struct termios g_raw;
 volatile sig_atomic_t g_raw_active = 0;
 volatile sig_atomic_t g_cursor_hidden = 0;
+volatile sig_atomic_t g_line_start = 1;
 volatile sig_atomic_t g_break_count = 0;
 int g_wake[2] = {-1, -1};  // written by the SIGINT handler to end a wait
 
@@ -41,13 +43,35 @@ void RawWrite(const char* text, size_t size) {
   }
 }
 
-// Async-signal-safe hand-back of the terminal.
+// Async-signal-safe hand-back of the terminal. SIGTTOU is blocked meanwhile:
+// the shell may have taken the terminal back already (a job of several
+// processes counts as stopped once another of them stopped), and the
+// hand-back must not stop the program before its own stop.
 void SafeRestore() {
   if (g_fd < 0 || !g_raw_active) return;
   int saved_errno = errno;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  if (!g_line_start) {
+    RawWrite("\r\n", 2);
+    g_line_start = 1;
+  }
   RawWrite(kReset, sizeof kReset - 1);
   tcsetattr(g_fd, TCSANOW, &g_saved);
   g_raw_active = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  errno = saved_errno;
+}
+
+// Ends a wait for the terminal: a break, a continue or a new size came.
+void Wake() {
+  if (g_wake[1] < 0) return;
+  int saved_errno = errno;
+  char b = 1;
+  ssize_t ignored = write(g_wake[1], &b, 1);
+  (void)ignored;
   errno = saved_errno;
 }
 
@@ -61,6 +85,7 @@ void SafeResume() {
     g_raw_active = 1;
     if (g_cursor_hidden) RawWrite(kHideCursor, sizeof kHideCursor - 1);
     g_continued = 1;
+    Wake();
   }
   errno = saved_errno;
 }
@@ -68,13 +93,12 @@ void SafeResume() {
 void OnBreak(int) {
   NoteBreak();
   g_break_count = g_break_count + 1;
-  if (g_wake[1] >= 0) {
-    int saved_errno = errno;
-    char b = 1;
-    ssize_t ignored = write(g_wake[1], &b, 1);
-    (void)ignored;
-    errno = saved_errno;
-  }
+  Wake();
+}
+
+void OnResize(int) {
+  g_resized = 1;
+  Wake();
 }
 
 void OnEnd(int signal_number) {
@@ -130,11 +154,7 @@ void OpenTerminal(HostTerminal& terminal) {
   if (terminal.erase == 0 || terminal.erase == _POSIX_VDISABLE) {
     terminal.erase = 0x7F;
   }
-  struct winsize size;
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    terminal.rows = size.ws_row;
-    terminal.columns = size.ws_col;
-  }
+  TerminalSize(fd, terminal.rows, terminal.columns);
   g_fd = fd;
   terminal.fd = fd;
   if (tcsetattr(fd, TCSANOW, &g_raw) == 0) g_raw_active = 1;
@@ -152,6 +172,7 @@ void InstallSignalHandlers() {
   Handle(SIGQUIT, OnEnd, 0);
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
+  Handle(SIGWINCH, OnResize, SA_RESTART);
 }
 
 void RestoreTerminal() {
@@ -172,11 +193,23 @@ void RestoreTerminal() {
     Handle(SIGTERM, SIG_DFL, 0);
     Handle(SIGHUP, SIG_DFL, 0);
     Handle(SIGQUIT, SIG_DFL, 0);
+    Handle(SIGWINCH, SIG_DFL, 0);
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+void EndBySignal(int signal_number) {
+  Handle(signal_number, SIG_DFL, 0);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // should the signal not end the process
+}
+
 void NoteCursorHidden(bool hidden) { g_cursor_hidden = hidden ? 1 : 0; }
+void NoteLineStart(bool at_start) { g_line_start = at_start ? 1 : 0; }
 
 int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -219,6 +252,16 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out) {
 }
 
 long BreakCount() { return g_break_count; }
+
+bool TerminalSize(int fd, int& rows, int& columns) {
+  struct winsize size;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return false;
+  }
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
 
 bool IsControllingTerminal(int fd) {
   if (!isatty(fd)) return false;

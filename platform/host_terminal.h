@@ -21,16 +21,27 @@ void OpenTerminal(HostTerminal& terminal);
 
 // Installs the handlers for SIGINT (the break), SIGTERM, SIGHUP, SIGQUIT
 // (restore, then end by the signal), SIGTSTP and SIGCONT (restore, stop,
-// raw mode again), and ignores SIGPIPE. Call once, after OpenTerminal.
+// raw mode again), SIGWINCH (the size is asked for again), and ignores
+// SIGPIPE. A continue and a change of size wake a wait for the terminal.
+// Call once, after OpenTerminal.
 void InstallSignalHandlers();
 
 // Hands the terminal back: visible cursor, default attributes, the saved
 // settings. Idempotent.
 void RestoreTerminal();
 
+// Ends the process by `signal_number` with its default action, as a shell
+// expects of a program that the signal interrupted.
+[[noreturn]] void EndBySignal(int signal_number);
+
 // Tells the signal handlers whether the cursor is hidden, so that it is
 // hidden again after a stop.
 void NoteCursorHidden(bool hidden);
+// Tells them whether the terminal's cursor is known to be at the start of
+// a line: when it is not, the terminal is handed back with the cursor at
+// the start of the next line, so that what the shell writes next begins a
+// line of its own.
+void NoteLineStart(bool at_start);
 
 // Writes all of `size` bytes to `fd`, retrying interrupted and partial
 // writes. Returns 0 or the errno of the failure.
@@ -45,8 +56,10 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out);
 // Number of SIGINTs so far; changes when a break arrives.
 long BreakCount();
 
-// Set by the SIGCONT handler. Read inline: every keyboard poll asks.
+// Set by the SIGCONT and SIGWINCH handlers. Read inline: every keyboard
+// poll asks.
 extern volatile sig_atomic_t g_continued;
+extern volatile sig_atomic_t g_resized;
 
 // True once after the program was continued from a stop: what the
 // terminal shows and where its cursor is are no longer known.
@@ -55,6 +68,17 @@ inline bool TakeContinued() {
   g_continued = 0;
   return true;
 }
+
+// True once after the terminal's size changed (its cursor may have moved
+// with the text, as terminals reflow lines).
+inline bool TakeResized() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+// The terminal's size now; false when it cannot be told.
+bool TerminalSize(int fd, int& rows, int& columns);
 
 // True when `fd` is the controlling terminal of this process's session.
 bool IsControllingTerminal(int fd);

@@ -1,6 +1,8 @@
 // Rows written out as lines once left, and the cell steps shared by hosts.
 #include "platform/line_screen.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace pc {
@@ -11,12 +13,18 @@ size_t Index(int columns, int row, int column) {
          static_cast<size_t>(column);
 }
 
+// The pending row's text that has not gone out yet, as a line.
 std::string TakePendingRow(LineScreen& s) {
   if (s.pending_row < 0) return "";
-  std::string line =
-      CellsText(s.chars.data() + Index(s.columns, s.pending_row, 0), s.columns);
-  line += '\n';
+  int row = s.pending_row;
   s.pending_row = -1;
+  const uint8_t* cells = s.chars.data() + Index(s.columns, row, 0);
+  int& written = s.written_columns[static_cast<size_t>(row)];
+  int end = CellsEnd(cells, s.columns);
+  if (written > 0 && end <= written) return "";  // nothing new on it
+  std::string line = CellsText(cells, s.columns, written);
+  line += '\n';
+  written = end;
   return line;
 }
 
@@ -29,6 +37,7 @@ void LineScreenInit(LineScreen& s, int rows, int columns) {
   s.chars.assign(cells, ' ');
   s.attrs.assign(cells, 0x07);
   s.pending_row = -1;
+  s.written_columns.assign(static_cast<size_t>(rows), 0);
 }
 
 std::string LinePut(LineScreen& s, int row, int column, uint8_t character,
@@ -48,6 +57,12 @@ std::string LineScroll(LineScreen& s, int top, int left, int bottom, int right,
   if (!ClipRectangle(s.rows, s.columns, top, left, bottom, right)) return "";
   std::string due = TakePendingRow(s);  // the row as it was, before it moves
   ShiftCellsUp(s.chars, s.attrs, s.columns, top, left, bottom, right, attribute);
+  if (left == 0 && right == s.columns - 1) {
+    auto& written = s.written_columns;
+    std::copy(written.begin() + top + 1, written.begin() + bottom + 1,
+              written.begin() + top);
+    written[static_cast<size_t>(bottom)] = 0;
+  }
   return due;
 }
 
@@ -58,11 +73,19 @@ std::string LineSetCursor(LineScreen& s, int row, int) {
 
 std::string LineFinish(LineScreen& s) { return TakePendingRow(s); }
 
-std::string CellsText(const uint8_t* row, int columns) {
-  std::string line;
+int CellsEnd(const uint8_t* row, int columns) {
   int end = columns;
   while (end > 0 && (row[end - 1] == ' ' || row[end - 1] == 0)) --end;
-  for (int c = 0; c < end; ++c) {
+  return end;
+}
+
+std::string CellsText(const uint8_t* row, int columns, int column) {
+  std::string line;
+  int end = CellsEnd(row, columns);
+  if (column > 0) {
+    while (column < end && row[column] == ' ') ++column;
+  }
+  for (int c = column; c < end; ++c) {
     uint8_t b = row[c];
     if (b >= 0x20 && b < 0x7F) {
       line += static_cast<char>(b);

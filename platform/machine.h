@@ -38,6 +38,10 @@ constexpr int kCriticalGeneralFailure = 0x0C;
 constexpr int kDosCancelledDeviceError =
     kDosCriticalErrorBase + kCriticalGeneralFailure;
 
+// The exit status of a program that a Ctrl-C ended, as a shell reports
+// it (128 plus the number of SIGINT); no ErrorCode gives it.
+constexpr int kStatusEndedByBreak = 130;
+
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -111,6 +115,9 @@ class Machine {
   virtual size_t MemoryBlockSize() = 0;
   // Hand everything back (the terminal as it was found) and end.
   [[noreturn]] virtual void Exit(int status) = 0;
+  // Hand everything back and end as a program that a Ctrl-C interrupted:
+  // on the host by SIGINT itself, so that the shell sees status 130.
+  [[noreturn]] virtual void EndByBreak() = 0;
 };
 
 }  // namespace pc

@@ -268,6 +268,10 @@ int ScriptedMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
   auto it = open_.find(handle);
   if (it == open_.end()) return kDosInvalidHandle;
   ScriptedFile& f = files[it->second.path];
+  if (f.break_in_read) {
+    f.break_in_read = false;
+    NoteBreak();
+  }
   if (f.read_errors > 0) {
     --f.read_errors;
     return kDosIoError;
@@ -297,6 +301,11 @@ size_t ScriptedMachine::MemoryBlockSize() { return memory_size; }
 void ScriptedMachine::Exit(int status) {
   exit_status = status;
   throw ProgramEnded{status};
+}
+
+void ScriptedMachine::EndByBreak() {
+  exit_status = kStatusEndedByBreak;
+  throw ProgramEnded{kStatusEndedByBreak};
 }
 
 }  // namespace pc

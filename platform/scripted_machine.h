@@ -27,6 +27,7 @@ struct ScriptedFile {
   bool vanished = false;     // listed by find first, then gone at open
   bool unreadable = false;   // open fails (permissions)
   int read_errors = 0;       // the next reads that fail with a device error
+  bool break_in_read = false;  // a break arrives during the first read
   double reported_size = -1; // size told by the search; -1: content size
 };
 
@@ -123,6 +124,7 @@ class ScriptedMachine : public Machine {
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
   [[noreturn]] void Exit(int status) override;
+  [[noreturn]] void EndByBreak() override;
 
  private:
   void ReleaseTimedKeys();

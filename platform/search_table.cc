@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kIdOffset = 0;      // search id, in the reserved bytes
 constexpr size_t kMagicOffset = 4;   // marks an area that this layer wrote
 constexpr uint32_t kMagic = 0x48535243;
-constexpr size_t kMaxSearches = 8;  // abandoned searches kept at most
+constexpr size_t kMaxSearches = 8;  // searches kept at most, ended ones too
 
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -40,10 +40,12 @@ int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
 
 }  // namespace
 
-int StartSearch(SearchTable& table, std::vector<FoundFile> files,
-                uint8_t* area, size_t area_size) {
+int StartSearch(SearchTable& table, std::string prefix,
+                std::vector<FoundFile> files, uint8_t* area,
+                size_t area_size) {
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   HostSearch search;
+  search.prefix = std::move(prefix);
   search.files = std::move(files);
   std::sort(search.files.begin(), search.files.end(),
             [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
@@ -64,9 +66,25 @@ int ContinueSearch(SearchTable& table, uint8_t* area, size_t area_size) {
   uint32_t id = Get32(area + kIdOffset);
   auto it = table.searches.find(id);
   if (it == table.searches.end()) return kDosNoMoreFiles;
-  int result = Yield(id, it->second, area, area_size);
-  if (result != kDosOk) table.searches.erase(it);
-  return result;
+  return Yield(id, it->second, area, area_size);
+}
+
+std::optional<size_t> HandedOutNameStart(const SearchTable& table,
+                                         std::string_view path) {
+  for (auto it = table.searches.rbegin(); it != table.searches.rend(); ++it) {
+    const HostSearch& search = it->second;
+    if (path.size() <= search.prefix.size() ||
+        path.compare(0, search.prefix.size(), search.prefix) != 0) {
+      continue;
+    }
+    std::string_view name = path.substr(search.prefix.size());
+    auto handed_out = search.files.begin() + static_cast<long>(search.next);
+    auto found = std::lower_bound(
+        search.files.begin(), handed_out, name,
+        [](const FoundFile& f, std::string_view n) { return f.name < n; });
+    if (found != handed_out && found->name == name) return search.prefix.size();
+  }
+  return std::nullopt;
 }
 
 }  // namespace pc

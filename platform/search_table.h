@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/find_area.h"
@@ -14,8 +17,11 @@
 namespace pc {
 
 struct HostSearch {
+  // The mask's directory part as the program wrote it, separator included:
+  // the program opens a found file by it and the name.
+  std::string prefix;
   std::vector<FoundFile> files;  // sorted by the bytes of their names
-  size_t next = 0;
+  size_t next = 0;               // files before it have been handed out
 };
 
 struct SearchTable {
@@ -25,11 +31,20 @@ struct SearchTable {
 
 // Sorts `files` and writes the first into `area`; the rest wait for
 // ContinueSearch. A name that does not fit the area is passed over. Returns
-// kDosOk, or kDosNoMoreFiles when nothing is left to yield. The oldest
-// searches are forgotten when too many were abandoned.
-int StartSearch(SearchTable& table, std::vector<FoundFile> files,
-                uint8_t* area, size_t area_size);
+// kDosOk, or kDosNoMoreFiles when nothing is left to yield. Searches stay,
+// ended ones too, for the opens of the names they handed out; the oldest
+// are forgotten when there are too many.
+int StartSearch(SearchTable& table, std::string prefix,
+                std::vector<FoundFile> files, uint8_t* area,
+                size_t area_size);
 // The next match of the search whose id `area` holds.
 int ContinueSearch(SearchTable& table, uint8_t* area, size_t area_size);
+
+// Where the name begins in `path` when the path is the directory part of
+// a search (the latest first) followed by a name that search handed out,
+// so that the name is opened as it is, whatever it holds; nothing when it
+// is not such a path.
+std::optional<size_t> HandedOutNameStart(const SearchTable& table,
+                                         std::string_view path);
 
 }  // namespace pc

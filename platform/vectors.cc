@@ -75,6 +75,10 @@ void Keyboard(reg& r, Flags& f) {
 
 void Idle(reg&, Flags&) { machine->Idle(); }
 
+// DOS's own Ctrl-C handler, in place while the program has none of its own:
+// ends the program as interrupted.
+void ControlC(reg&, Flags&) { machine->EndByBreak(); }
+
 // The result of an operation whose device error was answered with Ignore:
 // it goes on as if it had succeeded.
 constexpr int kIgnored = -1;
@@ -294,6 +298,7 @@ void InstallMachine(Machine& m) {
   vectors[0x11] = Equipment;
   vectors[0x16] = Keyboard;
   vectors[0x21] = Dos;
+  vectors[0x23] = ControlC;
   vectors[0x28] = Idle;
 }
 

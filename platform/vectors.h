@@ -2,7 +2,8 @@
 //
 // Each of the 256 vectors holds a handler. InstallMachine fills the BIOS and
 // DOS vectors (10h, 11h, 16h, 21h, 28h) with this layer's services, built on
-// the given Machine; the program installs its own handlers for 1Bh
+// the given Machine, and 23h with DOS's own Ctrl-C handler, which ends the
+// program as interrupted; the program installs its own handlers for 1Bh
 // (Ctrl-Break), 23h (DOS Ctrl-C) and 24h (critical device errors).
 //
 // Flags: the register record has no flags word, so Interrupt returns the

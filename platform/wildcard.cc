@@ -37,7 +37,7 @@ bool Match(std::string_view pattern, std::string_view name) {
 }  // namespace
 
 size_t MaskNameStart(std::string_view mask) {
-  size_t cut = mask.find_last_of("/\\:");
+  size_t cut = mask.find_last_of(kMaskSeparators);
   return cut == std::string_view::npos ? 0 : cut + 1;
 }
 

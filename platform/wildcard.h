@@ -7,9 +7,19 @@
 
 namespace pc {
 
+// The characters after which a mask's file part begins, a decision of the
+// host alone: '/' and '\' everywhere; ':' only where names begin with a
+// drive letter, which Linux has not (there ':' is an ordinary character of
+// a name, as in 12:30.PAS).
+#ifdef _WIN32
+inline constexpr std::string_view kMaskSeparators = "/\\:";
+#else
+inline constexpr std::string_view kMaskSeparators = "/\\";
+#endif
+
 // The index at which the file part of `mask` begins: right after its last
-// separator ('/', '\' or ':'), or 0 when it has none. What comes before is
-// the mask's directory part, separator included.
+// separator, or 0 when it has none. What comes before is the mask's
+// directory part, separator included.
 size_t MaskNameStart(std::string_view mask);
 
 // True when `name` matches `pattern`, comparing ASCII letters without

@@ -53,7 +53,14 @@ TEST(MaskNameStart, DirectoryPartUpToTheLastSeparator) {
     const char* mask;
     const char* directory;
   } cases[] = {{"*.PAS", ""},
+#ifdef _WIN32
+               // A drive letter ends the directory part on Windows only.
                {"C:*.PAS", "C:"},
+               {"12:*.PAS", "12:"},
+#else
+               {"C:*.PAS", ""},
+               {"12:*.PAS", ""},
+#endif
                {"C:\\SRC\\*.PAS", "C:\\SRC\\"},
                {"..\\LIB\\*.*", "..\\LIB\\"},
                {"src/*.pas", "src/"},

@@ -179,7 +179,8 @@ int Win32FindFirst(Win32Files& files, const std::string& mask,
     found.push_back(std::move(f));
   } while (FindNextFileW(search, &data));
   FindClose(search);
-  return StartSearch(files.searches, std::move(found), area, area_size);
+  return StartSearch(files.searches, directory, std::move(found), area,
+                     area_size);
 }
 
 int Win32FindNext(Win32Files& files, uint8_t* area, size_t area_size) {

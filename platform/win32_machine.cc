@@ -303,4 +303,12 @@ void Win32Machine::Exit(int status) {
   ExitProcess(static_cast<UINT>(status));
 }
 
+void Win32Machine::EndByBreak() {
+  // The status by which Windows tells that Ctrl-C ended a program.
+  Finish();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
 }  // namespace pc

@@ -63,6 +63,7 @@ class Win32Machine final : public Machine {
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
   [[noreturn]] void Exit(int status) override;
+  [[noreturn]] void EndByBreak() override;
 
  private:
   bool Console() const { return console_.output != nullptr; }

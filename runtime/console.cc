@@ -232,8 +232,23 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
   }
 }
 
+// The window follows the display's size (the BIOS data area words), which
+// on the host change with the terminal's: a cursor outside the window then
+// moves to its edge.
+void FollowScreenSize() {
+  pc::Machine& m = pc::TheMachine();
+  int columns = std::max(m.ScreenColumns(), 1);
+  int rows = std::max(m.ScreenRows(), 1);
+  if (columns == window_columns && rows == window_rows) return;
+  window_columns = columns;
+  window_rows = rows;
+  cursor_row = std::min(cursor_row, rows - 1);
+  cursor_column = std::min(cursor_column, columns - 1);
+}
+
 void WriteBytes(std::string_view text) {
   if (current == Device::screen) {
+    FollowScreenSize();
     if (Entry(Device::stdout_).fill > 0) HandOver(Entry(Device::stdout_));
     int count = 0;
     for (char c : text) {
@@ -271,21 +286,39 @@ bool BiosKeyWaiting() {
   return !flags.zero;
 }
 
+// Acts on the BreakRequest unless break handling is off: then it waits
+// for the first poll after handling is on again.
+void ActOnPendingBreak() {
+  if (break_request && break_handling) ActOnBreak();
+}
+
+// The handlers that were in place before ConsoleStart.
+pc::InterruptHandler previous_break_vector = nullptr;
+pc::InterruptHandler previous_control_c_vector = nullptr;
+
+// The program-end steps before DOS ends it: attribute 7, the hardware
+// cursor at the screen cursor, the previous break handlers back.
+void RestoreConsole() {
+  attribute = kNormalAttribute;
+  ShowHardwareCursor();
+  pc::SetVector(0x1B, previous_break_vector);
+  pc::SetVector(0x23, previous_control_c_vector);
+}
+
 void Pause() {
   ShowHardwareCursor();
   BiosReadKey();  // the key that resumes is discarded
   HideHardwareCursor();
-  if (break_request) ActOnBreak();
+  ActOnPendingBreak();
 }
 
-void BreakHandler(reg&, pc::Flags&) {
-  if (break_handling) break_request = true;
-}
+// A break is never lost: one that comes while handling is off (a file
+// being read, a device error being asked about) is kept for later.
+void BreakHandler(reg&, pc::Flags&) { break_request = true; }
 
 void ControlCHandler(reg&, pc::Flags&) {
-  if (!break_handling) return;
   break_request = true;
-  ActOnBreak();
+  ActOnPendingBreak();
 }
 
 }  // namespace
@@ -343,6 +376,14 @@ void ConsoleStart() {
   bool ega_vga = m.AdapterRomSignature() || q.al() == 0x1B;
   retrace_possible = (equipment & 0x30) == 0x20 && !ega_vga;
 
+  // (Set up again, as tests do, the console keeps the handlers it found
+  // first.)
+  if (pc::GetVector(0x1B) != BreakHandler) {
+    previous_break_vector = pc::GetVector(0x1B);
+  }
+  if (pc::GetVector(0x23) != ControlCHandler) {
+    previous_control_c_vector = pc::GetVector(0x23);
+  }
   pc::SetVector(0x1B, BreakHandler);
   pc::SetVector(0x23, ControlCHandler);
   HideHardwareCursor();
@@ -375,6 +416,7 @@ void FlushOutput(Device device) {
 CursorPosition GetCursor() { return {cursor_row, cursor_column}; }
 
 void SetCursor(int row, int column) {
+  FollowScreenSize();
   if (row < 0 || row >= window_rows || column < 0 ||
       column >= window_columns) {
     RaiseError(kErrorCursor);
@@ -384,8 +426,14 @@ void SetCursor(int row, int column) {
   ShowHardwareCursor();
 }
 
-int WindowRows() { return window_rows; }
-int WindowColumns() { return window_columns; }
+int WindowRows() {
+  FollowScreenSize();
+  return window_rows;
+}
+int WindowColumns() {
+  FollowScreenSize();
+  return window_columns;
+}
 void SetTextAttribute(uint8_t a) { attribute = a; }
 uint8_t TextAttribute() { return attribute; }
 
@@ -402,7 +450,7 @@ namespace {
 [[gnu::noinline]] void TakeWaitingKeys() {
   do {
     uint16_t key = BiosReadKey();
-    if (break_request) ActOnBreak();
+    ActOnPendingBreak();
     uint8_t ch = static_cast<uint8_t>(key & 0xFF);
     uint8_t scan = static_cast<uint8_t>(key >> 8);
     if (key == 0) continue;  // the mark a break leaves in the buffer
@@ -425,7 +473,7 @@ namespace {
 }  // namespace
 
 bool PollKeyboard() {
-  if (break_request) ActOnBreak();
+  ActOnPendingBreak();
   if (!line_input && BiosKeyWaiting()) TakeWaitingKeys();
   return ring_tail != ring_head;
 }
@@ -464,7 +512,14 @@ void ActOnBreak() {
   r.ax = 0x0600;
   r.dx = 0x00FF;
   CallInterrupt(0x21, r, r);  // one waiting console character is taken
-  EndProgram(0);
+  // The run was cut short, which is no success: the program ends through
+  // DOS's own Ctrl-C handler, as interrupted.
+  ending = true;
+  HandOver(Entry(Device::stdout_));
+  RestoreConsole();
+  reg none;
+  CallInterrupt(0x23, none, none);
+  std::abort();  // not reached: DOS's handler ends the program
 }
 
 void Beep() {
@@ -490,10 +545,7 @@ void EndProgram(int status) {
 void EndProgramQuietly(int status) {
   ending = true;
   Entry(Device::stdout_).fill = 0;
-  attribute = kNormalAttribute;
-  ShowHardwareCursor();
-  pc::SetVector(0x1B, nullptr);
-  pc::SetVector(0x23, nullptr);
+  RestoreConsole();
   reg r;
   r.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));
   CallInterrupt(0x21, r, r);

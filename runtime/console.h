@@ -61,12 +61,14 @@ bool HasKeyboard();
 // a pasted line longer than the TypeAheadRing keeps its Enter.
 void SetLineInput(bool active);
 // Break handling is off while a file is read whole and while a device
-// error is asked about.
+// error is asked about; a break that comes meanwhile is kept and acted on
+// at the first poll after handling is on again.
 void SetBreakHandling(bool enabled);
 bool BreakHandlingEnabled();
 bool BreakRequested();
 // Acts on a pending BreakRequest: raises ErrorCode 0 inside the ErrorGuard,
-// otherwise ends the program with exit status 0.
+// otherwise ends the program as interrupted (the program-end steps, then
+// DOS's Ctrl-C handler: status 130 to the shell).
 void ActOnBreak();
 void Beep();
 size_t TypeAheadCount();

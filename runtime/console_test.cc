@@ -227,7 +227,7 @@ TEST(Break, InsideTheGuardIsErrorZeroAndEmptiesTheRing) {
   EXPECT_EQ(TypeAheadCount(), 0u);
 }
 
-TEST(Break, OutsideTheGuardEndsWithStatusZero) {
+TEST(Break, OutsideTheGuardEndsAsInterrupted) {
   TestPc pc;
   SelectOutput(Device::stdout_);
   WriteString("partial");
@@ -236,7 +236,7 @@ TEST(Break, OutsideTheGuardEndsWithStatusZero) {
     KeyPressed();
     FAIL() << "the program should have ended";
   } catch (const pc::ProgramEnded& end) {
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, pc::kStatusEndedByBreak);
   }
   EXPECT_EQ(pc.machine.stdout_bytes, "partial");  // flushed at the end
   EXPECT_TRUE(pc.machine.keys.empty());  // one console character taken
@@ -250,13 +250,19 @@ TEST(Break, DuringAPauseEndsThePauseAndIsActedOnAtOnce) {
   EXPECT_EQ(error->code, kErrorBreak);
 }
 
-TEST(Break, IgnoredWhileBreakHandlingIsOff) {
+TEST(Break, KeptWhileBreakHandlingIsOffAndActedOnWhenItIsOnAgain) {
   TestPc pc;
   SetBreakHandling(false);
   pc.machine.break_at_idle = pc.machine.idle_calls + 1;
-  auto error = ErrorGuard([] { KeyPressed(); });
+  auto error = ErrorGuard([] {
+    KeyPressed();
+    WriteString("more");
+  });
   EXPECT_FALSE(error);
   SetBreakHandling(true);
+  error = ErrorGuard([] { KeyPressed(); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, kErrorBreak);
 }
 
 TEST(RetraceSync, TakesEffectOnlyOnAColourGraphicsAdapter) {

@@ -96,12 +96,16 @@ struct ProgressLine {
   }
 
   void Show(std::string_view name, double size) {
-    SetCursor(position.row, position.column);
-    // Columns for the entry: up to, not into, the last column, where
-    // writing would start a new line.
+    // The window may have changed its size since the last entry: the
+    // progress position stays inside it, and the entry gets the columns up
+    // to, not into, its last one, where writing would start a new line.
+    position.row = std::min(position.row, WindowRows() - 1);
+    position.column = std::min(position.column, WindowColumns() - 1);
     int room = WindowColumns() - 1 - position.column;
+    SetCursor(position.row, position.column);
     std::string text = FitEntry(name, size, room);
     WriteString(text);
+    shown = std::min(shown, static_cast<size_t>(std::max(room, 0)));
     if (text.size() < shown) {
       CursorPosition end = GetCursor();
       WriteString(std::string(shown - text.size(), ' '));

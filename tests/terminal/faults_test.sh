@@ -2,9 +2,12 @@
 # Real accidents without a terminal: standard output that cannot be written,
 # files that cannot be read, huge directories and long names, non-regular
 # files that match the mask.
-# Usage: faults_test.sh PROGRAM
+# Usage: faults_test.sh PROGRAM [BUILD_DIR CMAKE] (with the build tree, its
+# installation is checked too)
 set -u
 PROGRAM=$1
+BUILD=${2:-}
+CMAKE=${3:-cmake}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 . "$(dirname "$0")/check.sh"
@@ -41,6 +44,40 @@ check "full device: no completion" bash -c "! grep -q 'Report Completed' '$WORK/
 # Standard output into a pipe closed early: no death by SIGPIPE.
 (cd "$big" && setsid "$PROGRAM" '*.PAS' </dev/null 2>"$WORK/err" | head -c 100 >/dev/null; echo "${PIPESTATUS[0]}" > "$WORK/pipe.rc")
 check "closed pipe: status 209" is "$(cat "$WORK/pipe.rc")" 209
+
+# Standard output closed: its writes fail as on a full device, however long
+# the report (no descriptor of the program's own stands in for it).
+(cd "$big" && timeout 10 setsid "$PROGRAM" '*.PAS' <&- >&- 2>"$WORK/err")
+check "closed stdout: status 209" is "$?" 209
+check "closed stdout: diagnostic" err_has "run-time error 2001"
+
+# SIGINT (Ctrl-C) during the scan ends it with "ERROR: 0" and status 1, also
+# when it comes while a file is being read: here reading is most of the
+# work (each file is one long comment), and ten breaks come at random
+# moments of the scan.
+reads=$WORK/reads
+mkdir -p "$reads"
+head -c 62000 /dev/zero | tr '\0' 'a' | fold -w 78 > "$WORK/padding"
+(cd "$reads" && for i in $(seq 1 1000); do
+  { printf 'uses U%d; {' "$i"; cat "$WORK/padding"; printf '}\n'; } > "f$i.pas"
+done)
+statuses=""
+for i in $(seq 1 10); do
+  (cd "$reads" && exec setsid "$PROGRAM" '*.pas' </dev/null >"$WORK/out" 2>"$WORK/err") &
+  pid=$!
+  for ((t = 0; t < 500; t++)); do
+    grep -q "Please Wait" "$WORK/err" 2>/dev/null && break
+    sleep 0.01
+  done
+  sleep "0.0$((RANDOM % 5))"
+  kill -INT "$pid"
+  wait "$pid"
+  rc=$?
+  grep -q "ERROR: 0" "$WORK/err" || rc="$rc(no ERROR: 0)"
+  statuses="$statuses $rc"
+done
+check "ten breaks during the scan: status 1 each (got$statuses)" is "$statuses" "$(printf ' 1%.0s' $(seq 1 10))"
+rm -rf "$reads"
 
 # A file that vanished or cannot be read: 1027 after its progress entry.
 perm=$WORK/perm
@@ -89,6 +126,23 @@ printf 'uses Far;\n' > "$long/$name"
 run "$long" '*.pas'
 check "255-byte name: status 0" is "$rc" 0
 check "255-byte name: recorded whole" grep -q "^ \{22\}$name "$'\r'"\$" "$WORK/out"
+
+# Names with '\' or ':' are read under their own names; in the mask '\' is
+# a separator and ':' a character.
+odd=$WORK/odd
+mkdir -p "$odd/x"
+printf 'uses Backslash;\n' > "$odd/x\y.PAS"
+printf 'uses Colon;\n' > "$odd/12:30.PAS"
+printf 'uses Other;\n' > "$odd/x/y.PAS"
+run "$odd" '*.PAS'
+check "odd names: status 0" is "$rc" 0
+check "odd names: backslash name read" grep -q 'BACKSLASH    used by: x\\y.PAS' "$WORK/out"
+check "odd names: colon name read" grep -q 'COLON        used by: 12:30.PAS' "$WORK/out"
+run "$odd" '12:*.PAS'
+check "colon in the mask: status 0" is "$rc" 0
+check "colon in the mask: matched" grep -q 'COLON        used by: 12:30.PAS' "$WORK/out"
+run "$WORK" 'odd\x\*.PAS'
+check "backslash separators: the subdirectory's file" grep -q 'OTHER        used by: y.PAS' "$WORK/out"
 
 # A mask with a directory part works from any current directory.
 run / "$special/*.pas"
@@ -147,6 +201,20 @@ check "unknown option: nothing scanned" bash -c "! grep -q 'Scanning' '$WORK/err
 run "$opts" --help
 check "help: status 0" is "$rc" 0
 check "help on standard output" grep -q '^Usage: unitxref' "$WORK/out"
+
+# The installed layout: the program, stripped, in bin/, the message file in
+# share/unitxref/ and none beside the program; the program finds it there.
+if [ -n "$BUILD" ]; then
+  inst=$WORK/inst
+  "$CMAKE" --install "$BUILD" --prefix "$inst" --strip >/dev/null
+  check "install: the program" [ -x "$inst/bin/unitxref" ]
+  check "install: no message file in bin/" [ ! -e "$inst/bin/unitxref.msg" ]
+  check "install: the message file" [ -f "$inst/share/unitxref/unitxref.msg" ]
+  check "install: the manual page" [ -f "$inst/share/man/man1/unitxref.1" ]
+  check "install: stripped" bash -c "nm '$inst/bin/unitxref' 2>&1 | grep -q 'no symbols'"
+  (cd "$WORK" && setsid "$inst/bin/unitxref" "$big/*.PAS" </dev/null >/dev/full 2>"$WORK/err")
+  check "installed: the message from share/unitxref/" err_has "Message: Write to standard output failed"
+fi
 
 # The bundled examples, checked by hand: the same report whatever the case
 # of the mask.

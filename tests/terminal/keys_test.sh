@@ -67,6 +67,20 @@ check "key stop: status 0" status_is 0
 check "key stop: one entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 1 ]"
 check "key stop: message after the progress entry" screen_has " bytesReport Completed."
 
+# Standard output into a pager on the same terminal: the program leaves the
+# terminal alone (no raw mode, no key read, the screen as lines on standard
+# error), so the pager's page holds no progress line, its first key is its
+# own, and the terminal's settings are those from before.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' | less"
+wait_for_text "used by:" 60
+sleep 0.5
+check "pager: the report shown" screen_has "UNIT00001    used by: b1.pas"
+check "pager: no progress line on its page" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q Reading"
+keys q
+check "pager: the first q ends it" wait_done 10
+check "pager: terminal state kept" same_terminal_state
+
 # Ctrl-S pauses the progress; the key that resumes is discarded.
 start_pane 80 25
 run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
@@ -105,9 +119,9 @@ check "break in scan ends" wait_done 10
 check "break in scan: error 0" screen_has "ERROR: 0"
 check "break in scan: status 1" status_is 1
 
-# Ctrl-C during the report: silent, status 0. The report goes into a FIFO
-# that nobody reads yet, so the program is surely inside the report when
-# the break comes.
+# Ctrl-C during the report: silent, by SIGINT (status 130). The report goes
+# into a FIFO that nobody reads yet, so the program is surely inside the
+# report when the break comes.
 mkfifo "$WORK/fifo"
 exec 3<>"$WORK/fifo"  # held open, so that the program's open does not wait
 start_pane 80 25
@@ -122,10 +136,52 @@ exec 3<&-
 check "break in report ends" wait_done 10
 kill "$reader" 2>/dev/null
 wait "$reader" 2>/dev/null
-check "break in report: status 0" status_is 0
+check "break in report: status 130" status_is 130
 check "break in report: no completion" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'Report Completed'"
 check "break in report: the report cut short" bash -c "[ \$(grep -c 'used by:' '$WORK/report.part') -lt 3000 ]"
 check "terminal state kept after a break in the report" same_terminal_state
+
+# SIGTERM during the scan: the terminal back with its cursor at the start
+# of a line, so the shell's next output does not land in the progress line.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+pkill -TERM -f "^$PROGRAM big/\*.pas\$"
+check "sigterm in the scan ends" wait_done 10
+check "sigterm in the scan: status 143" status_is 143
+type_line "echo MARK"
+wait_for_text "^MARK" 5
+check "sigterm in the scan: the shell's prompt at column 0" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -q '^\$ echo MARK\$'"
+check "sigterm in the scan: terminal state kept" same_terminal_state
+
+# Ctrl-Z during the scan, then fg: the run goes on below the shell's lines
+# and completes; the "Stopped" line stays on the screen.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+keys C-z
+wait_for_text "Stopped" 5
+type_line "fg"
+check "stopped scan: completes" wait_done 60
+check "stopped scan: status 0" status_is 0
+check "stopped scan: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 3000 ]"
+check "stopped scan: the Stopped line kept" screen_has "Stopped"
+check "stopped scan: completion after it" bash -c "tmux -L $SOCKET capture-pane -t t -p | sed -n '/Stopped/,\$p' | grep -q '^Report Completed.'"
+check "stopped scan: terminal state kept" same_terminal_state
+
+# The window narrowed to 30 columns during the scan: the progress entry is
+# cut to the new width, never wrapped onto further rows.
+start_pane 80 25
+run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+tmx resize-window -t t -x 30 -y 25
+sleep 1
+check "narrowed: the progress entry on one row" bash -c "[ \$(tmux -L $SOCKET capture-pane -t t -p | grep -c ' bytes') = 1 ]"
+# (Waited for: under load the next entry may take a moment to be drawn.)
+check "narrowed: the entry cut to the width" wait_for_text '^Reading b.*~.* bytes *$' 10
+check "narrowed: run ends" wait_done 60
+check "narrowed: status 0" status_is 0
+check "narrowed: completion" screen_has "Report Completed."
 
 # SIGHUP: the terminal back, then the end by that signal.
 start_pane 80 25
@@ -145,6 +201,7 @@ check "diagnostic shown" screen_has "run-time error 2001"
 keys Space
 check "full device ends" wait_done
 check "full device: status 209" status_is 209
+check "full device: the shell's prompt after the diagnostic's line" screen_line_is "Press the SPACE bar"
 check "terminal state kept after the diagnostic" same_terminal_state
 
 # A 40-column terminal: the progress entry fits its row, and the report

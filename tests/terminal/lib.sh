@@ -63,10 +63,32 @@ wait_for_file() {
 }
 
 # run_in_pane COMMAND: runs it with the terminal state saved before and
-# after, and its exit status in $WORK/rc.
+# after, and its exit status in $WORK/rc. All of it is one script, one job
+# of the pane's shell, so that a stop and fg stop and resume all of it; the
+# script ignores SIGINT itself, so that the status of a program ended by
+# Ctrl-C is recorded (a shell abandons the rest of a command line then).
 run_in_pane() {
   rm -f "$WORK/rc" "$WORK/stty.before" "$WORK/stty.after"
-  type_line "stty -a > $WORK/stty.before; $1; echo \$? > $WORK/rc.tmp; stty -a > $WORK/stty.after; mv $WORK/rc.tmp $WORK/rc"
+  cat > "$WORK/command.sh" <<EOF
+stty -a > $WORK/stty.before
+trap '' INT
+$1
+echo \$? > $WORK/rc.tmp
+stty -a > $WORK/stty.after
+mv $WORK/rc.tmp $WORK/rc
+EOF
+  type_line "bash $WORK/command.sh"
+}
+
+# wait_raw SECONDS: until the pane's terminal is in the program's raw mode.
+wait_raw() {
+  local tty i
+  tty=$(tmx display -p -t t '#{pane_tty}')
+  for ((i = 0; i < $1 * 20; i++)); do
+    stty -F "$tty" -a 2>/dev/null | grep -q -- '-iexten' && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 wait_done() { wait_for_file "$WORK/rc" "${1:-10}"; }
@@ -80,4 +102,7 @@ show_failure() {
 
 same_terminal_state() { cmp -s "$WORK/stty.before" "$WORK/stty.after"; }
 screen_has() { screen | grep -q -F -- "$1"; }
+# screen_line_is TEXT: some row of the pane holds TEXT and nothing else
+# (trailing blanks aside).
+screen_line_is() { screen | sed 's/ *$//' | grep -q -x -F -- "$1"; }
 status_is() { [ "$(status)" = "$1" ]; }
