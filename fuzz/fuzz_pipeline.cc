@@ -24,6 +24,7 @@
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"
+#include "scan/text_file.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"
 

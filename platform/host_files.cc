@@ -34,16 +34,53 @@ std::string HostPath(std::string path) {
   return path;
 }
 
-// The host path of a path the program built: the directory part of a
-// search followed by a name it handed out keeps the name as it is (only
-// the mask's own '\' are separators); anything else is a DOS path.
+// Opens a host path read-only, without making it the controlling terminal
+// and without waiting (a FIFO that took a file's place fails its read).
+int OpenHostFile(const std::string& host_path) {
+  int fd;
+  do {
+    fd = open(host_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+// A path made of a search's directory part and a name it handed out keeps
+// the name as it is (only the mask's own '\\' are separators); anything else
+// is a DOS path.
 std::string OpenPath(const HostFiles& files, const std::string& path) {
   std::optional<size_t> name = HandedOutNameStart(files.searches, path);
   if (!name) return HostPath(path);
   return HostPath(path.substr(0, *name)) + path.substr(*name);
 }
 
-}  // namespace
+bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
+                   std::string& bytes) {
+  int fd = OpenHostFile(host_path);
+  if (fd < 0) return false;
+  // One byte more than the search told: a file that grew since reads on.
+  bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, size + 1)));
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() >= limit) break;
+      bytes.resize(std::min(limit, 2 * bytes.size() + 4096));
+    }
+    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    got += static_cast<size_t>(n);
+    if (got < bytes.size()) break;  // a short read is the end of the file
+  }
+  close(fd);
+  bytes.resize(got);
+  return ok;
+}
 
 std::string MaskDirectory(const std::string& mask) {
   size_t start = MaskNameStart(mask);
@@ -96,11 +133,7 @@ int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
 
 int HostOpenForReading(HostFiles& files, const std::string& path,
                        uint16_t& handle) {
-  std::string host = OpenPath(files, path);
-  int fd;
-  do {
-    fd = open(host.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenHostFile(OpenPath(files, path));
   if (fd < 0) {
     switch (errno) {
       case ENOENT: case ENAMETOOLONG: case ELOOP: return kDosFileNotFound;
@@ -117,7 +150,7 @@ int HostOpenForReading(HostFiles& files, const std::string& path,
   }
   uint16_t h = 5;
   while (files.handles.count(h) != 0) ++h;
-  files.handles[h] = fd;
+  files.handles[h] = HostFiles::Handle{fd};
   handle = h;
   return kDosOk;
 }
@@ -127,18 +160,20 @@ int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
   got = 0;
   auto it = files.handles.find(handle);
   if (it == files.handles.end()) return kDosInvalidHandle;
-  while (got < size) {
-    ssize_t n = read(it->second, buffer + got, size - got);
+  HostFiles::Handle& h = it->second;
+  while (got < size && !h.at_end) {
+    ssize_t n = read(h.fd, buffer + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int error = errno == EIO ? kDosIoError : kDosAccessDenied;
       // A retry after the device error reads the same bytes again.
-      if (got > 0) lseek(it->second, -static_cast<off_t>(got), SEEK_CUR);
+      if (got > 0) lseek(h.fd, -static_cast<off_t>(got), SEEK_CUR);
       got = 0;
       return error;
     }
-    if (n == 0) break;
     got += static_cast<size_t>(n);
+    // Only regular files are opened: a short read is their end.
+    if (got < size) h.at_end = true;
   }
   return kDosOk;
 }
@@ -146,13 +181,13 @@ int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
 int HostCloseHandle(HostFiles& files, uint16_t handle) {
   auto it = files.handles.find(handle);
   if (it == files.handles.end()) return kDosInvalidHandle;
-  close(it->second);
+  close(it->second.fd);
   files.handles.erase(it);
   return kDosOk;
 }
 
 void HostCloseAll(HostFiles& files) {
-  for (auto& [handle, fd] : files.handles) close(fd);
+  for (auto& [number, h] : files.handles) close(h.fd);
   files.handles.clear();
 }
 

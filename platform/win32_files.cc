@@ -122,6 +122,33 @@ int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got) {
 
 void Win32CloseFile(void* file) { CloseHandle(file); }
 
+bool Win32ReadWhole(const std::string& path, uint64_t size, size_t limit,
+                    std::string& bytes) {
+  void* file = nullptr;
+  if (Win32OpenFile(path, file) != kDosOk) return false;
+  // One byte more than the search told: a file that grew since reads on.
+  bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, size + 1)));
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() >= limit) break;
+      bytes.resize(std::min(limit, 2 * bytes.size() + 4096));
+    }
+    size_t n = 0;
+    if (Win32ReadFile(file, reinterpret_cast<uint8_t*>(bytes.data()) + got,
+                      bytes.size() - got, n) != kDosOk) {
+      ok = false;
+      break;
+    }
+    got += n;
+    if (got < bytes.size()) break;  // fewer bytes: the end of the file
+  }
+  Win32CloseFile(file);
+  bytes.resize(got);
+  return ok;
+}
+
 int Win32FindFirst(Win32Files& files, const std::string& mask,
                    uint16_t attributes, uint8_t* area, size_t area_size) {
   bool directories = (attributes & kAttributeDirectory) != 0;

@@ -1,37 +1,78 @@
-// The workers take the oldest work not begun; the taker waits for the
-// oldest work of all. Works run outside the lock.
+// The ring: the starter fills slot `started` and publishes it; a worker
+// claims the next work by advancing `claimed` from below `started`, runs
+// it and marks its slot done; the taker waits for slot `taken`. Sleeping
+// and waking go through the lock; each side announces that it will sleep
+// before it looks a last time, so that a wake-up is never lost. (A worker
+// that is awake looks for work before it sleeps, so a work is never left
+// while some worker could take it: at worst the last awake worker takes
+// them one after the other.)
 #include "platform/work_queue.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace pc {
 namespace {
 
-void Serve(WorkQueue& queue) {
-  std::unique_lock<std::mutex> lock(queue.mutex);
-  for (;;) {
-    WorkQueue::Work* next = nullptr;
-    for (WorkQueue::Work& work : queue.works) {
-      if (!work.begun) {
-        next = &work;
-        break;
-      }
-    }
-    if (next == nullptr) {
-      if (queue.stopping) return;
-      queue.work_waiting.wait(lock);
-      continue;
-    }
-    // A deque keeps its elements in place when the ends change, and a work
-    // is forgotten only once it is done: `next` stays valid while it runs.
-    next->begun = true;
-    std::function<void()> run = std::move(next->run);
-    lock.unlock();
-    run();
-    lock.lock();
-    next->done = true;
+WorkQueue::Slot& SlotOf(WorkQueue& queue, uint64_t n) {
+  return queue.slots[static_cast<size_t>(n % WorkQueue::kSlots)];
+}
+
+// Claims the next work not begun, or gives false when there is none.
+bool Claim(WorkQueue& queue, uint64_t& n) {
+  n = queue.claimed.load();
+  while (n < queue.started.load()) {
+    if (queue.claimed.compare_exchange_weak(n, n + 1)) return true;
+  }
+  return false;
+}
+
+void Finish(WorkQueue& queue, WorkQueue::Slot& slot) {
+  slot.done.store(true);
+  if (queue.taker_waiting.load()) {
+    std::lock_guard<std::mutex> lock(queue.mutex);
     queue.work_done.notify_all();
   }
+}
+
+void Serve(WorkQueue& queue) {
+  for (;;) {
+    uint64_t n = 0;
+    if (Claim(queue, n)) {
+      // More to do than this one, and workers asleep: the next one gets up
+      // (the starter woke only the first).
+      if (queue.sleeping.load() > 0 &&
+          queue.claimed.load() < queue.started.load()) {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        queue.work_waiting.notify_one();
+      }
+      WorkQueue::Slot& slot = SlotOf(queue, n);
+      std::function<void()> run = std::move(slot.run);
+      slot.run = nullptr;
+      run();
+      Finish(queue, slot);
+      continue;
+    }
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    queue.sleeping.fetch_add(1);
+    queue.work_waiting.wait(lock, [&] {
+      return queue.stopping.load() ||
+             queue.claimed.load() < queue.started.load();
+    });
+    queue.sleeping.fetch_sub(1);
+    if (queue.stopping.load()) return;
+  }
+}
+
+// Waits until the work's slot is done.
+void WaitDone(WorkQueue& queue, WorkQueue::Slot& slot) {
+  if (slot.done.load()) return;
+  queue.taker_waiting.store(true);
+  {
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    queue.work_done.wait(lock, [&] { return slot.done.load(); });
+  }
+  queue.taker_waiting.store(false);
 }
 
 }  // namespace
@@ -43,48 +84,62 @@ void StartWorkers(WorkQueue& queue, size_t threads) {
 }
 
 void StartWork(WorkQueue& queue, std::function<void()> run) {
-  {
-    std::lock_guard<std::mutex> lock(queue.mutex);
-    queue.works.push_back(WorkQueue::Work{std::move(run)});
+  uint64_t n = queue.started.load();
+  // A slot is free again once its work was taken; more works than slots
+  // would overwrite one that is not.
+  if (n - queue.taken >= WorkQueue::kSlots) std::abort();
+  if (queue.workers.empty()) {
+    // Nobody to run it: the work runs here, and is done in its turn.
+    run();
+    WorkQueue::Slot& slot = SlotOf(queue, n);
+    slot.done.store(true);
+    queue.started.store(n + 1);
+    queue.claimed.store(n + 1);
+    return;
   }
-  queue.work_waiting.notify_one();
+  WorkQueue::Slot& slot = SlotOf(queue, n);
+  slot.run = std::move(run);
+  slot.done.store(false);
+  queue.started.store(n + 1);
+  // When every worker sleeps, one is woken; it wakes the next when there
+  // is more, and so on, so that the starter makes one call for a batch.
+  if (queue.sleeping.load() == queue.workers.size()) {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.work_waiting.notify_one();
+  }
 }
 
 void TakeWork(WorkQueue& queue) {
-  std::unique_lock<std::mutex> lock(queue.mutex);
-  if (queue.works.empty()) return;
-  queue.work_done.wait(lock, [&] { return queue.works.front().done; });
-  queue.works.pop_front();
+  if (queue.taken == queue.started.load()) return;
+  WaitDone(queue, SlotOf(queue, queue.taken));
+  ++queue.taken;
 }
 
 void DropWork(WorkQueue& queue) {
-  std::unique_lock<std::mutex> lock(queue.mutex);
-  for (WorkQueue::Work& work : queue.works) {
-    if (!work.begun) {
-      work.begun = true;
-      work.done = true;
-      work.run = nullptr;
-    }
+  uint64_t started = queue.started.load();
+  // Every work not claimed yet is claimed here, and never runs.
+  uint64_t first_unclaimed = queue.claimed.exchange(started);
+  for (uint64_t n = first_unclaimed; n < started; ++n) {
+    WorkQueue::Slot& slot = SlotOf(queue, n);
+    slot.run = nullptr;
+    slot.done.store(true);
   }
-  queue.work_done.wait(lock, [&] {
-    for (const WorkQueue::Work& work : queue.works) {
-      if (!work.done) return false;
-    }
-    return true;
-  });
-  queue.works.clear();
+  for (uint64_t n = queue.taken; n < first_unclaimed; ++n) {
+    WaitDone(queue, SlotOf(queue, n));
+  }
+  queue.taken = started;
 }
 
 void StopWorkers(WorkQueue& queue) {
   DropWork(queue);
   {
     std::lock_guard<std::mutex> lock(queue.mutex);
-    queue.stopping = true;
+    queue.stopping.store(true);
   }
   queue.work_waiting.notify_all();
   for (std::thread& worker : queue.workers) worker.join();
   queue.workers.clear();
-  queue.stopping = false;
+  queue.stopping.store(false);
 }
 
 }  // namespace pc

@@ -1,0 +1,58 @@
+// Files of the search read and prepared by the PC's workers before their
+// turn comes: for the classic reading the converted, upper-cased text, its
+// tokens and their kinds; for the modern one the names the text holds. The
+// scan takes them in search order and does with each exactly what it does
+// with a file that it reads itself, memory and errors included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/report_model.h"
+#include "scan/file_search.h"
+#include "scan/modern_scanner.h"
+
+struct AheadFile {
+  ScanEntry entry;
+  // Set by the worker. A file it could not read is read the usual way, in
+  // its turn, so that its error comes when and as it would.
+  bool failed = false;
+  std::string text;  // classic: converted and upper-cased; modern: as read
+  size_t text_end = 0;     // classic: up to the first Ctrl-Z
+  size_t text_length = 0;  // classic: up to the first NUL as well
+  std::vector<std::string_view> tokens;
+  std::vector<uint8_t> kinds;
+  ModernNames names;
+};
+
+// The files started and not yet taken, oldest first, and how many bytes
+// they hold between them; and the files done with, whose buffers the next
+// ones reuse.
+struct ReadAhead {
+  Reading reading;
+  std::deque<std::unique_ptr<AheadFile>> files;
+  uint64_t bytes = 0;
+  std::vector<std::unique_ptr<AheadFile>> spare;
+};
+
+// How many files are started ahead at most, for `workers` workers, and how
+// many bytes they may hold in all (a larger file is started alone).
+size_t ReadAheadDepth(size_t workers);
+constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
+
+// Starts a worker on the file, behind the others.
+void StartAhead(ReadAhead& ahead, const ScanEntry& entry);
+// Waits for the oldest file to be ready and hands it over; it comes back
+// with DoneWith when the scan has finished with it.
+std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);
+void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
+// Drops every file not taken (those not begun are never read).
+void DropAhead(ReadAhead& ahead);
+
+// The scan's work on a file that is ready, in its turn: the classic or the
+// modern reading's, as LoadSource or the modern load would do it.
+void LoadAhead(const AheadFile& file, Reading reading);
