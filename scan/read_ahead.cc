@@ -10,7 +10,7 @@
 #include "scan/text_file.h"
 #include "scan/token_index.h"
 #include "scan/whole_file.h"
-#include "str_list/tokenizer.h"
+#include "str_list/token_cutter.h"
 
 namespace {
 
@@ -48,9 +48,14 @@ void Prepare(AheadFile& file, Reading reading, bool failed) {
                                                text.data())
                          : file.text_end;
   UpperCaseInPlace(text.data(), file.text_length);
-  TokenizeInto(std::string_view(text.data(), file.text_length), file.tokens);
-  file.kinds.resize(file.tokens.size());
-  TokenKinds(file.tokens, file.kinds.data());
+  // Each token's kind as it is cut, while its bytes are at hand.
+  file.tokens.clear();
+  file.kinds.clear();
+  token_cutter::CutTokens(std::string_view(text.data(), file.text_length),
+                          [&](std::string_view token) {
+                            file.tokens.push_back(token);
+                            file.kinds.push_back(QuickKindOf(token));
+                          });
 }
 
 // The size the directory search told, in bytes.

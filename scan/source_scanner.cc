@@ -16,23 +16,6 @@
 
 namespace {
 
-constexpr std::array<TokenKind, 256> MakeSingleKinds() {
-  std::array<TokenKind, 256> table{};
-  table['('] = kOpenParen;
-  table['*'] = kStar;
-  table[')'] = kCloseParenToken;
-  table['{'] = kOpenBrace;
-  table['$'] = kDollar;
-  table['}'] = kCloseBraceToken;
-  table['\''] = kQuoteToken;
-  table[';'] = kSemicolonToken;
-  table['I'] = kLetterI;
-  table['+'] = kPlus;
-  table['-'] = kMinus;
-  return table;
-}
-constexpr std::array<TokenKind, 256> kSingleKinds = MakeSingleKinds();
-
 // The kind of the token at `at`, kOther past the end.
 TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
   return at < count ? static_cast<TokenKind>(kinds[at]) : kOther;
@@ -124,13 +107,7 @@ size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
 
 void TokenKinds(TokenList tokens, uint8_t* kinds) {
   for (size_t at = 0; at < tokens.size(); ++at) {
-    std::string_view token = tokens[at];
-    // Most tokens are single bytes or longer than six; only a few lengths
-    // need a look at the text.
-    kinds[at] = token.size() == 1
-                    ? kSingleKinds[static_cast<uint8_t>(token[0])]
-                    : (token.size() < 4 || token.size() > 6 ? kOther
-                                                            : KindOf(token));
+    kinds[at] = QuickKindOf(tokens[at]);
   }
 }
 

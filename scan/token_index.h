@@ -6,6 +6,7 @@
 // closing token do not make a scan quadratic.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,6 +51,30 @@ size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
                          uint8_t kind);
 
 TokenKind KindOf(std::string_view token);
+
+constexpr std::array<TokenKind, 256> MakeSingleKinds() {
+  std::array<TokenKind, 256> table{};
+  table['('] = kOpenParen;
+  table['*'] = kStar;
+  table[')'] = kCloseParenToken;
+  table['{'] = kOpenBrace;
+  table['$'] = kDollar;
+  table['}'] = kCloseBraceToken;
+  table['\''] = kQuoteToken;
+  table[';'] = kSemicolonToken;
+  table['I'] = kLetterI;
+  table['+'] = kPlus;
+  table['-'] = kMinus;
+  return table;
+}
+inline constexpr std::array<TokenKind, 256> kSingleKinds = MakeSingleKinds();
+
+// KindOf, with the common cases settled inline: most tokens are single
+// bytes or longer than six, and only a few lengths need a look at the text.
+inline TokenKind QuickKindOf(std::string_view token) {
+  if (token.size() == 1) return kSingleKinds[static_cast<uint8_t>(token[0])];
+  return token.size() < 4 || token.size() > 6 ? kOther : KindOf(token);
+}
 
 enum Closer : uint8_t { kCloseParen, kEndif, kCloseBrace, kQuote, kSemicolon };
 constexpr size_t kCloserCount = 5;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 enum class CharClass : uint8_t { Digit, LowerLetter, UpperLetter, Blank, Single };
 
@@ -24,6 +23,3 @@ TokenList Tokenize(std::string_view source_text);
 // How many tokens Tokenize takes room for, for a text of `text_length`
 // bytes and the working memory that is free now.
 size_t TokenRoom(size_t text_length);
-// The same Tokens into a list of the caller's, outside the working area
-// (for a worker that prepares a file ahead of the scan).
-void TokenizeInto(std::string_view text, std::vector<std::string_view>& tokens);
