@@ -8,6 +8,7 @@
 // them one after the other.)
 #include "platform/work_queue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -27,9 +28,9 @@ bool Claim(WorkQueue& queue, uint64_t& n) {
   return false;
 }
 
-void Finish(WorkQueue& queue, WorkQueue::Slot& slot) {
+void Finish(WorkQueue& queue, uint64_t n, WorkQueue::Slot& slot) {
   slot.done.store(true);
-  if (queue.taker_waiting.load()) {
+  if (queue.awaited.load() == n) {
     std::lock_guard<std::mutex> lock(queue.mutex);
     queue.work_done.notify_all();
   }
@@ -50,7 +51,7 @@ void Serve(WorkQueue& queue) {
       std::function<void()> run = std::move(slot.run);
       slot.run = nullptr;
       run();
-      Finish(queue, slot);
+      Finish(queue, n, slot);
       continue;
     }
     std::unique_lock<std::mutex> lock(queue.mutex);
@@ -64,15 +65,16 @@ void Serve(WorkQueue& queue) {
   }
 }
 
-// Waits until the work's slot is done.
-void WaitDone(WorkQueue& queue, WorkQueue::Slot& slot) {
+// Waits until work `n` is done.
+void WaitDone(WorkQueue& queue, uint64_t n) {
+  WorkQueue::Slot& slot = SlotOf(queue, n);
   if (slot.done.load()) return;
-  queue.taker_waiting.store(true);
+  queue.awaited.store(n);
   {
     std::unique_lock<std::mutex> lock(queue.mutex);
     queue.work_done.wait(lock, [&] { return slot.done.load(); });
   }
-  queue.taker_waiting.store(false);
+  queue.awaited.store(WorkQueue::kNobody);
 }
 
 }  // namespace
@@ -110,8 +112,14 @@ void StartWork(WorkQueue& queue, std::function<void()> run) {
 }
 
 void TakeWork(WorkQueue& queue) {
-  if (queue.taken == queue.started.load()) return;
-  WaitDone(queue, SlotOf(queue, queue.taken));
+  uint64_t started = queue.started.load();
+  if (queue.taken == started) return;
+  if (!SlotOf(queue, queue.taken).done.load()) {
+    // The works are claimed in order, so the later ones of the run are
+    // mostly done by the time the last one is.
+    WaitDone(queue, std::min(queue.taken + kTakeRun, started) - 1);
+    WaitDone(queue, queue.taken);
+  }
   ++queue.taken;
 }
 
@@ -124,9 +132,7 @@ void DropWork(WorkQueue& queue) {
     slot.run = nullptr;
     slot.done.store(true);
   }
-  for (uint64_t n = queue.taken; n < first_unclaimed; ++n) {
-    WaitDone(queue, SlotOf(queue, n));
-  }
+  for (uint64_t n = queue.taken; n < first_unclaimed; ++n) WaitDone(queue, n);
   queue.taken = started;
 }
 

@@ -39,7 +39,10 @@ struct WorkQueue {
   std::condition_variable work_waiting;  // for the workers
   std::condition_variable work_done;     // for the taker
   std::atomic<size_t> sleeping{0};       // workers asleep
-  std::atomic<bool> taker_waiting{false};
+  // The work the taker sleeps for, or kNobody: a worker that finishes it
+  // wakes the taker, and no other finish does.
+  static constexpr uint64_t kNobody = UINT64_MAX;
+  std::atomic<uint64_t> awaited{kNobody};
   std::atomic<bool> stopping{false};
   std::vector<std::thread> workers;
 };
@@ -49,7 +52,10 @@ void StartWorkers(WorkQueue& queue, size_t threads);
 // Queues a work behind the others; with no workers, runs it at once. The
 // caller keeps at most kSlots works started and not taken.
 void StartWork(WorkQueue& queue, std::function<void()> run);
-// Waits until the oldest work is done, and forgets it.
+// Waits until the oldest work is done, and forgets it. A taker that has to
+// wait sleeps until a run of works is done (up to kTakeRun), so that one
+// faster than the workers is not woken for every work.
+constexpr uint64_t kTakeRun = 8;
 void TakeWork(WorkQueue& queue);
 // Forgets every work: those not begun never run; waits for the running ones.
 void DropWork(WorkQueue& queue);

@@ -51,6 +51,10 @@ void Prepare(AheadFile& file, Reading reading, bool failed) {
   // Each token's kind as it is cut, while its bytes are at hand.
   file.tokens.clear();
   file.kinds.clear();
+  // Room for the most a text can hold (a token a byte) at once: the lists
+  // never grow by copying, and their memory is what the budget counted.
+  file.tokens.reserve(file.text_length + 1);
+  file.kinds.reserve(file.text_length + 1);
   token_cutter::CutTokens(std::string_view(text.data(), file.text_length),
                           [&](std::string_view token) {
                             file.tokens.push_back(token);
@@ -62,6 +66,22 @@ void Prepare(AheadFile& file, Reading reading, bool failed) {
 uint64_t EntryBytes(const ScanEntry& entry) {
   return entry.size >= 4294967295.0 ? UINT64_MAX
                                     : static_cast<uint64_t>(entry.size);
+}
+
+// The memory the buffers of `file` hold.
+uint64_t Retained(const AheadFile& file) {
+  return file.text.capacity() +
+         file.tokens.capacity() * sizeof(std::string_view) +
+         file.kinds.capacity() + file.names.capacity() * sizeof(ModernNames::value_type);
+}
+
+// The most that preparing a file of `size` bytes can take: its text and,
+// in the classic reading, a token and a kind for each byte.
+uint64_t Need(uint64_t size, Reading reading) {
+  uint64_t text = std::min(size, AheadLimit(reading));
+  return reading == Reading::classic
+             ? text * (1 + sizeof(std::string_view) + 1)
+             : text;
 }
 
 }  // namespace
@@ -77,12 +97,14 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
   } else {
     file = std::move(ahead.spare.back());
     ahead.spare.pop_back();
+    ahead.kept -= Retained(*file);
   }
   file->entry = entry;
   AheadFile* target = file.get();
   Reading reading = ahead.reading;
   uint64_t size = EntryBytes(entry);
-  ahead.bytes += std::min(size, kReadAheadBytes);
+  target->charge = std::max(Need(size, reading), Retained(*target));
+  ahead.bytes += target->charge;
   ahead.files.push_back(std::move(file));
   pc::TheMachine().StartReadAhead(
       entry.path, size, AheadLimit(reading), target->text,
@@ -93,11 +115,15 @@ std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
   pc::TheMachine().TakeReadAhead();
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
-  ahead.bytes -= std::min(EntryBytes(file->entry), kReadAheadBytes);
+  ahead.bytes -= file->charge;
   return file;
 }
 
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
+  if (ahead.bytes + ahead.kept + Retained(*file) > kReadAheadBytes) {
+    *file = AheadFile{};
+  }
+  ahead.kept += Retained(*file);
   ahead.spare.push_back(std::move(file));
 }
 
@@ -105,6 +131,8 @@ void DropAhead(ReadAhead& ahead) {
   pc::TheMachine().DropReadAhead();
   ahead.files.clear();
   ahead.bytes = 0;
+  ahead.spare.clear();
+  ahead.kept = 0;
 }
 
 void LoadAhead(const AheadFile& file, Reading reading) {

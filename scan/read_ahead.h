@@ -27,20 +27,27 @@ struct AheadFile {
   std::vector<std::string_view> tokens;
   std::vector<uint8_t> kinds;
   ModernNames names;
+  // What the file counts against the read-ahead's budget.
+  uint64_t charge = 0;
 };
 
-// The files started and not yet taken, oldest first, and how many bytes
-// they hold between them; and the files done with, whose buffers the next
-// ones reuse.
+// The files started and not yet taken, oldest first, and the memory they
+// may take between them; and the files done with, whose buffers the next
+// ones reuse, and the memory those buffers hold.
 struct ReadAhead {
   Reading reading;
   std::deque<std::unique_ptr<AheadFile>> files;
   uint64_t bytes = 0;
   std::vector<std::unique_ptr<AheadFile>> spare;
+  uint64_t kept = 0;
 };
 
 // How many files are started ahead at most, for `workers` workers, and how
-// many bytes they may hold in all (a larger file is started alone).
+// much memory they and the buffers kept for reuse may take in all (a
+// larger file is started alone). A file counts with the most its text,
+// tokens and kinds can take, or with the buffers it got from an earlier
+// file when those are larger; the buffers of a file done with are kept
+// while they fit into what is left, and given back otherwise.
 size_t ReadAheadDepth(size_t workers);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 

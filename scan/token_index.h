@@ -45,10 +45,12 @@ enum TokenKind : uint8_t {
 // has one of `bits`, or `count`.
 size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
                     uint8_t bits);
-// The index of the first kind at or after `from` (and before `count`) other
-// than `kind`, or `count`.
-size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
-                         uint8_t kind);
+
+// Where no "}" follows `from`, the first token at or after it (before
+// `count`) that may still do something: a "(*", a quote, a USES, or a "{$"
+// with IFDEF, IFNDEF, IFOPT or I; or `count`. Every token before it would be
+// dropped without effect.
+size_t NextWithoutCloseBrace(const uint8_t* kinds, size_t from, size_t count);
 
 TokenKind KindOf(std::string_view token);
 

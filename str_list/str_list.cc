@@ -38,6 +38,12 @@ std::string_view JoinStrings(std::span<const std::string_view> elements,
   size_t free = WorkFree();
   if (free == 0) RaiseError(kErrorWorkMemory);
   size_t room = std::min(kMostRoom, free - 1);
+  if (elements.size() == 1 && start.empty()) {
+    // One element is its own join (cut like any step's): a view of it,
+    // where the join would fit, without a copy.
+    size_t take = JoinedLength(elements[0]);
+    if (take <= room) return elements[0].substr(0, take);
+  }
   char* buffer = static_cast<char*>(WorkAllocate(room + 1, 1));
   size_t used = JoinedLength(start);
   if (used > room) RaiseError(kErrorWorkMemory);

@@ -11,6 +11,8 @@
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
+#include "driver/failure.h"
+#include "tests/test_pc.h"
 
 namespace {
 
@@ -47,6 +49,29 @@ TEST_F(StrListTest, JoinStringsEdges) {
 
   std::string_view view = JoinStrings({}, "");
   EXPECT_EQ(view.data()[view.size()], '\0');
+}
+
+// A lone element is its own join, without a copy, but only where the copy
+// would have fit: with less working memory free it runs out as before.
+TEST_F(StrListTest, LoneElementNeedsTheRoomOfItsCopy) {
+  std::string_view element = "UNITNAME";
+  std::vector<std::string_view> one = {element};
+  std::string_view joined = JoinStrings(one, "");
+  EXPECT_EQ(joined, "UNITNAME");
+  EXPECT_EQ(Join({std::string(10000, 'x')}, ""), std::string(9900, 'x'));
+
+  TestPc pc;  // a raise outside the guard would end through this PC
+  for (size_t spare : {size_t{0}, size_t{1}, size_t{8}, size_t{9}}) {
+    static uint8_t small[64];
+    InitMemory(small, sizeof small);
+    WorkAllocate(sizeof small - spare, 1);
+    std::optional<RunError> error = ErrorGuard([&] { JoinStrings(one, ""); });
+    // The copy needs the element's eight bytes and a NUL.
+    EXPECT_EQ(error.has_value(), spare < 9) << spare;
+    if (error) {
+      EXPECT_EQ(error->code, kErrorWorkMemory);
+    }
+  }
 }
 
 // The definition: one FormatString("%-%") per element.
