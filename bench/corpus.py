@@ -315,7 +315,10 @@ def uses_one_text():
 
 def uses_clauses_text():
     """Short uses clauses one after another, each naming a unit of its own:
-    every few bytes a clause starts, ends and records a pair."""
+    every few bytes a clause starts, ends and records a pair, so the report
+    holds some 5,000 units for every file (a report of 33 MB from 200
+    copies): a measure of the store and the report more than of the
+    scan."""
     text = "unit CLAUSES;\ninterface\n"
     index = 0
     while len(text) < MAX_TEXT:
@@ -333,6 +336,8 @@ ADVERSARIAL = {
     "uses": uses_clause_text,
     "uses_one": uses_one_text,
     "uses_clauses": uses_clauses_text,
+    "uses_repeated": lambda: "unit REPEATED;\ninterface\n" +
+                              repeated("uses Uxxxxx;"),
     "include": lambda: repeated("{$I A}"),
     "directive_open": lambda: repeated("{$"),
 }
@@ -340,7 +345,7 @@ ADVERSARIAL = {
 
 def build_adversarial(out, copies):
     description = {"kind": "adversarial", "copies": copies,
-                   "cases": sorted(ADVERSARIAL), "version": 3}
+                   "cases": sorted(ADVERSARIAL), "version": 4}
     if stamp_matches(out, description):
         print(f"corpus: {out}: adversarial cases, {copies} copies (kept)")
         return

@@ -135,7 +135,7 @@ size_t ScanFiles(const ScanRequest& request,
   // The search runs ahead of the scan, and the workers read and prepare
   // the files it found while the scan takes them one by one. Whatever is
   // left when the scan ends early (a key, an error) is dropped unseen.
-  ReadAhead ahead{request.reading, {}, 0, {}, 0};
+  ReadAhead ahead{request.reading, {}, 0, {}};
   struct DropOnExit {
     ReadAhead& ahead;
     ~DropOnExit() { DropAhead(ahead); }
@@ -150,8 +150,7 @@ size_t ScanFiles(const ScanRequest& request,
       return;
     }
     while (!searched && ahead.files.size() < depth &&
-           (ahead.files.empty() ||
-            ahead.bytes + ahead.kept < kReadAheadBytes)) {
+           (ahead.files.empty() || ahead.bytes < kReadAheadBytes)) {
       std::optional<ScanEntry> entry = files.Next();
       if (!entry) {
         searched = true;

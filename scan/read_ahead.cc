@@ -7,6 +7,7 @@
 
 #include "platform/vectors.h"
 #include "runtime/memory.h"
+#include "scan/source_scanner.h"
 #include "scan/text_file.h"
 #include "scan/token_index.h"
 #include "scan/whole_file.h"
@@ -51,28 +52,18 @@ void Prepare(AheadFile& file, Reading reading, bool failed) {
   // Each token's kind as it is cut, while its bytes are at hand.
   file.tokens.clear();
   file.kinds.clear();
-  // Room for the most a text can hold (a token a byte) at once: the lists
-  // never grow by copying, and their memory is what the budget counted.
-  file.tokens.reserve(file.text_length + 1);
-  file.kinds.reserve(file.text_length + 1);
   token_cutter::CutTokens(std::string_view(text.data(), file.text_length),
                           [&](std::string_view token) {
                             file.tokens.push_back(token);
                             file.kinds.push_back(QuickKindOf(token));
                           });
+  FindClassicNames(file.tokens, file.kinds.data(), file.classic);
 }
 
 // The size the directory search told, in bytes.
 uint64_t EntryBytes(const ScanEntry& entry) {
   return entry.size >= 4294967295.0 ? UINT64_MAX
                                     : static_cast<uint64_t>(entry.size);
-}
-
-// The memory the buffers of `file` hold.
-uint64_t Retained(const AheadFile& file) {
-  return file.text.capacity() +
-         file.tokens.capacity() * sizeof(std::string_view) +
-         file.kinds.capacity() + file.names.capacity() * sizeof(ModernNames::value_type);
 }
 
 // The most that preparing a file of `size` bytes can take: its text and,
@@ -97,13 +88,12 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
   } else {
     file = std::move(ahead.spare.back());
     ahead.spare.pop_back();
-    ahead.kept -= Retained(*file);
   }
   file->entry = entry;
   AheadFile* target = file.get();
   Reading reading = ahead.reading;
   uint64_t size = EntryBytes(entry);
-  target->charge = std::max(Need(size, reading), Retained(*target));
+  target->charge = Need(size, reading);
   ahead.bytes += target->charge;
   ahead.files.push_back(std::move(file));
   pc::TheMachine().StartReadAhead(
@@ -120,10 +110,6 @@ std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
 }
 
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
-  if (ahead.bytes + ahead.kept + Retained(*file) > kReadAheadBytes) {
-    *file = AheadFile{};
-  }
-  ahead.kept += Retained(*file);
   ahead.spare.push_back(std::move(file));
 }
 
@@ -132,7 +118,6 @@ void DropAhead(ReadAhead& ahead) {
   ahead.files.clear();
   ahead.bytes = 0;
   ahead.spare.clear();
-  ahead.kept = 0;
 }
 
 void LoadAhead(const AheadFile& file, Reading reading) {
@@ -141,7 +126,7 @@ void LoadAhead(const AheadFile& file, Reading reading) {
     RecordModernNames(file.entry.name, file.names);
     return;
   }
-  PreparedText prepared{file.text_end, file.text_length, file.tokens,
-                        file.kinds.data()};
+  PreparedText prepared{file.text_end, file.text_length, file.tokens.size(),
+                        file.classic};
   LoadPreparedSource(file.entry.path, file.entry.name, prepared);
 }

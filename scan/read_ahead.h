@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "report/report_model.h"
+#include "scan/classic_names.h"
 #include "scan/file_search.h"
 #include "scan/modern_scanner.h"
 
@@ -24,8 +25,11 @@ struct AheadFile {
   std::string text;  // classic: converted and upper-cased; modern: as read
   size_t text_end = 0;     // classic: up to the first Ctrl-Z
   size_t text_length = 0;  // classic: up to the first NUL as well
+  // Classic: the tokens and their kinds (buffers kept from file to file),
+  // and what the walk over them found.
   std::vector<std::string_view> tokens;
   std::vector<uint8_t> kinds;
+  ClassicNames classic;
   ModernNames names;
   // What the file counts against the read-ahead's budget.
   uint64_t charge = 0;
@@ -33,21 +37,20 @@ struct AheadFile {
 
 // The files started and not yet taken, oldest first, and the memory they
 // may take between them; and the files done with, whose buffers the next
-// ones reuse, and the memory those buffers hold.
+// ones reuse.
 struct ReadAhead {
   Reading reading;
   std::deque<std::unique_ptr<AheadFile>> files;
   uint64_t bytes = 0;
   std::vector<std::unique_ptr<AheadFile>> spare;
-  uint64_t kept = 0;
 };
 
 // How many files are started ahead at most, for `workers` workers, and how
-// much memory they and the buffers kept for reuse may take in all (a
-// larger file is started alone). A file counts with the most its text,
-// tokens and kinds can take, or with the buffers it got from an earlier
-// file when those are larger; the buffers of a file done with are kept
-// while they fit into what is left, and given back otherwise.
+// much memory they may take in all (a larger file is started alone). A
+// file counts with the most its text, tokens and kinds can take (a token
+// for each byte), so that fewer files dense with tokens are ahead at a
+// time. The buffers are reused from file to file, each growing to what the
+// largest file it held needed.
 size_t ReadAheadDepth(size_t workers);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 

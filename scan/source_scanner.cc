@@ -1,7 +1,7 @@
 // The source scanner: walks the tokens of one file past comments, string
-// literals, the I/O-checking switches and conditional regions, records the
-// file named by each include directive and hands every USES to the
-// uses-clause extraction.
+// literals, the I/O-checking switches and conditional regions, joins the
+// file name of each include directive and hands every USES to the
+// uses-clause extraction; then the store gets what they found.
 #include "scan/source_scanner.h"
 
 #include <array>
@@ -13,11 +13,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "report/usage_store.h"
 #include "runtime/memory.h"
+#include "scan/classic_names.h"
 #include "scan/token_index.h"
 #include "scan/uses_clause.h"
-#include "str_list/str_list.h"
 
 namespace {
 
@@ -28,14 +27,11 @@ TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
 
 // An include directive: the name is everything between "I" and the next
 // "}", joined; the scan goes on at that "}" (or ends when there is none).
-size_t RecordIncludeFrom(std::string_view file_name, const TokenFinder& finder,
-                         size_t begin) {
-  TokenList tokens = finder.tokens;
+size_t IncludeFrom(const TokenFinder& finder, size_t begin,
+                   ClassicNames& names) {
   size_t stop = finder.Find(kCloseBrace, begin);
-  WorkScope scope;  // the joined name is only needed until it is stored
-  std::string_view name =
-      JoinStrings(tokens.subspan(begin, stop - begin), std::string_view(""));
-  RecordUsage(file_name, name, NameKind::include);
+  AddJoin(names, finder.tokens.subspan(begin, stop - begin),
+          NameKind::include);
   return stop;
 }
 
@@ -186,8 +182,8 @@ size_t NextWithoutCloseBrace(const uint8_t* kinds, size_t from, size_t count) {
 namespace {
 
 // Walks the tokens past comments, string literals, I/O switches and
-// conditional regions, recording includes and uses clauses.
-void Walk(std::string_view file_name, const TokenFinder& finder) {
+// conditional regions, joining includes and uses clauses.
+void Walk(const TokenFinder& finder, ClassicNames& names) {
   const uint8_t* kinds = finder.kinds;
   size_t count = finder.tokens.size();
   auto kind = [&](size_t at) { return KindAt(kinds, count, at); };
@@ -223,7 +219,7 @@ void Walk(std::string_view file_name, const TokenFinder& finder) {
             if (sign == kPlus || sign == kMinus) {
               at += 4;
             } else {
-              at = RecordIncludeFrom(file_name, finder, at + 3);
+              at = IncludeFrom(finder, at + 3, names);
             }
             break;
           }
@@ -251,7 +247,7 @@ void Walk(std::string_view file_name, const TokenFinder& finder) {
         at = SkipThrough(finder, kQuote, at, at + 1);
         break;
       case kUses:
-        at = ScanUsesFrom(file_name, finder, at + 1);
+        at = ScanUsesFrom(finder, at + 1, names);
         break;
       default:
         // Any other token is dropped, and so is every following one that
@@ -264,20 +260,28 @@ void Walk(std::string_view file_name, const TokenFinder& finder) {
 
 }  // namespace
 
+void FindClassicNames(TokenList tokens, const uint8_t* kinds,
+                      ClassicNames& names) {
+  ClearNames(names);
+  Walk(TokenFinder{tokens, kinds}, names);
+}
+
 void ScanSource(std::string_view file_name, TokenList tokens) {
   if (tokens.empty()) return;
   WorkScope scope;
   auto* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
   TokenKinds(tokens, kinds);
-  Walk(file_name, TokenFinder{tokens, kinds});
+  ClassicNames names;
+  FindClassicNames(tokens, kinds, names);
+  RecordClassicNames(file_name, names);
 }
 
-void ScanKindedSource(std::string_view file_name, TokenList tokens,
-                      const uint8_t* kinds) {
-  if (tokens.empty()) return;
+void RecordFoundNames(std::string_view file_name, size_t token_count,
+                      const ClassicNames& names) {
+  if (token_count == 0) return;
   WorkScope scope;
   // The room the kinds take in the working area when the scan works them
   // out itself, so that the memory the scan uses comes out the same.
-  WorkAllocate(tokens.size(), 1);
-  Walk(file_name, TokenFinder{tokens, kinds});
+  WorkAllocate(token_count, 1);
+  RecordClassicNames(file_name, names);
 }

@@ -131,7 +131,7 @@ void LoadPreparedSource(std::string_view path, std::string_view name,
   // The token list, as Tokenize takes it.
   size_t room = TokenRoom(text.text_length);
   WorkAllocate(room * sizeof(std::string_view), alignof(std::string_view));
-  if (text.tokens.size() > room) RaiseError(kErrorWorkMemory);
-  WorkRelease(WorkMark() - (room - text.tokens.size()) * sizeof(std::string_view));
-  ScanKindedSource(name, text.tokens, text.kinds);
+  if (text.token_count > room) RaiseError(kErrorWorkMemory);
+  WorkRelease(WorkMark() - (room - text.token_count) * sizeof(std::string_view));
+  RecordFoundNames(name, text.token_count, text.names);
 }

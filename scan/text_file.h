@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "scan/classic_names.h"
 #include "str_list/tokenizer.h"
 
 constexpr size_t kReadBufferCap = 65361;
@@ -25,15 +26,16 @@ std::string_view ReadTextFile(std::string_view path);
 void LoadSource(std::string_view path, std::string_view name);
 
 // A file read and prepared beforehand: the length of its converted text up
-// to the first Ctrl-Z, the length up to its first NUL, its tokens and their
-// kinds (views into the prepared text, which outlives the call).
+// to the first Ctrl-Z, the length up to its first NUL, how many tokens it
+// holds, and what the walk over them found (views into the prepared text,
+// which outlives the call).
 struct PreparedText {
   size_t text_end;
   size_t text_length;
-  TokenList tokens;
-  const uint8_t* kinds;
+  size_t token_count;
+  const ClassicNames& names;
 };
 // Raises what LoadSource would raise for the file (2008, 1003, 1026), takes
-// and gives back the working memory it would take, and scans the tokens.
+// and gives back the working memory it would take, and records the names.
 void LoadPreparedSource(std::string_view path, std::string_view name,
                         const PreparedText& text);

@@ -74,6 +74,41 @@ TEST_F(StrListTest, LoneElementNeedsTheRoomOfItsCopy) {
   }
 }
 
+// A join made outside the working area (JoinInto) and then checked against
+// the free memory (CheckJoinRoom) runs out exactly where JoinStrings does.
+TEST_F(StrListTest, CheckedJoinRunsOutWhereJoinStringsDoes) {
+  TestPc pc;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> count(0, 4);
+  std::uniform_int_distribution<int> length(0, 7000);
+  static uint8_t small[32 << 10];
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> texts(count(random));
+    for (auto& text : texts) text.assign(length(random), 'N');
+    std::vector<std::string_view> elements(texts.begin(), texts.end());
+    std::vector<char> out(kJoinRoom);
+    size_t need = 0;
+    size_t joined = JoinInto(elements, "", out.data(), out.size(), need);
+    for (size_t spare : {size_t{0}, size_t{1}, need, need + 1, need + 2,
+                         size_t{20000}}) {
+      if (spare > sizeof small) continue;
+      InitMemory(small, sizeof small);
+      WorkAllocate(sizeof small - spare, 1);
+      std::optional<RunError> direct;
+      std::string_view result;
+      direct = ErrorGuard([&] { result = JoinStrings(elements, ""); });
+      if (!direct) {
+        EXPECT_EQ(result, std::string_view(out.data(), joined));
+      }
+      InitMemory(small, sizeof small);
+      WorkAllocate(sizeof small - spare, 1);
+      std::optional<RunError> checked = ErrorGuard([&] { CheckJoinRoom(need); });
+      ASSERT_EQ(direct.has_value(), checked.has_value())
+          << "round " << round << ", " << spare << " bytes free";
+    }
+  }
+}
+
 // The definition: one FormatString("%-%") per element.
 TEST_F(StrListTest, JoinStringsMatchesFormatterSteps) {
   std::mt19937 random(7);
