@@ -45,13 +45,17 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
   listing = DirectoryListing{};
   DIR* dir = opendir(path.c_str());
   if (dir == nullptr) return errno;
+  std::vector<std::pair<std::string, unsigned char>> entries;
   while (struct dirent* e = readdir(dir)) {
-    if (e->d_name[0] != '.') listing.names.emplace_back(e->d_name);
+    if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);
   }
   closedir(dir);
-  std::sort(listing.names.begin(), listing.names.end());
-  for (size_t i = 0; i < listing.names.size(); ++i) {
-    listing.by_folded_name[Folded(listing.names[i])].push_back(i);
+  std::sort(entries.begin(), entries.end());
+  listing.names.reserve(entries.size());
+  listing.types.reserve(entries.size());
+  for (auto& [name, type] : entries) {
+    listing.names.push_back(std::move(name));
+    listing.types.push_back(type);
   }
   listing.path = path;
   listing.device = now.st_dev;
@@ -61,17 +65,22 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
   return 0;
 }
 
-std::vector<std::string_view> MatchingNames(const DirectoryListing& listing,
-                                            std::string_view pattern) {
-  std::vector<std::string_view> found;
+std::vector<size_t> MatchingNames(DirectoryListing& listing,
+                                  std::string_view pattern) {
+  std::vector<size_t> found;
   if (!HasWildcard(pattern)) {
+    if (!listing.folded) {
+      for (size_t i = 0; i < listing.names.size(); ++i) {
+        listing.by_folded_name[Folded(listing.names[i])].push_back(i);
+      }
+      listing.folded = true;
+    }
     auto it = listing.by_folded_name.find(Folded(pattern));
-    if (it == listing.by_folded_name.end()) return found;
-    for (size_t i : it->second) found.push_back(listing.names[i]);
+    if (it != listing.by_folded_name.end()) found = it->second;
     return found;
   }
-  for (const std::string& name : listing.names) {
-    if (WildcardMatch(pattern, name)) found.push_back(name);
+  for (size_t i = 0; i < listing.names.size(); ++i) {
+    if (WildcardMatch(pattern, listing.names[i])) found.push_back(i);
   }
   return found;
 }

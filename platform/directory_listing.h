@@ -22,9 +22,14 @@ struct DirectoryListing {
   ino_t inode = 0;
   timespec modified{}, changed{};
   std::vector<std::string> names;  // not hidden, sorted by their bytes
+  // What the listing said each name is (DT_REG, DT_DIR, ..., or
+  // DT_UNKNOWN), so that a search that wants no directories need not ask
+  // about one.
+  std::vector<unsigned char> types;
   // Each name with ASCII letters in lower case, to the indexes of the
-  // names that fold to it.
+  // names that fold to it; made by the first search for a name.
   std::unordered_map<std::string, std::vector<size_t>> by_folded_name;
+  bool folded = false;
 };
 
 // Makes `listing` hold the directory at `path`, listing it anew unless it
@@ -32,9 +37,10 @@ struct DirectoryListing {
 // errno of the failure.
 int ListDirectory(DirectoryListing& listing, const std::string& path);
 
-// The names that match `pattern` (see WildcardMatch), in name order; a
-// pattern without wildcards is looked up, not matched against every name.
-std::vector<std::string_view> MatchingNames(const DirectoryListing& listing,
-                                            std::string_view pattern);
+// The indexes of the names that match `pattern` (see WildcardMatch), in
+// name order; a pattern without wildcards is looked up, not matched
+// against every name.
+std::vector<size_t> MatchingNames(DirectoryListing& listing,
+                                  std::string_view pattern);
 
 }  // namespace pc

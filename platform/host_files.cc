@@ -1,6 +1,7 @@
 // Directory search and read-only file handles on the host file system.
 #include "platform/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,18 +100,23 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   if (error != 0) {
     return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
   }
+  // Each name is asked about relative to the directory, which is opened
+  // once for the search.
+  int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
   std::vector<FoundFile> found;
-  for (std::string_view name : MatchingNames(files.listing, pattern)) {
-    std::string path = directory;
-    if (path.back() != '/') path += '/';
-    path += name;
+  for (size_t index : MatchingNames(files.listing, pattern)) {
+    const std::string& name = files.listing.names[index];
+    // A directory is only ever found when directories are asked for.
+    if (!directories && files.listing.types[index] == DT_DIR) continue;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
+    if (fstatat(dir, name.c_str(), &st, 0) != 0) continue;
     FoundFile f;
     if (S_ISDIR(st.st_mode)) {
       // A link to a directory is not followed: it could lead back up.
       struct stat link;
-      if (!directories || lstat(path.c_str(), &link) != 0 ||
+      if (!directories ||
+          fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
           S_ISLNK(link.st_mode)) {
         continue;
       }
@@ -123,6 +129,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     PackTime(st.st_mtime, f.time, f.date);
     found.push_back(std::move(f));
   }
+  close(dir);
   return StartSearch(files.searches, mask.substr(0, MaskNameStart(mask)),
                      std::move(found), area, area_size);
 }
