@@ -2,6 +2,8 @@
 #include "platform/directory_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -30,6 +32,20 @@ bool Same(const timespec& a, const timespec& b) {
 
 }  // namespace
 
+DirectoryDescriptor& DirectoryDescriptor::operator=(
+    DirectoryDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+DirectoryDescriptor::~DirectoryDescriptor() {
+  if (fd >= 0) close(fd);
+}
+
 int ListDirectory(DirectoryListing& listing, const std::string& path) {
   struct stat now;
   if (stat(path.c_str(), &now) != 0) {
@@ -43,8 +59,15 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
     return 0;
   }
   listing = DirectoryListing{};
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return errno;
+  listing.directory.fd =
+      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing.directory.fd < 0) return errno;
+  DIR* dir = fdopendir(dup(listing.directory.fd));
+  if (dir == nullptr) {
+    int error = errno;
+    listing = DirectoryListing{};
+    return error;
+  }
   std::vector<std::pair<std::string, unsigned char>> entries;
   while (struct dirent* e = readdir(dir)) {
     if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);

@@ -16,8 +16,22 @@
 
 namespace pc {
 
+// A descriptor of the directory, closed with the listing.
+struct DirectoryDescriptor {
+  int fd = -1;
+  DirectoryDescriptor() = default;
+  DirectoryDescriptor(DirectoryDescriptor&& other) noexcept : fd(other.fd) {
+    other.fd = -1;
+  }
+  DirectoryDescriptor& operator=(DirectoryDescriptor&& other) noexcept;
+  ~DirectoryDescriptor();
+};
+
 struct DirectoryListing {
   std::string path;  // as the search opened it; empty when none is held
+  // The directory itself, to ask about its names without walking the
+  // path again for each.
+  DirectoryDescriptor directory;
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{}, changed{};

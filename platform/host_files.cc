@@ -100,10 +100,8 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   if (error != 0) {
     return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
   }
-  // Each name is asked about relative to the directory, which is opened
-  // once for the search.
-  int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+  // Each name is asked about relative to the directory.
+  int dir = files.listing.directory.fd;
   std::vector<FoundFile> found;
   for (size_t index : MatchingNames(files.listing, pattern)) {
     const std::string& name = files.listing.names[index];
@@ -129,7 +127,6 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     PackTime(st.st_mtime, f.time, f.date);
     found.push_back(std::move(f));
   }
-  close(dir);
   return StartSearch(files.searches, mask.substr(0, MaskNameStart(mask)),
                      std::move(found), area, area_size);
 }

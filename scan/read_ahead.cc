@@ -110,6 +110,9 @@ std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
 }
 
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
+  // The text of a large file (the modern reading takes any size) is given
+  // back rather than kept for a file that will rarely need that much.
+  if (file->text.capacity() > kLargestKeptText) std::string().swap(file->text);
   ahead.spare.push_back(std::move(file));
 }
 

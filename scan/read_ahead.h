@@ -50,9 +50,11 @@ struct ReadAhead {
 // file counts with the most its text, tokens and kinds can take (a token
 // for each byte), so that fewer files dense with tokens are ahead at a
 // time. The buffers are reused from file to file, each growing to what the
-// largest file it held needed.
+// largest file it held needed, but a text larger than kLargestKeptText is
+// not kept.
 size_t ReadAheadDepth(size_t workers);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
+constexpr size_t kLargestKeptText = size_t{256} << 10;
 
 // Starts a worker on the file, behind the others.
 void StartAhead(ReadAhead& ahead, const ScanEntry& entry);
