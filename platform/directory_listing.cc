@@ -56,6 +56,15 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
       listing.device == now.st_dev && listing.inode == now.st_ino &&
       Same(listing.modified, now.st_mtim) &&
       Same(listing.changed, now.st_ctim)) {
+    if (listing.directory.fd < 0) {
+      listing.directory.fd =
+          open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (listing.directory.fd < 0) {
+        int error = errno;
+        listing = DirectoryListing{};
+        return error;
+      }
+    }
     return 0;
   }
   listing = DirectoryListing{};

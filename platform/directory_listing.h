@@ -1,8 +1,9 @@
 // One directory's names as the host lists them, kept from one search to
 // the next of the same directory while the directory does not change: the
 // masks that the shell makes of an unquoted "*.pas" are each one search of
-// the same directory, and must cost one listing in all, not one each. (What
-// each name is, and its size, a search asks afresh.)
+// the same directory, and several masks searched through a whole tree
+// visit each directory once per mask, and must cost one listing in all,
+// not one each. (What each name is, and its size, a search asks afresh.)
 #pragma once
 
 #include <sys/types.h>
@@ -47,8 +48,9 @@ struct DirectoryListing {
 };
 
 // Makes `listing` hold the directory at `path`, listing it anew unless it
-// holds it already and the directory has not changed since. Gives 0 or the
-// errno of the failure.
+// holds it already and the directory has not changed since, and opens the
+// directory when the listing has it closed. Gives 0 or the errno of the
+// failure.
 int ListDirectory(DirectoryListing& listing, const std::string& path);
 
 // The indexes of the names that match `pattern` (see WildcardMatch), in

@@ -92,21 +92,39 @@ std::string MaskDirectory(const std::string& mask) {
 int HostFindFirst(HostFiles& files, const std::string& mask,
                   uint16_t attributes, uint8_t* area, size_t area_size) {
   bool directories = (attributes & kAttributeDirectory) != 0;
+  bool only_directories =
+      directories && (attributes & kAttributeOnlyDirectories) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   std::string directory = MaskDirectory(mask);
   std::string pattern = mask.substr(MaskNameStart(mask));
 
-  int error = ListDirectory(files.listing, directory);
+  // A tree of more directories than this is rare; the listings then start
+  // afresh rather than grow without bound.
+  constexpr size_t kKeptListings = 4096;
+  if (files.listings.size() >= kKeptListings &&
+      !files.listings.contains(directory)) {
+    files.listings.clear();
+  }
+  if (files.open_listing != directory) {
+    auto open = files.listings.find(files.open_listing);
+    if (open != files.listings.end()) open->second.directory = {};
+    files.open_listing = directory;
+  }
+  DirectoryListing& listing = files.listings[directory];
+  int error = ListDirectory(listing, directory);
   if (error != 0) {
     return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
   }
   // Each name is asked about relative to the directory.
-  int dir = files.listing.directory.fd;
+  int dir = listing.directory.fd;
   std::vector<FoundFile> found;
-  for (size_t index : MatchingNames(files.listing, pattern)) {
-    const std::string& name = files.listing.names[index];
-    // A directory is only ever found when directories are asked for.
-    if (!directories && files.listing.types[index] == DT_DIR) continue;
+  for (size_t index : MatchingNames(listing, pattern)) {
+    const std::string& name = listing.names[index];
+    // A directory is only ever found when directories are asked for, and
+    // a file not when only they are.
+    unsigned char type = listing.types[index];
+    if (!directories && type == DT_DIR) continue;
+    if (only_directories && type == DT_REG) continue;
     struct stat st;
     if (fstatat(dir, name.c_str(), &st, 0) != 0) continue;
     FoundFile f;

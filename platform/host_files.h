@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 
 #include "platform/directory_listing.h"
@@ -13,7 +14,10 @@
 namespace pc {
 
 struct HostFiles {
-  DirectoryListing listing;  // the directory searched last
+  // The directories searched, by path; only the one searched last is
+  // held open.
+  std::unordered_map<std::string, DirectoryListing> listings;
+  std::string open_listing;
   SearchTable searches;
   struct Handle {
     int fd;

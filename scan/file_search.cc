@@ -23,8 +23,7 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse)
 
 std::optional<ScanEntry> FileSearch::Next() {
   for (;;) {
-    if (!searching) {
-      searching = true;
+    if (search == nullptr) {
       if (!pending.empty()) {
         relative = std::move(pending.back());
         pending.pop_back();
@@ -36,41 +35,23 @@ std::optional<ScanEntry> FileSearch::Next() {
       } else {
         return std::nullopt;
       }
-      if (!recursive) {
-        search = std::make_unique<FindFiles>(directory + relative + pattern, 0);
-      } else {
-        // One search of the whole directory gives both its files that
-        // match (in name order, as the search of the pattern would give
-        // them) and its subdirectories, which are listed whole before any
-        // is entered: only one search runs at a time.
-        matched.clear();
-        next_match = 0;
+      search = std::make_unique<FindFiles>(directory + relative + pattern, 0);
+      if (recursive) {
+        // The subdirectories are listed whole before any is entered: only
+        // one search runs at a time.
         std::vector<std::string> below;
-        FindFiles everything(directory + relative + "*",
-                             pc::kAttributeDirectory);
-        while (std::optional<DirEntry> entry = everything.Next()) {
-          if (entry->directory) {
-            below.push_back(relative + entry->name + "/");
-          } else if (pc::WildcardMatch(pattern, entry->name)) {
-            matched.push_back(std::move(*entry));
-          }
+        FindFiles directories(
+            directory + relative + "*",
+            pc::kAttributeDirectory | pc::kAttributeOnlyDirectories);
+        while (std::optional<DirEntry> entry = directories.Next()) {
+          if (entry->directory) below.push_back(relative + entry->name + "/");
         }
         pending.insert(pending.end(), below.rbegin(), below.rend());
       }
     }
-    std::optional<DirEntry> entry;
-    if (recursive) {
-      if (next_match == matched.size()) {
-        searching = false;
-        continue;
-      }
-      entry = std::move(matched[next_match++]);
-    } else {
-      entry = search->Next();
-    }
+    std::optional<DirEntry> entry = search->Next();
     if (!entry) {
       search.reset();
-      searching = false;
       continue;
     }
     ScanEntry found;

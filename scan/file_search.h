@@ -39,12 +39,7 @@ struct FileSearch {
   // ending in "/", the next one last.
   std::vector<std::string> pending;
   std::string relative;  // the directory being listed, relative, or ""
-  bool searching = false;  // a directory's files are being handed out
-  // Without recursion, the search of the mask; with it, the directory's
-  // matching files, as one search of it found them with its directories.
   std::unique_ptr<FindFiles> search;
-  std::vector<DirEntry> matched;
-  size_t next_match = 0;
   // The paths handed out, when several masks could name a file twice.
   std::unordered_set<std::string> seen;
 };

@@ -99,14 +99,12 @@ Outcome RunWith(const Directory& d, const Settings& run, size_t workers,
   return o;
 }
 
-// The run file by file, and with workers inline and (when asked) as
-// threads: all the same.
-void ExpectSame(const Directory& d, const Settings& run, bool threads = false) {
+// The run file by file, and with workers inline and as threads: all the
+// same.
+void ExpectSame(const Directory& d, const Settings& run) {
   Outcome alone = RunWith(d, run, 0, false);
   EXPECT_EQ(RunWith(d, run, 3, false), alone);
-  if (threads) {
-    EXPECT_EQ(RunWith(d, run, 4, true), alone);
-  }
+  EXPECT_EQ(RunWith(d, run, 4, true), alone);
 }
 
 // The number of polls of a whole run, the range the keys and breaks come
@@ -125,7 +123,7 @@ TEST(ReadAheadCompare, PlainRunsInBothReadingsAndForms) {
     Settings run;
     run.arguments = arguments;
     SCOPED_TRACE(arguments[0]);
-    ExpectSame(d, run, true);
+    ExpectSame(d, run);
   }
 }
 
