@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/read_whole.h"
 #include "platform/wildcard.h"
 
 namespace pc {
@@ -60,26 +61,16 @@ bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
                    std::string& bytes) {
   int fd = OpenHostFile(host_path);
   if (fd < 0) return false;
-  // One byte more than the search told: a file that grew since reads on.
-  bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, size + 1)));
-  size_t got = 0;
-  bool ok = true;
-  for (;;) {
-    if (got == bytes.size()) {
-      if (bytes.size() >= limit) break;
-      bytes.resize(std::min(limit, 2 * bytes.size() + 4096));
-    }
-    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    got += static_cast<size_t>(n);
-    if (got < bytes.size()) break;  // a short read is the end of the file
-  }
+  bool ok = ReadWhole(size, limit, bytes,
+                      [fd](char* at, size_t room, size_t& got) {
+                        ssize_t n;
+                        do {
+                          n = read(fd, at, room);
+                        } while (n < 0 && errno == EINTR);
+                        got = n > 0 ? static_cast<size_t>(n) : 0;
+                        return n >= 0;
+                      });
   close(fd);
-  bytes.resize(got);
   return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/read_whole.h"
 #include "platform/utf16.h"
 #include "platform/wildcard.h"
 
@@ -126,26 +127,13 @@ bool Win32ReadWhole(const std::string& path, uint64_t size, size_t limit,
                     std::string& bytes) {
   void* file = nullptr;
   if (Win32OpenFile(path, file) != kDosOk) return false;
-  // One byte more than the search told: a file that grew since reads on.
-  bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, size + 1)));
-  size_t got = 0;
-  bool ok = true;
-  for (;;) {
-    if (got == bytes.size()) {
-      if (bytes.size() >= limit) break;
-      bytes.resize(std::min(limit, 2 * bytes.size() + 4096));
-    }
-    size_t n = 0;
-    if (Win32ReadFile(file, reinterpret_cast<uint8_t*>(bytes.data()) + got,
-                      bytes.size() - got, n) != kDosOk) {
-      ok = false;
-      break;
-    }
-    got += n;
-    if (got < bytes.size()) break;  // fewer bytes: the end of the file
-  }
+  bool ok = ReadWhole(size, limit, bytes,
+                      [file](char* at, size_t room, size_t& got) {
+                        return Win32ReadFile(file,
+                                             reinterpret_cast<uint8_t*>(at),
+                                             room, got) == kDosOk;
+                      });
   Win32CloseFile(file);
-  bytes.resize(got);
   return ok;
 }
 
