@@ -1,10 +1,9 @@
-// The joins of a file's includes and clauses, their names, and recording
-// them in order.
+// The joins of a file's includes and clauses, the split of a clause into
+// its names, and recording them in order.
 #include "scan/classic_names.h"
 
 #include <algorithm>
 
-#include "scan/uses_clause.h"
 #include "str_list/str_list.h"
 
 namespace {
@@ -21,6 +20,32 @@ void AddRoomOnly(ClassicNames& names, size_t need, NameKind kind) {
 }
 
 }  // namespace
+
+void SplitUnitNames(std::string_view names,
+                    std::vector<std::string_view>& pieces) {
+  // `names` only loses characters at its front, so the first "}" found from
+  // some point stays the answer for every later point up to it: each
+  // character is looked at a bounded number of times.
+  size_t start = 0;
+  size_t next_close = 0;  // the first "}" at or after some point <= start+1
+  for (;;) {
+    while (start < names.size() && names[start] == '{') {
+      if (next_close < start + 1) {
+        next_close = names.find('}', start + 1);
+        if (next_close == std::string_view::npos) next_close = names.size();
+      }
+      if (next_close >= names.size()) break;
+      start = next_close + 1;
+    }
+    size_t comma = names.find(',', start);
+    if (comma == std::string_view::npos) {
+      pieces.push_back(names.substr(start));
+      return;
+    }
+    pieces.push_back(names.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
 
 void ClearNames(ClassicNames& names) {
   names.joins.clear();

@@ -33,6 +33,11 @@ struct ClassicNames {
   std::string_view last_single;
 };
 
+// Each comma-separated piece of a clause's joined text, a brace comment at
+// the start of a piece dropped, appended to `pieces`.
+void SplitUnitNames(std::string_view names,
+                    std::vector<std::string_view>& pieces);
+
 void ClearNames(ClassicNames& names);
 // The join of `elements` (an include's tokens, or a clause's, which is then
 // split into its unit names), behind those found before.

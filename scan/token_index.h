@@ -54,6 +54,11 @@ size_t NextWithoutCloseBrace(const uint8_t* kinds, size_t from, size_t count);
 
 TokenKind KindOf(std::string_view token);
 
+// The kind of the token at `at`, kOther past the end.
+inline TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
+  return at < count ? static_cast<TokenKind>(kinds[at]) : kOther;
+}
+
 constexpr std::array<TokenKind, 256> MakeSingleKinds() {
   std::array<TokenKind, 256> table{};
   table['('] = kOpenParen;

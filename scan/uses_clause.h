@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "scan/classic_names.h"
 #include "scan/token_index.h"
@@ -13,7 +12,3 @@
 // rest begins (its ";" or the end).
 size_t ScanUsesFrom(const TokenFinder& finder, size_t begin,
                     ClassicNames& names);
-// Each comma-separated piece of a clause's joined text, a brace comment at
-// the start of a piece dropped, appended to `pieces`.
-void SplitUnitNames(std::string_view names,
-                    std::vector<std::string_view>& pieces);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/usage_store.h"
+#include "scan/classic_names.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 
