@@ -4,6 +4,7 @@
   corpus.py fpc OUT            the Free Pascal sources, flattened into OUT
   corpus.py synthetic OUT --files N --uses K [--seed S]
                                N generated units with K uses each
+  corpus.py tiny OUT --files N  N units of a few lines each
   corpus.py adversarial OUT [--copies C]
                                one directory per hostile 65,535-byte file
                                (C copies each) and one of ordinary files of
@@ -232,6 +233,25 @@ def build_synthetic(out, files, uses, seed):
     print(f"corpus: {out}: {files} units, {uses} uses each, {total} bytes")
 
 
+# --- Many tiny units -----------------------------------------------------------
+
+def build_tiny(out, files):
+    """`files` units of five lines each (about 60 bytes), one uses clause of
+    one of ten units: a run that costs in opening files, not in reading."""
+    description = {"kind": "tiny", "files": files, "version": 1}
+    if stamp_matches(out, description):
+        print(f"corpus: {out}: {files} tiny units (kept)")
+        return
+    fresh_directory(out)
+    for index in range(files):
+        text = (f"unit T{index:06d};\ninterface\nuses Common{index % 10};\n"
+                "implementation\nend.\n")
+        with open(os.path.join(out, f"t{index:06d}.pas"), "w") as f:
+            f.write(text)
+    write_stamp(out, description)
+    print(f"corpus: {out}: {files} tiny units")
+
+
 # --- Files of 65,535 bytes ----------------------------------------------------
 
 def full_size(text):
@@ -293,6 +313,20 @@ def uses_one_text():
     return text
 
 
+def uses_clauses_text():
+    """Short uses clauses one after another, each naming a unit of its own:
+    every few bytes a clause starts, ends and records a pair, so the report
+    holds some 5,000 units for every file (a report of 33 MB from 200
+    copies): a measure of the store and the report more than of the
+    scan."""
+    text = "unit CLAUSES;\ninterface\n"
+    index = 0
+    while len(text) < MAX_TEXT:
+        text += f"uses U{index:05d};\n"
+        index += 1
+    return text
+
+
 ADVERSARIAL = {
     "brace": lambda: repeated("{"),
     "quote": lambda: repeated("'"),
@@ -301,12 +335,17 @@ ADVERSARIAL = {
     "ifdef_open": lambda: repeated("{$IFDEF X\n"),
     "uses": uses_clause_text,
     "uses_one": uses_one_text,
+    "uses_clauses": uses_clauses_text,
+    "uses_repeated": lambda: "unit REPEATED;\ninterface\n" +
+                              repeated("uses Uxxxxx;"),
+    "include": lambda: repeated("{$I A}"),
+    "directive_open": lambda: repeated("{$"),
 }
 
 
 def build_adversarial(out, copies):
     description = {"kind": "adversarial", "copies": copies,
-                   "cases": sorted(ADVERSARIAL), "version": 2}
+                   "cases": sorted(ADVERSARIAL), "version": 4}
     if stamp_matches(out, description):
         print(f"corpus: {out}: adversarial cases, {copies} copies (kept)")
         return
@@ -338,6 +377,9 @@ def main():
     synthetic.add_argument("--files", type=int, required=True)
     synthetic.add_argument("--uses", type=int, required=True)
     synthetic.add_argument("--seed", type=int, default=1)
+    tiny = sub.add_parser("tiny")
+    tiny.add_argument("out")
+    tiny.add_argument("--files", type=int, required=True)
     adversarial = sub.add_parser("adversarial")
     adversarial.add_argument("out")
     adversarial.add_argument("--copies", type=int, default=200)
@@ -348,6 +390,8 @@ def main():
         build_fpc_tree(args.out)
     elif args.kind == "synthetic":
         build_synthetic(args.out, args.files, args.uses, args.seed)
+    elif args.kind == "tiny":
+        build_tiny(args.out, args.files)
     else:
         build_adversarial(args.out, args.copies)
 

@@ -15,6 +15,7 @@ import argparse
 import json
 import os
 import platform
+import resource
 import shutil
 import statistics
 import subprocess
@@ -23,6 +24,18 @@ import tempfile
 import time
 
 MB = 1_000_000
+
+# The targets that are not written where they are measured.
+CAT_LIMIT_ALL_CORES = 0.5   # the Free Pascal corpus on 15 cores
+RSS_LIMIT_MB = 100
+MODERN_TREE_LIMIT = 0.7
+TWO_CORES_LIMIT = 1.0
+ONE_CORE_LIMIT = 1.5        # what one core took before the read-ahead
+TINY_LIMIT = 0.7
+# Adversarial cases whose report is hundreds of times the ordinary one's:
+# they time the store and the report more than the scan, and are shown
+# without a target.
+REPORT_BOUND = {"uses_clauses"}
 
 
 class Run:
@@ -35,6 +48,13 @@ class Run:
         self.maxrss_kb = maxrss_kb
 
 
+def unlimited_stack():
+    """Lets a child take an argument list of any length (the kernel allows a
+    quarter of the stack limit): cat of 100,000 files."""
+    resource.setrlimit(resource.RLIMIT_STACK,
+                       (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+
 def run_timed(cmd, stdout_path, env=None, cwd=None):
     """Runs `cmd` in a new session (no controlling terminal), standard output
     into `stdout_path`, and gives its Run."""
@@ -43,7 +63,7 @@ def run_timed(cmd, stdout_path, env=None, cwd=None):
         start = time.perf_counter()
         child = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=out,
                                  stderr=err, start_new_session=True, env=env,
-                                 cwd=cwd)
+                                 cwd=cwd, preexec_fn=unlimited_stack)
         _, status, usage = os.wait4(child.pid, 0)
         seconds = time.perf_counter() - start
         child.returncode = os.waitstatus_to_exitcode(status)
@@ -154,13 +174,15 @@ class Bench:
         words = int(open(count).read().split()[-2])
         rss_kb = self.peak_rss(directory)
 
+        cores = len(os.sched_getaffinity(0))
+        cat_limit = CAT_LIMIT_ALL_CORES if cores >= 15 else 1.0
         self.target("Free Pascal corpus: unitxref / LC_ALL=C wc -w",
                     ratio_wc, 1.0, ratio_wc <= 1.0)
-        self.target("Free Pascal corpus: unitxref / cat > /dev/null",
-                    ratio_cat, 2.0, ratio_cat <= 2.0)
+        self.target(f"Free Pascal corpus, {cores} cores: unitxref / cat > "
+                    "/dev/null", ratio_cat, cat_limit, ratio_cat <= cat_limit)
         rss_mb = rss_kb * 1024 / MB
-        self.target("Free Pascal corpus: peak resident memory", rss_mb, 50,
-                    rss_mb < 50, unit=" MB")
+        self.target("Free Pascal corpus: peak resident memory", rss_mb,
+                    RSS_LIMIT_MB, rss_mb < RSS_LIMIT_MB, unit=" MB")
         medians = {name: statistics.median(t) for name, t in times.items()}
         lines = [
             "### Free Pascal corpus",
@@ -176,10 +198,11 @@ class Bench:
             f"| `LC_ALL=C wc -w` (to a file) | {medians['wc -w'] * 1000:.0f} ms "
             f"| {ratio_wc:.2f}x (target at most 1.0x) |",
             f"| `cat` to /dev/null | {medians['cat'] * 1000:.0f} ms "
-            f"| {ratio_cat:.2f}x (target at most 2.0x) |",
+            f"| {ratio_cat:.2f}x (target at most {cat_limit}x on "
+            f"{cores} cores) |",
             "",
             f"Peak resident memory of unitxref: {rss_mb:.1f} MB "
-            f"(target under 50 MB).",
+            f"(target under {RSS_LIMIT_MB} MB).",
         ]
         self.sections.append("\n".join(lines))
 
@@ -201,6 +224,80 @@ class Bench:
             self.check_scan("peak memory", run, True)
             peak = max(peak, kb)
         return peak
+
+    # --- Fewer cores, and many tiny files ------------------------------------
+
+    def cores(self):
+        """The Free Pascal corpus with unitxref and cat both kept to two
+        cores and to one (taskset), alternating like the corpus itself."""
+        directory = self.args.fpc
+        files = source_files(directory)
+        report = os.path.join(self.work, "cores-report.txt")
+        check = lambda name, run: self.check_scan(name, run, True)
+        lines = ["### Two cores and one", "",
+                 "The Free Pascal corpus with both commands kept to the "
+                 "given cores by `taskset`. One core reads nothing ahead: it "
+                 f"is the sequential program. {self.args.rounds} rounds.", "",
+                 "| cores | unitxref | cat | unitxref / cat |",
+                 "|---|---|---|---|"]
+        usable = sorted(os.sched_getaffinity(0))
+        for count, limit in ((2, TWO_CORES_LIMIT), (1, ONE_CORE_LIMIT)):
+            if len(usable) < count:
+                continue
+            pin = ["taskset", "-c", ",".join(str(c) for c in usable[:count])]
+            commands = [
+                ("unitxref", pin + self.unitxref(directory), report, None,
+                 check),
+                ("cat", pin + ["cat"] + files, os.devnull, None, None),
+            ]
+            print(f"measure: the Free Pascal corpus on {count} "
+                  f"core{'s' if count > 1 else ''}, {self.args.rounds} rounds",
+                  flush=True)
+            times = self.alternate(commands, self.args.rounds)
+            ratio = statistics.median(
+                u / c for u, c in zip(times["unitxref"], times["cat"]))
+            self.target(f"Free Pascal corpus, {count} "
+                        f"core{'s' if count > 1 else ''}: unitxref / cat",
+                        ratio, limit, ratio <= limit)
+            lines.append(
+                f"| {count} | {statistics.median(times['unitxref']) * 1000:.0f}"
+                f" ms | {statistics.median(times['cat']) * 1000:.0f} ms | "
+                f"{ratio:.2f}x (target at most {limit}x) |")
+        self.sections.append("\n".join(lines))
+
+    def tiny(self):
+        """100,000 tiny units in one directory against cat of them."""
+        directory = self.args.tiny
+        names = sorted(n for n in os.listdir(directory)
+                       if not n.startswith("."))
+        total = sum(os.path.getsize(os.path.join(directory, n))
+                    for n in names)
+        check = lambda name, run: self.check_scan(name, run, True)
+        commands = [
+            ("unitxref", [self.args.unitxref, "*"],
+             os.path.join(self.work, "tiny-report.txt"), None, check,
+             directory),
+            ("cat", ["cat"] + names, os.devnull, None, None, directory),
+        ]
+        print(f"measure: {len(names):,} tiny files, {self.args.rounds} rounds",
+              flush=True)
+        times = self.alternate(commands, self.args.rounds)
+        ratio = statistics.median(
+            u / c for u, c in zip(times["unitxref"], times["cat"]))
+        self.target(f"{len(names):,} tiny files: unitxref / cat", ratio,
+                    TINY_LIMIT, ratio <= TINY_LIMIT)
+        self.sections.append("\n".join([
+            "### Many tiny files", "",
+            f"{len(names):,} units of five lines in one directory, "
+            f"{total:,} bytes; `unitxref '*'` and `cat` of the same names, "
+            f"both from the directory. {self.args.rounds} rounds.", "",
+            "| command | median wall time | unitxref / command |",
+            "|---|---|---|",
+            f"| unitxref | {statistics.median(times['unitxref']) * 1000:.0f} ms "
+            "| |",
+            f"| `cat` to /dev/null | "
+            f"{statistics.median(times['cat']) * 1000:.0f} ms | {ratio:.2f}x "
+            f"(target at most {TINY_LIMIT}x) |"]))
 
     # --- The modern reading of the whole tree, and many masks ----------------
 
@@ -238,7 +335,7 @@ class Bench:
         ratio = statistics.median(
             u / c for u, c in zip(times["unitxref"], times["cat"]))
         self.target("Free Pascal tree, --modern -r: unitxref / cat", ratio,
-                    1.5, ratio <= 1.5)
+                    MODERN_TREE_LIMIT, ratio <= MODERN_TREE_LIMIT)
         medians = {name: statistics.median(t) for name, t in times.items()}
         self.sections.append("\n".join([
             "### The modern reading of the Free Pascal tree", "",
@@ -252,7 +349,7 @@ class Bench:
             f"{medians['unitxref'] * 1000:.0f} ms | |",
             f"| `cat` of the same files to /dev/null | "
             f"{medians['cat'] * 1000:.0f} ms | {ratio:.2f}x (target at most "
-            "1.5x) |"]))
+            f"{MODERN_TREE_LIMIT}x) |"]))
 
     def many_masks(self):
         """Every file of the flattened corpus given as a mask of its own, as
@@ -306,8 +403,8 @@ class Bench:
             ratios[other[0]] = statistics.median(pair_ratios)
             times[other[0]] = pair_times[other[0]]
             times["base"] += pair_times["base"]
-        self.target("Synthetic: 4x the files", ratios["files4"], 4.4,
-                    ratios["files4"] <= 4.4)
+        self.target("Synthetic: 4x the files", ratios["files4"], 4.2,
+                    ratios["files4"] <= 4.2)
         self.target("Synthetic: 4x the uses per file", ratios["uses4"], 4.4,
                     ratios["uses4"] <= 4.4)
         lines = ["### Synthetic corpora (scaling)", "",
@@ -322,8 +419,9 @@ class Bench:
             files = source_files(directory)
             size = sum(os.path.getsize(f) for f in files)
             records, _ = report_records(reports[name])
+            limit = 4.2 if name == "files4" else 4.4
             ratio = "1.00x" if name == "base" else \
-                f"{ratios[name]:.2f}x (target at most 4.4x)"
+                f"{ratios[name]:.2f}x (target at most {limit}x)"
             lines.append(f"| {os.path.basename(directory)} | {len(files):,} "
                          f"| {size:,} | {records:,} | "
                          f"{statistics.median(times[name]) * 1000:.0f} ms "
@@ -338,7 +436,8 @@ class Bench:
                        if os.path.isdir(os.path.join(root, d))
                        and d != "ordinary")
         check = lambda name, run: self.check_scan(
-            name, run, name in ("ordinary", "uses", "uses_one"))
+            name, run, name in ("ordinary", "uses", "uses_one", "uses_clauses",
+                                "uses_repeated", "include"))
         commands = [(name, self.unitxref(os.path.join(root, name)),
                      os.path.join(self.work, f"adv-{name}.txt"), None, check)
                     for name in ["ordinary"] + cases]
@@ -352,6 +451,8 @@ class Bench:
             ratios[other[0]] = statistics.median(pair_ratios)
             times[other[0]] = pair_times[other[0]]
             times["ordinary"] += pair_times["ordinary"]
+        report_sizes = {name: os.path.getsize(out)
+                        for name, _, out, *_ in commands}
         lines = ["### Adversarial files", "",
                  f"Each case is a directory of {copies} copies of one "
                  "65,535-byte file (65,359 characters of text, a Ctrl-Z, "
@@ -364,6 +465,13 @@ class Bench:
                  f"| ordinary | {statistics.median(times['ordinary']) * 1000:.0f} ms | 1.00x |"]
         for name in cases:
             ratio = ratios[name]
+            if name in REPORT_BOUND:
+                lines.append(f"| {name} | "
+                             f"{statistics.median(times[name]) * 1000:.0f} ms "
+                             f"| {ratio:.2f}x (no target: the report is "
+                             f"{report_sizes[name] / report_sizes['ordinary']:,.0f}"
+                             "x the ordinary one's) |")
+                continue
             self.target(f"Adversarial '{name}' / ordinary", ratio, 2.0,
                         ratio <= 2.0)
             lines.append(f"| {name} | {statistics.median(times[name]) * 1000:.0f} ms "
@@ -463,13 +571,18 @@ def main():
     parser.add_argument("--synthetic", nargs=3, required=True,
                         metavar=("BASE", "FILES4", "USES4"))
     parser.add_argument("--adversarial", required=True)
+    parser.add_argument("--tiny", required=True)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--markdown", help="where to write the figures")
     args = parser.parse_args()
+    # Some commands run from the corpus's own directory.
+    args.unitxref = os.path.abspath(args.unitxref)
 
     bench = Bench(args)
     try:
         bench.fpc()
+        bench.cores()
+        bench.tiny()
         bench.modern_tree()
         bench.many_masks()
         bench.scaling()

@@ -2,7 +2,9 @@
 // ends converted, cut at Ctrl-Z or NUL), upper-cases, tokenizes and scans
 // it into the usage store and writes the report to standard output; the
 // literal model in tests/reference_xref.h does the same from the same text.
-// The stored pairs and the report bytes must agree.
+// The stored pairs and the report bytes must agree. The same text, and
+// two files of its halves, are also scanned with the read-ahead's workers
+// on threads, which must give what the scan file by file gives.
 //
 // The model searches linearly from every opener and sorts by copying around
 // a first-element pivot, so it is quadratic in time and, for names that come
@@ -24,6 +26,7 @@
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"
+#include "scan/text_file.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"
 
@@ -80,10 +83,52 @@ std::string ModelText(const uint8_t* data, size_t size) {
   return text;
 }
 
+// What a scan of the files left: its pairs, its report, and its error.
+struct Scan {
+  Pairs pairs;
+  std::string report;
+  ErrorCode error = 0;
+  bool operator==(const Scan&) const = default;
+};
+
+// Scans the whole text and its two halves as three files, with `workers`
+// read-ahead workers on threads (none: file by file).
+Scan ScanAsFiles(std::string_view text, size_t workers) {
+  TestPc& pc = FreshPc(kMemory);
+  pc.machine.read_ahead_workers = workers;
+  pc.machine.read_ahead_threads = workers > 0;
+  pc.AddFile("A.PAS", std::string(text));
+  pc.AddFile("B.PAS", std::string(text.substr(0, text.size() / 2)));
+  pc.AddFile("C.PAS", std::string(text.substr(text.size() / 2)));
+  std::optional<RunError> error = ErrorGuard([] {
+    ScanRequest request;
+    request.masks = {"*.PAS"};
+    ScanFiles(request, [] { return false; });
+    SelectOutput(Device::stdout_);
+    WriteReport();
+    FlushOutput(Device::stdout_);
+  });
+  Scan scan;
+  EachUsage([&](std::string_view file, std::string_view unit) {
+    scan.pairs.emplace_back(file, unit);
+    return true;
+  });
+  scan.report = std::move(pc.machine.stdout_bytes);
+  pc.machine.stdout_bytes.clear();
+  scan.error = error ? error->code : 0;
+  pc.machine.read_ahead_workers = 0;
+  pc.machine.read_ahead_threads = false;
+  return scan;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return -1;
+  // The read-ahead on threads against the scan file by file.
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (ScanAsFiles(input, 3) != ScanAsFiles(input, 0)) __builtin_trap();
+
   TestPc& pc = FreshPc(kMemory);
   pc.AddFile(kFileName,
              std::string(reinterpret_cast<const char*>(data), size));

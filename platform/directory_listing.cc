@@ -2,6 +2,8 @@
 #include "platform/directory_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -30,6 +32,20 @@ bool Same(const timespec& a, const timespec& b) {
 
 }  // namespace
 
+DirectoryDescriptor& DirectoryDescriptor::operator=(
+    DirectoryDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+DirectoryDescriptor::~DirectoryDescriptor() {
+  if (fd >= 0) close(fd);
+}
+
 int ListDirectory(DirectoryListing& listing, const std::string& path) {
   struct stat now;
   if (stat(path.c_str(), &now) != 0) {
@@ -40,18 +56,38 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
       listing.device == now.st_dev && listing.inode == now.st_ino &&
       Same(listing.modified, now.st_mtim) &&
       Same(listing.changed, now.st_ctim)) {
+    if (listing.directory.fd < 0) {
+      listing.directory.fd =
+          open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (listing.directory.fd < 0) {
+        int error = errno;
+        listing = DirectoryListing{};
+        return error;
+      }
+    }
     return 0;
   }
   listing = DirectoryListing{};
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return errno;
+  listing.directory.fd =
+      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing.directory.fd < 0) return errno;
+  DIR* dir = fdopendir(dup(listing.directory.fd));
+  if (dir == nullptr) {
+    int error = errno;
+    listing = DirectoryListing{};
+    return error;
+  }
+  std::vector<std::pair<std::string, unsigned char>> entries;
   while (struct dirent* e = readdir(dir)) {
-    if (e->d_name[0] != '.') listing.names.emplace_back(e->d_name);
+    if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);
   }
   closedir(dir);
-  std::sort(listing.names.begin(), listing.names.end());
-  for (size_t i = 0; i < listing.names.size(); ++i) {
-    listing.by_folded_name[Folded(listing.names[i])].push_back(i);
+  std::sort(entries.begin(), entries.end());
+  listing.names.reserve(entries.size());
+  listing.types.reserve(entries.size());
+  for (auto& [name, type] : entries) {
+    listing.names.push_back(std::move(name));
+    listing.types.push_back(type);
   }
   listing.path = path;
   listing.device = now.st_dev;
@@ -61,17 +97,22 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
   return 0;
 }
 
-std::vector<std::string_view> MatchingNames(const DirectoryListing& listing,
-                                            std::string_view pattern) {
-  std::vector<std::string_view> found;
+std::vector<size_t> MatchingNames(DirectoryListing& listing,
+                                  std::string_view pattern) {
+  std::vector<size_t> found;
   if (!HasWildcard(pattern)) {
+    if (!listing.folded) {
+      for (size_t i = 0; i < listing.names.size(); ++i) {
+        listing.by_folded_name[Folded(listing.names[i])].push_back(i);
+      }
+      listing.folded = true;
+    }
     auto it = listing.by_folded_name.find(Folded(pattern));
-    if (it == listing.by_folded_name.end()) return found;
-    for (size_t i : it->second) found.push_back(listing.names[i]);
+    if (it != listing.by_folded_name.end()) found = it->second;
     return found;
   }
-  for (const std::string& name : listing.names) {
-    if (WildcardMatch(pattern, name)) found.push_back(name);
+  for (size_t i = 0; i < listing.names.size(); ++i) {
+    if (WildcardMatch(pattern, listing.names[i])) found.push_back(i);
   }
   return found;
 }

@@ -22,6 +22,11 @@ constexpr size_t kAreaBlockSize = 43;
 // The attribute bits that a search is asked for and that a found entry
 // carries: a normal file has the archive bit, a directory the directory bit.
 constexpr uint16_t kAttributeDirectory = 0x10;
+// This layer's own, beside DOS's attributes (in CH, which DOS leaves
+// unused): with kAttributeDirectory, the caller wants only directories, so
+// the host need not ask about names it knows to be files. A host may still
+// hand files out; the caller tells them by their attribute.
+constexpr uint16_t kAttributeOnlyDirectories = 0x0100;
 constexpr uint8_t kAttributeArchive = 0x20;
 
 // The longest file name a host gives, in bytes: 255 bytes on Linux, 255

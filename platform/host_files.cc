@@ -1,6 +1,7 @@
 // Directory search and read-only file handles on the host file system.
 #include "platform/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/read_whole.h"
 #include "platform/wildcard.h"
 
 namespace pc {
@@ -34,16 +36,43 @@ std::string HostPath(std::string path) {
   return path;
 }
 
-// The host path of a path the program built: the directory part of a
-// search followed by a name it handed out keeps the name as it is (only
-// the mask's own '\' are separators); anything else is a DOS path.
+// Opens a host path read-only, without making it the controlling terminal
+// and without waiting (a FIFO that took a file's place fails its read).
+int OpenHostFile(const std::string& host_path) {
+  int fd;
+  do {
+    fd = open(host_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+// A path made of a search's directory part and a name it handed out keeps
+// the name as it is (only the mask's own '\\' are separators); anything else
+// is a DOS path.
 std::string OpenPath(const HostFiles& files, const std::string& path) {
   std::optional<size_t> name = HandedOutNameStart(files.searches, path);
   if (!name) return HostPath(path);
   return HostPath(path.substr(0, *name)) + path.substr(*name);
 }
 
-}  // namespace
+bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
+                   std::string& bytes) {
+  int fd = OpenHostFile(host_path);
+  if (fd < 0) return false;
+  bool ok = ReadWhole(size, limit, bytes,
+                      [fd](char* at, size_t room, size_t& got) {
+                        ssize_t n;
+                        do {
+                          n = read(fd, at, room);
+                        } while (n < 0 && errno == EINTR);
+                        got = n > 0 ? static_cast<size_t>(n) : 0;
+                        return n >= 0;
+                      });
+  close(fd);
+  return ok;
+}
 
 std::string MaskDirectory(const std::string& mask) {
   size_t start = MaskNameStart(mask);
@@ -54,26 +83,47 @@ std::string MaskDirectory(const std::string& mask) {
 int HostFindFirst(HostFiles& files, const std::string& mask,
                   uint16_t attributes, uint8_t* area, size_t area_size) {
   bool directories = (attributes & kAttributeDirectory) != 0;
+  bool only_directories =
+      directories && (attributes & kAttributeOnlyDirectories) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   std::string directory = MaskDirectory(mask);
   std::string pattern = mask.substr(MaskNameStart(mask));
 
-  int error = ListDirectory(files.listing, directory);
+  // A tree of more directories than this is rare; the listings then start
+  // afresh rather than grow without bound.
+  constexpr size_t kKeptListings = 4096;
+  if (files.listings.size() >= kKeptListings &&
+      !files.listings.contains(directory)) {
+    files.listings.clear();
+  }
+  if (files.open_listing != directory) {
+    auto open = files.listings.find(files.open_listing);
+    if (open != files.listings.end()) open->second.directory = {};
+    files.open_listing = directory;
+  }
+  DirectoryListing& listing = files.listings[directory];
+  int error = ListDirectory(listing, directory);
   if (error != 0) {
     return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
   }
+  // Each name is asked about relative to the directory.
+  int dir = listing.directory.fd;
   std::vector<FoundFile> found;
-  for (std::string_view name : MatchingNames(files.listing, pattern)) {
-    std::string path = directory;
-    if (path.back() != '/') path += '/';
-    path += name;
+  for (size_t index : MatchingNames(listing, pattern)) {
+    const std::string& name = listing.names[index];
+    // A directory is only ever found when directories are asked for, and
+    // a file not when only they are.
+    unsigned char type = listing.types[index];
+    if (!directories && type == DT_DIR) continue;
+    if (only_directories && type == DT_REG) continue;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
+    if (fstatat(dir, name.c_str(), &st, 0) != 0) continue;
     FoundFile f;
     if (S_ISDIR(st.st_mode)) {
       // A link to a directory is not followed: it could lead back up.
       struct stat link;
-      if (!directories || lstat(path.c_str(), &link) != 0 ||
+      if (!directories ||
+          fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
           S_ISLNK(link.st_mode)) {
         continue;
       }
@@ -96,11 +146,7 @@ int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
 
 int HostOpenForReading(HostFiles& files, const std::string& path,
                        uint16_t& handle) {
-  std::string host = OpenPath(files, path);
-  int fd;
-  do {
-    fd = open(host.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenHostFile(OpenPath(files, path));
   if (fd < 0) {
     switch (errno) {
       case ENOENT: case ENAMETOOLONG: case ELOOP: return kDosFileNotFound;
@@ -117,7 +163,7 @@ int HostOpenForReading(HostFiles& files, const std::string& path,
   }
   uint16_t h = 5;
   while (files.handles.count(h) != 0) ++h;
-  files.handles[h] = fd;
+  files.handles[h] = HostFiles::Handle{fd};
   handle = h;
   return kDosOk;
 }
@@ -127,18 +173,20 @@ int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
   got = 0;
   auto it = files.handles.find(handle);
   if (it == files.handles.end()) return kDosInvalidHandle;
-  while (got < size) {
-    ssize_t n = read(it->second, buffer + got, size - got);
+  HostFiles::Handle& h = it->second;
+  while (got < size && !h.at_end) {
+    ssize_t n = read(h.fd, buffer + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int error = errno == EIO ? kDosIoError : kDosAccessDenied;
       // A retry after the device error reads the same bytes again.
-      if (got > 0) lseek(it->second, -static_cast<off_t>(got), SEEK_CUR);
+      if (got > 0) lseek(h.fd, -static_cast<off_t>(got), SEEK_CUR);
       got = 0;
       return error;
     }
-    if (n == 0) break;
     got += static_cast<size_t>(n);
+    // Only regular files are opened: a short read is their end.
+    if (got < size) h.at_end = true;
   }
   return kDosOk;
 }
@@ -146,13 +194,13 @@ int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
 int HostCloseHandle(HostFiles& files, uint16_t handle) {
   auto it = files.handles.find(handle);
   if (it == files.handles.end()) return kDosInvalidHandle;
-  close(it->second);
+  close(it->second.fd);
   files.handles.erase(it);
   return kDosOk;
 }
 
 void HostCloseAll(HostFiles& files) {
-  for (auto& [handle, fd] : files.handles) close(fd);
+  for (auto& [number, h] : files.handles) close(h.fd);
   files.handles.clear();
 }
 

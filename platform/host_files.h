@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 
 #include "platform/directory_listing.h"
@@ -13,9 +14,18 @@
 namespace pc {
 
 struct HostFiles {
-  DirectoryListing listing;  // the directory searched last
+  // The directories searched, by path; only the one searched last is
+  // held open.
+  std::unordered_map<std::string, DirectoryListing> listings;
+  std::string open_listing;
   SearchTable searches;
-  std::map<uint16_t, int> handles;  // DOS handle to file descriptor
+  struct Handle {
+    int fd;
+    // A read was short: the file has ended, and a later read gives nothing
+    // without asking the system again.
+    bool at_end = false;
+  };
+  std::map<uint16_t, Handle> handles;  // by DOS handle
 };
 
 // Lists the normal files of the mask's directory that match its file part
@@ -31,6 +41,14 @@ int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size);
 
 int HostOpenForReading(HostFiles& files, const std::string& path,
                        uint16_t& handle);
+// The host path of a path the program built (see HandedOutNameStart).
+std::string OpenPath(const HostFiles& files, const std::string& path);
+// Reads at most `limit` bytes of the file at the host path, from any
+// thread; `size` is what the search told, so that a file no larger takes
+// one read (a short read is its end). False when it cannot be opened or a
+// read fails.
+bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
+                   std::string& bytes);
 int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
                    size_t size, size_t& got);
 int HostCloseHandle(HostFiles& files, uint16_t handle);

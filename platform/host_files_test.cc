@@ -101,6 +101,28 @@ TEST_F(HostFilesTest, DirectoriesWhenAskedForButNoLinksToThem) {
   EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr, kAttributeDirectory),
             (Found{{"a.pas", 1}, {"sub/", 0}}));
   EXPECT_EQ(Search(dir_ + "/*"), (Found{{"a.pas", 1}}));
+  // Asked for directories only, the host leaves out what it knows to be a
+  // file (a link to a file it cannot tell without asking, and hands out).
+  ASSERT_EQ(symlink("a.pas", (dir_ + "/link.pas").c_str()), 0);
+  EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr,
+                   kAttributeDirectory | kAttributeOnlyDirectories),
+            (Found{{"link.pas", 1}, {"sub/", 0}}));
+}
+
+// Searches of several directories one after the other keep each listing,
+// and each directory's change is still seen.
+TEST_F(HostFilesTest, ListingsOfSeveralDirectoriesAreKept) {
+  ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/y").c_str(), 0755), 0);
+  File("x/a.pas", "1");
+  File("y/b.pas", "22");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Search(dir_ + "/x/*"), (Found{{"a.pas", 1}}));
+    EXPECT_EQ(Search(dir_ + "/y/*"), (Found{{"b.pas", 2}}));
+  }
+  File("x/c.pas", "333");
+  EXPECT_EQ(Search(dir_ + "/y/*"), (Found{{"b.pas", 2}}));
+  EXPECT_EQ(Search(dir_ + "/x/*"), (Found{{"a.pas", 1}, {"c.pas", 3}}));
 }
 
 // Searches of one directory share its listing; a change of the directory

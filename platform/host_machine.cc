@@ -2,6 +2,8 @@
 // end of the run, each built on the platform files beside this one.
 #include "platform/host_machine.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +38,9 @@ constexpr int kMostRows = 126;
 constexpr int kMostColumns = 255;
 constexpr size_t kBlockSize = size_t{1} << 30;
 
+// Enough workers to keep a disk and the page cache busy; more only wait.
+constexpr size_t kMostReadAheadWorkers = 32;
+
 bool StandardOutputIsPipe() {
   struct stat st;
   return fstat(1, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
@@ -56,10 +61,21 @@ int WriteStdout(const char* data, size_t size, size_t& done) {
   return 0;
 }
 
+// The cores this process may run on; every one but none reads ahead when
+// there is only one.
+size_t ReadAheadWorkerCount() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 0;
+  size_t count = static_cast<size_t>(CPU_COUNT(&cores));
+  return count < 2 ? 0 : std::min<size_t>(count, kMostReadAheadWorkers);
+}
+
 }  // namespace
 
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  read_ahead_workers_ = ReadAheadWorkerCount();
   // The reader of a pipe or a socket may share the terminal (a pager does):
   // then the terminal is not touched at all, as if there were none.
   if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
@@ -98,6 +114,7 @@ void HostMachine::Finish() {
   Flush();
   ScreenFinish(screen_);
   if (Terminal()) RestoreTerminal();
+  StopWorkers(read_ahead_);
   HostCloseAll(files_);
 }
 
@@ -388,6 +405,34 @@ int HostMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
 int HostMachine::CloseHandle(uint16_t handle) {
   return HostCloseHandle(files_, handle);
 }
+
+// --- Read-ahead --------------------------------------------------------------
+
+size_t HostMachine::ReadAheadWorkers() { return read_ahead_workers_; }
+
+void HostMachine::StartReadAhead(const std::string& path, uint64_t size,
+                                 size_t limit, std::string& bytes,
+                                 Prepare prepare) {
+  if (read_ahead_.workers.empty()) {
+    // The workers never take a signal: the handlers belong to the program's
+    // thread (a stop or an ending is the whole process's anyway).
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    StartWorkers(read_ahead_, std::max<size_t>(read_ahead_workers_, 1));
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  // The path is made the host's here, where the searches live.
+  StartWork(read_ahead_, [host = OpenPath(files_, path), size, limit, &bytes,
+                          prepare = std::move(prepare)] {
+    bool read = HostReadWhole(host, size, limit, bytes);
+    prepare(!read);
+  });
+}
+
+void HostMachine::TakeReadAhead() { TakeWork(read_ahead_); }
+
+void HostMachine::DropReadAhead() { DropWork(read_ahead_); }
 
 // --- Start-up facts and the end ----------------------------------------------
 

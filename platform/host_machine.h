@@ -13,6 +13,7 @@
 #include "platform/host_terminal.h"
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
+#include "platform/work_queue.h"
 
 namespace pc {
 
@@ -56,6 +57,11 @@ class HostMachine final : public Machine {
   int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
                  size_t& got) override;
   int CloseHandle(uint16_t handle) override;
+  size_t ReadAheadWorkers() override;
+  void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
+                      std::string& bytes, Prepare prepare) override;
+  void TakeReadAhead() override;
+  void DropReadAhead() override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
@@ -82,6 +88,8 @@ class HostMachine final : public Machine {
   HostScreen screen_;
   KeyDecoder decoder_;
   HostFiles files_;
+  size_t read_ahead_workers_ = 0;  // from the cores this process may use
+  WorkQueue read_ahead_;
   Clock::time_point last_input_;
   long last_look_tick_ = -1;  // CoarseTick() when KeyWaiting last looked
   bool terminal_gone_ = false;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,32 @@ class Machine {
   virtual int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
                          size_t& got) = 0;
   virtual int CloseHandle(uint16_t handle) = 0;
+
+  // --- Read-ahead ------------------------------------------------------------
+  // Files read and prepared on other threads while the program works on
+  // earlier ones. A work reads one file whole, outside DOS (no handle, no
+  // device-error prompt), into the program's buffer, and calls the
+  // program's `prepare` on the worker; the program takes the works back in
+  // the order in which it started them.
+  using Prepare = std::function<void(bool failed)>;
+  // How many workers read ahead; 0 when the program works alone, file by
+  // file. The program keeps at most kMostReadAheads works started and not
+  // taken.
+  static constexpr size_t kMostReadAheads = 256;
+  virtual size_t ReadAheadWorkers() = 0;
+  // Reads at most `limit` bytes of the file at `path` into `bytes` (`size`
+  // as the directory search told it, so that a file no larger takes one
+  // read) and calls `prepare`, with `failed` true when the file could not
+  // be opened or read: the program then reads it itself, through DOS.
+  // `bytes` must stay until the work is taken or dropped.
+  virtual void StartReadAhead(const std::string& path, uint64_t size,
+                              size_t limit, std::string& bytes,
+                              Prepare prepare) = 0;
+  // Waits until the oldest work started is done, and forgets it.
+  virtual void TakeReadAhead() = 0;
+  // Forgets every work not taken: those not begun never run; waits for the
+  // running ones.
+  virtual void DropReadAhead() = 0;
 
   // --- Start-up facts and the end -----------------------------------------
   // The command line's arguments after the program name, each one word as

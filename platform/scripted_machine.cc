@@ -11,6 +11,8 @@
 
 namespace pc {
 
+ScriptedMachine::~ScriptedMachine() { StopWorkers(read_ahead_); }
+
 ScriptedMachine::ScriptedMachine(int r, int c)
     : rows(r), columns(c),
       cell_chars(static_cast<size_t>(r * c), ' '),
@@ -267,7 +269,7 @@ int ScriptedMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
   got = 0;
   auto it = open_.find(handle);
   if (it == open_.end()) return kDosInvalidHandle;
-  ScriptedFile& f = files[it->second.path];
+  ScriptedFile& f = files.find(it->second.path)->second;
   if (f.break_in_read) {
     f.break_in_read = false;
     NoteBreak();
@@ -285,6 +287,44 @@ int ScriptedMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
 
 int ScriptedMachine::CloseHandle(uint16_t handle) {
   return open_.erase(handle) ? kDosOk : kDosInvalidHandle;
+}
+
+size_t ScriptedMachine::ReadAheadWorkers() { return read_ahead_workers; }
+
+void ScriptedMachine::StartReadAhead(const std::string& path, uint64_t,
+                                     size_t limit, std::string& bytes,
+                                     Prepare prepare) {
+  ++read_aheads;
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  // The work gets the file as it is now, its own copy: a thread reads it
+  // while the program's own reads change the original's fault counts.
+  auto it = files.find(p);
+  bool failed = it == files.end() || it->second.vanished ||
+                it->second.unreadable || !it->second.regular ||
+                it->second.read_errors > 0;
+  std::string content = failed ? "" : it->second.content.substr(0, limit);
+  auto work = [failed, content = std::move(content), &bytes,
+               prepare = std::move(prepare)]() mutable {
+    bytes = std::move(content);
+    prepare(failed);
+  };
+  if (!read_ahead_threads) {
+    work();
+    return;
+  }
+  if (read_ahead_.workers.empty()) {
+    StartWorkers(read_ahead_, std::max<size_t>(read_ahead_workers, 1));
+  }
+  StartWork(read_ahead_, std::move(work));
+}
+
+void ScriptedMachine::TakeReadAhead() {
+  if (read_ahead_threads) TakeWork(read_ahead_);
+}
+
+void ScriptedMachine::DropReadAhead() {
+  if (read_ahead_threads) DropWork(read_ahead_);
 }
 
 std::vector<std::string> ScriptedMachine::Arguments() { return arguments; }

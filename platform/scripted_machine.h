@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/work_queue.h"
 
 namespace pc {
 
@@ -34,6 +35,7 @@ struct ScriptedFile {
 class ScriptedMachine : public Machine {
  public:
   ScriptedMachine(int rows = 25, int columns = 80);
+  ~ScriptedMachine() override;
 
   // --- What a test sets up -------------------------------------------------
   int rows, columns;
@@ -63,6 +65,14 @@ class ScriptedMachine : public Machine {
   // Files by path, as the program opens them ("dir/NAME.PAS"). A
   // directory is every path part in front of a "/".
   std::map<std::string, ScriptedFile> files;
+  // Read-ahead: how many workers the machine claims (0: the program works
+  // file by file), and whether they are real threads; without, each work
+  // runs at once, where it is started, so that a run is the same every
+  // time. A file with a fault (gone, unreadable, read errors to come) is
+  // never read ahead: the program reads it itself, and meets the fault.
+  size_t read_ahead_workers = 0;
+  bool read_ahead_threads = false;
+  int read_aheads = 0;  // works started
   // Standard output: the bytes taken, and a capacity after which writes fail
   // (as on a full disk); -1 for no limit. write_errors fail with EIO.
   long stdout_capacity = -1;
@@ -119,6 +129,11 @@ class ScriptedMachine : public Machine {
   int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
                  size_t& got) override;
   int CloseHandle(uint16_t handle) override;
+  size_t ReadAheadWorkers() override;
+  void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
+                      std::string& bytes, Prepare prepare) override;
+  void TakeReadAhead() override;
+  void DropReadAhead() override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
@@ -140,6 +155,7 @@ class ScriptedMachine : public Machine {
   std::map<uint16_t, Open> open_;
   uint16_t next_handle_ = 5;
   std::vector<uint8_t> memory_;
+  WorkQueue read_ahead_;
 };
 
 }  // namespace pc

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/read_whole.h"
 #include "platform/utf16.h"
 #include "platform/wildcard.h"
 
@@ -121,6 +122,20 @@ int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got) {
 }
 
 void Win32CloseFile(void* file) { CloseHandle(file); }
+
+bool Win32ReadWhole(const std::string& path, uint64_t size, size_t limit,
+                    std::string& bytes) {
+  void* file = nullptr;
+  if (Win32OpenFile(path, file) != kDosOk) return false;
+  bool ok = ReadWhole(size, limit, bytes,
+                      [file](char* at, size_t room, size_t& got) {
+                        return Win32ReadFile(file,
+                                             reinterpret_cast<uint8_t*>(at),
+                                             room, got) == kDosOk;
+                      });
+  Win32CloseFile(file);
+  return ok;
+}
 
 int Win32FindFirst(Win32Files& files, const std::string& mask,
                    uint16_t attributes, uint8_t* area, size_t area_size) {

@@ -23,6 +23,11 @@ int Win32OpenFile(const std::string& path, void*& file);
 // error the file position is set back, so that a retry reads the same bytes.
 int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got);
 void Win32CloseFile(void* file);
+// Reads at most `limit` bytes of the file at `path`, from any thread;
+// `size` is what the search told, so that a file no larger takes one read.
+// False when it cannot be opened or a read fails.
+bool Win32ReadWhole(const std::string& path, uint64_t size, size_t limit,
+                    std::string& bytes);
 
 // The DOS error number of a Win32 error code: device errors become
 // kDosIoError, for the critical-error handler.

@@ -25,6 +25,12 @@ constexpr size_t kBlockSize = size_t{1} << 30;
 }  // namespace
 
 Win32Machine::Win32Machine() {
+  // The cores this process may run on; none reads ahead when there is one.
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
+    size_t cores = static_cast<size_t>(__builtin_popcountll(process));
+    read_ahead_workers_ = cores < 2 ? 0 : std::min<size_t>(cores, 32);
+  }
   int count = 0;
   if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
     for (int i = 1; i < count; ++i) arguments_.push_back(Utf16ToUtf8(argv[i]));
@@ -64,6 +70,7 @@ void Win32Machine::Finish() {
   } else {
     WriteLines(LineFinish(lines_));
   }
+  StopWorkers(read_ahead_);
   Win32CloseAll(files_);
 }
 
@@ -271,6 +278,27 @@ int Win32Machine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
 int Win32Machine::CloseHandle(uint16_t handle) {
   return Win32CloseHandle(files_, handle);
 }
+
+// --- Read-ahead --------------------------------------------------------------
+
+size_t Win32Machine::ReadAheadWorkers() { return read_ahead_workers_; }
+
+void Win32Machine::StartReadAhead(const std::string& path, uint64_t size,
+                                  size_t limit, std::string& bytes,
+                                  Prepare prepare) {
+  if (read_ahead_.workers.empty()) {
+    StartWorkers(read_ahead_, std::max<size_t>(read_ahead_workers_, 1));
+  }
+  StartWork(read_ahead_,
+            [path, size, limit, &bytes, prepare = std::move(prepare)] {
+              bool read = Win32ReadWhole(path, size, limit, bytes);
+              prepare(!read);
+            });
+}
+
+void Win32Machine::TakeReadAhead() { TakeWork(read_ahead_); }
+
+void Win32Machine::DropReadAhead() { DropWork(read_ahead_); }
 
 // --- Start-up facts and the end --------------------------------------------
 

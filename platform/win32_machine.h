@@ -15,6 +15,7 @@
 #include "platform/win32_console.h"
 #include "platform/win32_files.h"
 #include "platform/win32_screen.h"
+#include "platform/work_queue.h"
 
 namespace pc {
 
@@ -58,6 +59,11 @@ class Win32Machine final : public Machine {
   int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
                  size_t& got) override;
   int CloseHandle(uint16_t handle) override;
+  size_t ReadAheadWorkers() override;
+  void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
+                      std::string& bytes, Prepare prepare) override;
+  void TakeReadAhead() override;
+  void DropReadAhead() override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
@@ -78,6 +84,8 @@ class Win32Machine final : public Machine {
   Win32Screen screen_;
   LineScreen lines_;  // without a console
   Win32Files files_;
+  size_t read_ahead_workers_ = 0;  // from the cores this process may use
+  WorkQueue read_ahead_;
   std::deque<uint16_t> keys_;
   void* stdout_ = nullptr;
   void* stderr_ = nullptr;

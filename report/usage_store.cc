@@ -237,6 +237,12 @@ bool IsStandardUnit(std::string_view unit_name) {
 // the name may be a StandardUnit, which is then dropped.
 void Record(std::string_view file_name, std::string_view unit_name,
             std::string_view shown, NameKind kind, bool standard) {
+  // The pair of the latest record again (a directive or a clause repeated
+  // in a file) is settled before any hashing: it is a duplicate.
+  if (store.last != nullptr && SameText(store.last->owner->unit, unit_name) &&
+      SameText(store.last->file->file, file_name)) {
+    return;
+  }
   // A unit that has an entry is not a standard unit: those never get one.
   size_t unit_hash = HashName(unit_name);
   UnitEntry* entry = FindUnit(unit_name, unit_hash);

@@ -1,24 +1,22 @@
 // The scan phase: every file of the search shown on the progress line, read
-// whole and handed to the reading asked for: as text, upper-cased,
-// tokenized and scanned, or the modern reading of its bytes.
+// whole and handed to the reading asked for, in search order; with the PC's
+// workers reading and preparing later files meanwhile.
 #include "scan/file_loop.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/vectors.h"
 #include "report/usage_store.h"
 #include "runtime/console.h"
-#include "runtime/dos_file.h"
-#include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
-#include "runtime/text.h"
 #include "scan/file_search.h"
 #include "scan/modern_scanner.h"
-#include "scan/source_scanner.h"
+#include "scan/read_ahead.h"
+#include "scan/text_file.h"
 #include "scan/whole_file.h"
-#include "str_list/tokenizer.h"
 
 namespace {
 
@@ -40,46 +38,6 @@ std::string FitEntry(std::string_view name, double size, int room) {
   shown += '~';
   shown += name.substr(name.size() - back);
   return shown + entry.substr(name.size());
-}
-
-// Reads through the DOS handle calls into `buffer`, converting line ends
-// as the bytes arrive; gives the converted length.
-size_t ReadConverted(uint16_t handle, char* buffer, size_t capacity) {
-  size_t length = 0;       // converted bytes at the start of the buffer
-  bool pending_cr = false;  // a CR whose next byte has not arrived yet
-  for (;;) {
-    size_t occupied = length + (pending_cr ? 1 : 0);
-    if (occupied >= capacity) break;
-    size_t room = std::min<size_t>(capacity - occupied, 0xFFFF);
-    uint16_t got = 0;
-    int error = DosRead(handle, buffer + occupied, static_cast<uint16_t>(room),
-                        got);
-    // A failed read ends the text like the end of the file.
-    if (error != 0 || got == 0) break;
-    const char* in = buffer + occupied;
-    const char* end = in + got;
-    while (in < end) {
-      if (pending_cr) {
-        pending_cr = false;
-        if (*in != '\n') buffer[length++] = ' ';
-      }
-      // Copy up to the next CR in one piece (in place, so only when bytes
-      // were dropped before it).
-      const char* cr = static_cast<const char*>(
-          std::memchr(in, '\r', static_cast<size_t>(end - in)));
-      const char* stop = cr != nullptr ? cr : end;
-      size_t run = static_cast<size_t>(stop - in);
-      if (buffer + length != in) std::memmove(buffer + length, in, run);
-      length += run;
-      in = stop;
-      if (cr != nullptr) {
-        pending_cr = true;
-        ++in;
-      }
-    }
-  }
-  if (pending_cr) buffer[length++] = ' ';
-  return length;
 }
 
 // Shows one file on the progress row: its entry written at the progress
@@ -135,65 +93,77 @@ bool LoadModern(ProgressLine& progress, const ScanEntry& entry) {
 
 }  // namespace
 
-std::string_view ReadTextFile(std::string_view path) {
-  size_t buffer_size = std::min(kReadBufferCap, WorkFree());
-  if (buffer_size < 2) RaiseError(kErrorWorkMemory);
-  size_t mark = WorkMark();
-  char* buffer = static_cast<char*>(WorkAllocate(buffer_size, 1));
-
-  bool was_handling = BreakHandlingEnabled();
-  SetBreakHandling(false);
-  uint16_t handle = 0;
-  if (DosOpenForReading(path, handle) != 0) {
-    SetBreakHandling(was_handling);
-    RaiseError(kErrorCannotOpen);
-  }
-  size_t length = ReadConverted(handle, buffer, buffer_size - 1);
-  DosClose(handle);
-  SetBreakHandling(was_handling);
-
-  if (const void* eof = std::memchr(buffer, 0x1A, length)) {
-    length = static_cast<size_t>(static_cast<const char*>(eof) - buffer);
-  }
-  if (length == buffer_size - 1) RaiseError(kErrorTextTooLong);
-  buffer[length] = '\0';
-  // A NUL read from the file ends the text for every later step.
-  length = std::strlen(buffer);
-  WorkRelease(mark + length + 1);
-  return {buffer, length};
-}
-
-void LoadSource(std::string_view path, std::string_view name) {
-  if (path.size() > kLongestString) RaiseError(kErrorStringTooLong);
-  std::string_view text = ReadTextFile(path);
-  // The text is this pass's own, so it is upper-cased where it lies.
-  UpperCaseInPlace(const_cast<char*>(text.data()), text.size());
-  TokenList tokens = Tokenize(text);
-  ScanSource(name, tokens);
-}
-
 size_t ScanFiles(const ScanRequest& request,
                  const std::function<bool()>& may_stop) {
   ProgressLine progress;
   progress.Begin();
   size_t unreadable = 0;
   size_t pass = WorkMark();
-  FileSearch files(request.masks, request.recursive);
-  while (std::optional<ScanEntry> entry = files.Next()) {
-    bool modern = request.reading == Reading::modern;
-    if (!modern && entry->size > kScanSizeLimit) continue;
-    progress.Show(entry->name, entry->size);
+  bool modern = request.reading == Reading::modern;
+  // One file in its turn: shown, loaded (or its prepared part taken), and
+  // then a waiting key may stop the scan.
+  auto visit = [&](const ScanEntry& entry, const AheadFile* ready) {
+    progress.Show(entry.name, entry.size);
     WorkRelease(pass);
     bool read = true;
-    if (modern) {
-      read = LoadModern(progress, *entry);
+    if (ready != nullptr && !ready->failed) {
+      LoadAhead(*ready, request.reading);
+    } else if (modern) {
+      read = LoadModern(progress, entry);
       if (!read) ++unreadable;
     } else {
-      LoadSource(entry->path, entry->name);
+      LoadSource(entry.path, entry.name);
     }
-    if (read && request.note_files) NoteScannedFile(entry->name);
+    if (read && request.note_files) NoteScannedFile(entry.name);
     WorkRelease(pass);
-    if (KeyPressed() && may_stop()) return unreadable;
+    return KeyPressed() && may_stop();
+  };
+  auto wanted = [&](const ScanEntry& entry) {
+    return modern || entry.size <= kScanSizeLimit;
+  };
+
+  FileSearch files(request.masks, request.recursive);
+  size_t workers = pc::TheMachine().ReadAheadWorkers();
+  if (workers == 0) {
+    while (std::optional<ScanEntry> entry = files.Next()) {
+      if (wanted(*entry) && visit(*entry, nullptr)) return unreadable;
+    }
+    WriteNewline();
+    return unreadable;
+  }
+
+  // The search runs ahead of the scan, and the workers read and prepare
+  // the files it found while the scan takes them one by one. Whatever is
+  // left when the scan ends early (a key, an error) is dropped unseen.
+  ReadAhead ahead{request.reading, {}, 0, {}};
+  struct DropOnExit {
+    ReadAhead& ahead;
+    ~DropOnExit() { DropAhead(ahead); }
+  } drop{ahead};
+  size_t depth = ReadAheadDepth(workers);
+  bool searched = false;
+  // The files are started in batches, when half of the last batch was
+  // taken: a worker that sleeps is woken once for many.
+  auto fill = [&] {
+    if (!ahead.files.empty() && (ahead.files.size() > depth / 2 ||
+                                 ahead.bytes > kReadAheadBytes / 2)) {
+      return;
+    }
+    while (!searched && ahead.files.size() < depth &&
+           (ahead.files.empty() || ahead.bytes < kReadAheadBytes)) {
+      std::optional<ScanEntry> entry = files.Next();
+      if (!entry) {
+        searched = true;
+      } else if (wanted(*entry)) {
+        StartAhead(ahead, *entry);
+      }
+    }
+  };
+  for (fill(); !ahead.files.empty(); fill()) {
+    std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
+    bool stop = visit(ready->entry, ready.get());
+    DoneWith(ahead, std::move(ready));
+    if (stop) return unreadable;
   }
   WriteNewline();
   return unreadable;

@@ -11,7 +11,6 @@
 #include "report/report_model.h"
 
 constexpr double kScanSizeLimit = 65535.0;
-constexpr size_t kReadBufferCap = 65361;
 
 struct ScanRequest {
   std::vector<std::string> masks;
@@ -27,8 +26,3 @@ struct ScanRequest {
 // those it could not read, which it gives back.
 size_t ScanFiles(const ScanRequest& request,
                  const std::function<bool()>& may_stop);
-// The classic reading of one file opened at `path`, recorded under `name`.
-void LoadSource(std::string_view path, std::string_view name);
-// The file's text, line ends converted and cut at the first Ctrl-Z or NUL,
-// in the working area.
-std::string_view ReadTextFile(std::string_view path);

@@ -2,6 +2,7 @@
 // read with its line-end conversion and limits, the progress line and the
 // working memory per file.
 #include "scan/file_loop.h"
+#include "scan/text_file.h"
 
 #include <gtest/gtest.h>
 

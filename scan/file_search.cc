@@ -40,8 +40,9 @@ std::optional<ScanEntry> FileSearch::Next() {
         // The subdirectories are listed whole before any is entered: only
         // one search runs at a time.
         std::vector<std::string> below;
-        FindFiles directories(directory + relative + "*",
-                              pc::kAttributeDirectory);
+        FindFiles directories(
+            directory + relative + "*",
+            pc::kAttributeDirectory | pc::kAttributeOnlyDirectories);
         while (std::optional<DirEntry> entry = directories.Next()) {
           if (entry->directory) below.push_back(relative + entry->name + "/");
         }

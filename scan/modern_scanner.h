@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "report/usage_store.h"
 
@@ -26,3 +28,10 @@ void ModernKey(NameKind kind, std::string_view name, std::string& key);
 // Records every name of the file's text under the file's name, names kept
 // under their keys and shown as first written.
 void RecordModernSource(std::string_view file_name, std::string_view text);
+
+// The names of a text as ReadModernSource finds them, for a worker that
+// reads the file beforehand; and recording them, as RecordModernSource
+// would.
+using ModernNames = std::vector<std::pair<NameKind, std::string_view>>;
+void FindModernNames(std::string_view text, ModernNames& names);
+void RecordModernNames(std::string_view file_name, const ModernNames& names);

@@ -1,53 +1,23 @@
 // The source scanner: walks the tokens of one file past comments, string
-// literals, the I/O-checking switches and conditional regions, records the
-// file named by each include directive and hands every USES to the
-// uses-clause extraction.
+// literals, the I/O-checking switches and conditional regions, joins the
+// file name of each include directive and hands every USES to the
+// uses-clause extraction; then the store gets what they found.
 #include "scan/source_scanner.h"
 
-#include <array>
-#include <bit>
-#include <cstring>
-
-#include "report/usage_store.h"
 #include "runtime/memory.h"
+#include "scan/classic_names.h"
 #include "scan/token_index.h"
 #include "scan/uses_clause.h"
-#include "str_list/str_list.h"
 
 namespace {
 
-constexpr std::array<TokenKind, 256> MakeSingleKinds() {
-  std::array<TokenKind, 256> table{};
-  table['('] = kOpenParen;
-  table['*'] = kStar;
-  table[')'] = kCloseParenToken;
-  table['{'] = kOpenBrace;
-  table['$'] = kDollar;
-  table['}'] = kCloseBraceToken;
-  table['\''] = kQuoteToken;
-  table[';'] = kSemicolonToken;
-  table['I'] = kLetterI;
-  table['+'] = kPlus;
-  table['-'] = kMinus;
-  return table;
-}
-constexpr std::array<TokenKind, 256> kSingleKinds = MakeSingleKinds();
-
-// The kind of the token at `at`, kOther past the end.
-TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
-  return at < count ? static_cast<TokenKind>(kinds[at]) : kOther;
-}
-
 // An include directive: the name is everything between "I" and the next
 // "}", joined; the scan goes on at that "}" (or ends when there is none).
-size_t RecordIncludeFrom(std::string_view file_name, const TokenFinder& finder,
-                         size_t begin) {
-  TokenList tokens = finder.tokens;
+size_t IncludeFrom(const TokenFinder& finder, size_t begin,
+                   ClassicNames& names) {
   size_t stop = finder.Find(kCloseBrace, begin);
-  WorkScope scope;  // the joined name is only needed until it is stored
-  std::string_view name =
-      JoinStrings(tokens.subspan(begin, stop - begin), std::string_view(""));
-  RecordUsage(file_name, name, NameKind::include);
+  AddJoin(names, finder.tokens.subspan(begin, stop - begin),
+          NameKind::include);
   return stop;
 }
 
@@ -61,102 +31,13 @@ size_t SkipThrough(const TokenFinder& finder, Closer closer, size_t at,
 
 }  // namespace
 
-TokenKind KindOf(std::string_view token) {
-  // The first byte settles most tokens before any text is compared.
-  switch (token.size()) {
-    case 1:
-      return kSingleKinds[static_cast<uint8_t>(token[0])];
-    case 4:
-      return token[0] == 'U' && token == "USES" ? kUses : kOther;
-    case 5:
-      if (token[0] == 'E') return token == "ENDIF" ? kEndifToken : kOther;
-      if (token[0] != 'I') return kOther;
-      if (token == "IFDEF") return kIfdef;
-      return token == "IFOPT" ? kIfopt : kOther;
-    case 6:
-      return token[0] == 'I' && token == "IFNDEF" ? kIfndef : kOther;
-    default:
-      return kOther;
-  }
-}
-
 namespace {
 
-// The index of the first kind at or after `from` (and before `count`)
-// that `flagged` picks, eight kinds at a time: `flags` turns a word of eight
-// kinds into one whose lowest set bit lies in the first picked kind.
-template <typename Flags, typename Picks>
-size_t FindKind(const uint8_t* kinds, size_t from, size_t count, Flags flags,
-                Picks flagged) {
-  size_t at = from;
-  for (; at + 8 <= count; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, kinds + at, 8);
-    uint64_t found = flags(word);
-    if (found != 0) {
-      return at + static_cast<size_t>(std::countr_zero(found) / 8);
-    }
-  }
-  while (at < count && !flagged(kinds[at])) ++at;
-  return at;
-}
-
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-
-}  // namespace
-
-size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
-                    uint8_t bits) {
-  return FindKind(
-      kinds, from, count,
-      [&](uint64_t word) { return word & (kEveryByte * bits); },
-      [&](uint8_t kind) { return (kind & bits) != 0; });
-}
-
-size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
-                         uint8_t kind) {
-  // XOR leaves zero bytes where the kind is the one given.
-  return FindKind(
-      kinds, from, count,
-      [&](uint64_t word) { return word ^ (kEveryByte * kind); },
-      [&](uint8_t other) { return other != kind; });
-}
-
-TokenFinder IndexedFinder(TokenList tokens) {
-  uint8_t* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
-  for (size_t at = 0; at < tokens.size(); ++at) {
-    std::string_view token = tokens[at];
-    // Most tokens are single bytes or longer than six; only a few lengths
-    // need a look at the text.
-    kinds[at] = token.size() == 1
-                    ? kSingleKinds[static_cast<uint8_t>(token[0])]
-                    : (token.size() < 4 || token.size() > 6 ? kOther
-                                                            : KindOf(token));
-  }
-  return TokenFinder{tokens, kinds};
-}
-
-size_t TokenFinder::Search(Closer closer, size_t from) const {
-  size_t count = tokens.size();
-  if (from >= count) return count;
-  const void* found = std::memchr(kinds + from, kCloserKinds[closer],
-                                 count - from);
-  size_t at = found != nullptr
-                  ? static_cast<size_t>(static_cast<const uint8_t*>(found) -
-                                        kinds)
-                  : count;
-  known[closer] = true;
-  searched_from[closer] = from;
-  answer[closer] = at;
-  return at;
-}
-
-void ScanSource(std::string_view file_name, TokenList tokens) {
-  if (tokens.empty()) return;
-  WorkScope scope;
-  TokenFinder finder = IndexedFinder(tokens);
+// Walks the tokens past comments, string literals, I/O switches and
+// conditional regions, joining includes and uses clauses.
+void Walk(const TokenFinder& finder, ClassicNames& names) {
   const uint8_t* kinds = finder.kinds;
-  size_t count = tokens.size();
+  size_t count = finder.tokens.size();
   auto kind = [&](size_t at) { return KindAt(kinds, count, at); };
   size_t at = 0;
   while (at < count) {
@@ -190,7 +71,7 @@ void ScanSource(std::string_view file_name, TokenList tokens) {
             if (sign == kPlus || sign == kMinus) {
               at += 4;
             } else {
-              at = RecordIncludeFrom(file_name, finder, at + 3);
+              at = IncludeFrom(finder, at + 3, names);
             }
             break;
           }
@@ -201,12 +82,11 @@ void ScanSource(std::string_view file_name, TokenList tokens) {
             at = close + 1;
             break;
           }
-          // No "}" anywhere later: this "{" is dropped, and so is each "{"
-          // right after it that opens no directive, for the same reason.
-          // In a run of "{" only the last can be followed by "$".
-          ++at;
-          size_t end = FindKindOtherThan(kinds, at, count, kOpenBrace);
-          at = end > at && kind(end) == kDollar ? end - 1 : end;
+          // No "}" anywhere later: this "{" is dropped, and from here on a
+          // "{" matters only where it opens a directive that needs no "}"
+          // to take effect, so the walk goes on at the next such one or
+          // at the next token that opens something else.
+          at = NextWithoutCloseBrace(kinds, at + 1, count);
         }
         break;
       case kQuoteToken:
@@ -219,7 +99,7 @@ void ScanSource(std::string_view file_name, TokenList tokens) {
         at = SkipThrough(finder, kQuote, at, at + 1);
         break;
       case kUses:
-        at = ScanUsesFrom(file_name, finder, at + 1);
+        at = ScanUsesFrom(finder, at + 1, names);
         break;
       default:
         // Any other token is dropped, and so is every following one that
@@ -228,4 +108,32 @@ void ScanSource(std::string_view file_name, TokenList tokens) {
         break;
     }
   }
+}
+
+}  // namespace
+
+void FindClassicNames(TokenList tokens, const uint8_t* kinds,
+                      ClassicNames& names) {
+  ClearNames(names);
+  Walk(TokenFinder{tokens, kinds}, names);
+}
+
+void ScanSource(std::string_view file_name, TokenList tokens) {
+  if (tokens.empty()) return;
+  WorkScope scope;
+  auto* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
+  TokenKinds(tokens, kinds);
+  ClassicNames names;
+  FindClassicNames(tokens, kinds, names);
+  RecordClassicNames(file_name, names);
+}
+
+void RecordFoundNames(std::string_view file_name, size_t token_count,
+                      const ClassicNames& names) {
+  if (token_count == 0) return;
+  WorkScope scope;
+  // The room the kinds take in the working area when the scan works them
+  // out itself, so that the memory the scan uses comes out the same.
+  WorkAllocate(token_count, 1);
+  RecordClassicNames(file_name, names);
 }

@@ -6,6 +6,7 @@
 // closing token do not make a scan quadratic.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -44,12 +45,43 @@ enum TokenKind : uint8_t {
 // has one of `bits`, or `count`.
 size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
                     uint8_t bits);
-// The index of the first kind at or after `from` (and before `count`) other
-// than `kind`, or `count`.
-size_t FindKindOtherThan(const uint8_t* kinds, size_t from, size_t count,
-                         uint8_t kind);
+
+// Where no "}" follows `from`, the first token at or after it (before
+// `count`) that may still do something: a "(*", a quote, a USES, or a "{$"
+// with IFDEF, IFNDEF, IFOPT or I; or `count`. Every token before it would be
+// dropped without effect.
+size_t NextWithoutCloseBrace(const uint8_t* kinds, size_t from, size_t count);
 
 TokenKind KindOf(std::string_view token);
+
+// The kind of the token at `at`, kOther past the end.
+inline TokenKind KindAt(const uint8_t* kinds, size_t count, size_t at) {
+  return at < count ? static_cast<TokenKind>(kinds[at]) : kOther;
+}
+
+constexpr std::array<TokenKind, 256> MakeSingleKinds() {
+  std::array<TokenKind, 256> table{};
+  table['('] = kOpenParen;
+  table['*'] = kStar;
+  table[')'] = kCloseParenToken;
+  table['{'] = kOpenBrace;
+  table['$'] = kDollar;
+  table['}'] = kCloseBraceToken;
+  table['\''] = kQuoteToken;
+  table[';'] = kSemicolonToken;
+  table['I'] = kLetterI;
+  table['+'] = kPlus;
+  table['-'] = kMinus;
+  return table;
+}
+inline constexpr std::array<TokenKind, 256> kSingleKinds = MakeSingleKinds();
+
+// KindOf, with the common cases settled inline: most tokens are single
+// bytes or longer than six, and only a few lengths need a look at the text.
+inline TokenKind QuickKindOf(std::string_view token) {
+  if (token.size() == 1) return kSingleKinds[static_cast<uint8_t>(token[0])];
+  return token.size() < 4 || token.size() > 6 ? kOther : KindOf(token);
+}
 
 enum Closer : uint8_t { kCloseParen, kEndif, kCloseBrace, kQuote, kSemicolon };
 constexpr size_t kCloserCount = 5;
@@ -83,6 +115,5 @@ struct TokenFinder {
   size_t Search(Closer closer, size_t from) const;
 };
 
-// The finder for a whole file's tokens, with their kinds in the working
-// area.
-TokenFinder IndexedFinder(TokenList tokens);
+// The kind of every token, into `kinds` (one byte a token).
+void TokenKinds(TokenList tokens, uint8_t* kinds);

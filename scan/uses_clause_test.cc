@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/usage_store.h"
+#include "scan/classic_names.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 
@@ -18,9 +19,12 @@ std::vector<std::string> Recorded(std::string_view text) {
   return ScanAsFile(text);
 }
 
+// The pieces of a clause's text as the store keeps them.
 std::vector<std::string> Split(std::string_view text) {
   ResetUsageStore();
-  SplitUnitNames("T.PAS", text);
+  std::vector<std::string_view> pieces;
+  SplitUnitNames(text, pieces);
+  for (std::string_view piece : pieces) RecordUsage("T.PAS", piece);
   return StoredUnits();
 }
 
@@ -99,10 +103,7 @@ TEST(SplitUnitNames, UnclosedBraceAtEveryPiece) {
   std::string text;
   for (int i = 0; i < 300000; ++i) text += "{,";
   text += "X";
-  SplitUnitNames("T.PAS", text);
-  EXPECT_EQ(StoredPairs().size(), 2u);  // "{" once, then X
-  EXPECT_TRUE(Stored("T.PAS", "{"));
-  EXPECT_TRUE(Stored("T.PAS", "X"));
+  EXPECT_EQ(Split(text), (std::vector<std::string>{"{", "X"}));
 }
 
 }  // namespace

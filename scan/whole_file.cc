@@ -10,11 +10,21 @@
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 
+namespace {
+
+// The buffer: all of the free working memory.
+size_t WholeFileRoom() {
+  size_t room = WorkFree();
+  if (room < 2) RaiseError(kErrorWorkMemory);
+  return room;
+}
+
+}  // namespace
+
 WholeFile ReadWholeFile(std::string_view path) {
   WholeFile file;
   size_t mark = WorkMark();
-  size_t room = WorkFree();
-  if (room < 2) RaiseError(kErrorWorkMemory);
+  size_t room = WholeFileRoom();
   // Only the pages that the text fills are ever touched.
   char* buffer = static_cast<char*>(WorkAllocate(room, 1));
   bool was_handling = BreakHandlingEnabled();
@@ -45,6 +55,14 @@ WholeFile ReadWholeFile(std::string_view path) {
   WorkRelease(mark + length + 1);
   file.text = std::string_view(buffer, length);
   return file;
+}
+
+void AccountWholeFile(size_t length) {
+  size_t mark = WorkMark();
+  size_t room = WholeFileRoom();
+  WorkAllocate(room, 1);
+  if (length >= room - 1) RaiseError(kErrorWorkMemory);
+  WorkRelease(mark + length + 1);
 }
 
 std::string_view DosErrorText(int error) {

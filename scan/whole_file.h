@@ -2,6 +2,7 @@
 // back as values, so that one unreadable file does not end the scan.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 struct WholeFile {
@@ -12,6 +13,11 @@ struct WholeFile {
 // The file's bytes as they are. A file larger than the free working memory
 // raises 1003, as any text that does not fit.
 WholeFile ReadWholeFile(std::string_view path);
+
+// Raises what ReadWholeFile would raise (1003) for a file of `length`
+// bytes that a worker read beforehand, and takes and gives back the working
+// memory it would take, without touching it.
+void AccountWholeFile(size_t length);
 
 // The reason for a DOS error number, in the words of the host's messages
 // ("Permission denied").

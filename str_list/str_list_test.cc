@@ -11,6 +11,8 @@
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
+#include "driver/failure.h"
+#include "tests/test_pc.h"
 
 namespace {
 
@@ -47,6 +49,64 @@ TEST_F(StrListTest, JoinStringsEdges) {
 
   std::string_view view = JoinStrings({}, "");
   EXPECT_EQ(view.data()[view.size()], '\0');
+}
+
+// A lone element is its own join, without a copy, but only where the copy
+// would have fit: with less working memory free it runs out as before.
+TEST_F(StrListTest, LoneElementNeedsTheRoomOfItsCopy) {
+  std::string_view element = "UNITNAME";
+  std::vector<std::string_view> one = {element};
+  std::string_view joined = JoinStrings(one, "");
+  EXPECT_EQ(joined, "UNITNAME");
+  EXPECT_EQ(Join({std::string(10000, 'x')}, ""), std::string(9900, 'x'));
+
+  TestPc pc;  // a raise outside the guard would end through this PC
+  for (size_t spare : {size_t{0}, size_t{1}, size_t{8}, size_t{9}}) {
+    static uint8_t small[64];
+    InitMemory(small, sizeof small);
+    WorkAllocate(sizeof small - spare, 1);
+    std::optional<RunError> error = ErrorGuard([&] { JoinStrings(one, ""); });
+    // The copy needs the element's eight bytes and a NUL.
+    EXPECT_EQ(error.has_value(), spare < 9) << spare;
+    if (error) {
+      EXPECT_EQ(error->code, kErrorWorkMemory);
+    }
+  }
+}
+
+// A join made outside the working area (JoinInto) and then checked against
+// the free memory (CheckJoinRoom) runs out exactly where JoinStrings does.
+TEST_F(StrListTest, CheckedJoinRunsOutWhereJoinStringsDoes) {
+  TestPc pc;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> count(0, 4);
+  std::uniform_int_distribution<int> length(0, 7000);
+  static uint8_t small[32 << 10];
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> texts(count(random));
+    for (auto& text : texts) text.assign(length(random), 'N');
+    std::vector<std::string_view> elements(texts.begin(), texts.end());
+    std::vector<char> out(kJoinRoom);
+    size_t need = 0;
+    size_t joined = JoinInto(elements, "", out.data(), out.size(), need);
+    for (size_t spare : {size_t{0}, size_t{1}, need, need + 1, need + 2,
+                         size_t{20000}}) {
+      if (spare > sizeof small) continue;
+      InitMemory(small, sizeof small);
+      WorkAllocate(sizeof small - spare, 1);
+      std::optional<RunError> direct;
+      std::string_view result;
+      direct = ErrorGuard([&] { result = JoinStrings(elements, ""); });
+      if (!direct) {
+        EXPECT_EQ(result, std::string_view(out.data(), joined));
+      }
+      InitMemory(small, sizeof small);
+      WorkAllocate(sizeof small - spare, 1);
+      std::optional<RunError> checked = ErrorGuard([&] { CheckJoinRoom(need); });
+      ASSERT_EQ(direct.has_value(), checked.has_value())
+          << "round " << round << ", " << spare << " bytes free";
+    }
+  }
 }
 
 // The definition: one FormatString("%-%") per element.

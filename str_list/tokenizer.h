@@ -20,3 +20,6 @@ void UpperCaseInPlace(char* text, size_t length);
 // The list lives in the working area, as long as the text.
 using TokenList = std::span<const std::string_view>;
 TokenList Tokenize(std::string_view source_text);
+// How many tokens Tokenize takes room for, for a text of `text_length`
+// bytes and the working memory that is free now.
+size_t TokenRoom(size_t text_length);

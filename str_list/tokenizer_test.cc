@@ -91,13 +91,21 @@ TEST_F(TokenizerTest, NumberAndIdentifierEdges) {
 // On random texts: the Tokens are views into the text in order, none is
 // empty or holds a Blank, together they are every non-Blank byte, and
 // Tokenize agrees with the model cutting off one token after the other.
+// The texts are long enough to cross many 64-byte blocks, with and without
+// bytes from 80h up (which make a block go byte by byte), and with runs of
+// letters or digits that end anywhere in a block or run through several.
 TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
   std::mt19937 random(99);
-  const std::string alphabet = "AZaz09_.eE+-;: \t\r\n\x01\x82\x99\xB3";
-  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> length(0, 200);
-  for (int round = 0; round < 500; ++round) {
+  const std::string alphabets[] = {
+      "AZaz09_.eE+-;: \t\r\n\x01\x82\x99\xB3",
+      "AZaz09_.eE+-;: \t\r\n\x01",
+      "AAAAAAAAAAAAAAAAAAA9999999999_.E ;",
+  };
+  std::uniform_int_distribution<int> length(0, 700);
+  for (int round = 0; round < 1500; ++round) {
     WorkScope scope;
+    const std::string& alphabet = alphabets[round % 3];
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
     std::string text(length(random), ' ');
     for (char& c : text) c = alphabet[pick(random)];
     TokenList tokens = Tokenize(text);

@@ -119,6 +119,8 @@ TEST(ReferenceCompare, RandomTokenSoupsGiveTheSameRecordsAndReport) {
     std::vector<std::vector<std::string_view>> sources;
     for (size_t f = 0; f < files; ++f) {
       sources.push_back(soup.Tokens(soup.Below(seed % 5 == 0 ? 600 : 90)));
+      // Some soups hold no "}" at all, so that every brace is unclosed.
+      if (seed % 3 == 0) std::erase(sources.back(), std::string_view("}"));
     }
     for (size_t f = 0; f < files; ++f) {
       const std::string& name = kFileNames[soup.Below(kFileNames.size())];

@@ -54,7 +54,10 @@ check "closed stdout: diagnostic" err_has "run-time error 2001"
 # SIGINT (Ctrl-C) during the scan ends it with "ERROR: 0" and status 1, also
 # when it comes while a file is being read: here reading is most of the
 # work (each file is one long comment), and ten breaks come at random
-# moments of the scan.
+# moments of the scan. On one core the program reads each file itself,
+# without workers reading ahead, and the scan lasts long enough.
+one_core=()
+command -v taskset >/dev/null && one_core=(taskset -c 0)
 reads=$WORK/reads
 mkdir -p "$reads"
 head -c 62000 /dev/zero | tr '\0' 'a' | fold -w 78 > "$WORK/padding"
@@ -63,7 +66,7 @@ head -c 62000 /dev/zero | tr '\0' 'a' | fold -w 78 > "$WORK/padding"
 done)
 statuses=""
 for i in $(seq 1 10); do
-  (cd "$reads" && exec setsid "$PROGRAM" '*.pas' </dev/null >"$WORK/out" 2>"$WORK/err") &
+  (cd "$reads" && exec setsid "${one_core[@]}" "$PROGRAM" '*.pas' </dev/null >"$WORK/out" 2>"$WORK/err") &
   pid=$!
   for ((t = 0; t < 500; t++)); do
     grep -q "Please Wait" "$WORK/err" 2>/dev/null && break

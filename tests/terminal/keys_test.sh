@@ -20,6 +20,11 @@ head -c 60000 /dev/zero | tr '\0' ',' | fold -w 79 > "$WORK/padding"
   { printf 'unit B%d; interface uses Unit%05d; implementation\n{' "$i" "$i"
     cat "$WORK/padding"; printf '}\nend.\n'; } > "b$i.pas"
 done)
+# On one core the program reads file by file, without workers reading
+# ahead, and the scan lasts as long as the keys need; on many it is over
+# too soon.
+ONE_CORE=""
+command -v taskset >/dev/null && ONE_CORE="taskset -c 0 "
 
 # The editor: 130 characters leave 127.
 start_pane 80 25
@@ -59,7 +64,7 @@ check "type-ahead first" screen_has "File Mask to Scan: earlylateTerminated."
 # A key stops the scan once something is recorded; the report then writes
 # one entry, and the message continues the progress line.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 keys k
 check "key stop ends" wait_done 30
@@ -72,7 +77,7 @@ check "key stop: message after the progress entry" screen_has " bytesReport Comp
 # error), so the pager's page holds no progress line, its first key is its
 # own, and the terminal's settings are those from before.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' | less"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' | less"
 wait_for_text "used by:" 60
 sleep 0.5
 check "pager: the report shown" screen_has "UNIT00001    used by: b1.pas"
@@ -83,7 +88,7 @@ check "pager: terminal state kept" same_terminal_state
 
 # Ctrl-S pauses the progress; the key that resumes is discarded.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 keys C-s
 sleep 0.5
@@ -98,7 +103,7 @@ check "resumed: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt
 
 # Ctrl-C while the pause waits ends the pause and breaks the scan.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 keys C-s
 sleep 0.3
@@ -112,7 +117,7 @@ check "terminal state kept after a break" same_terminal_state
 
 # Ctrl-C during the scan.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 keys C-c
 check "break in scan ends" wait_done 10
@@ -125,7 +130,7 @@ check "break in scan: status 1" status_is 1
 mkfifo "$WORK/fifo"
 exec 3<>"$WORK/fifo"  # held open, so that the program's open does not wait
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > $WORK/fifo"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > $WORK/fifo"
 wait_for_text "Reading b999.pas" 120
 sleep 0.3
 keys C-c
@@ -144,7 +149,7 @@ check "terminal state kept after a break in the report" same_terminal_state
 # SIGTERM during the scan: the terminal back with its cursor at the start
 # of a line, so the shell's next output does not land in the progress line.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 pkill -TERM -f "^$PROGRAM big/\*.pas\$"
 check "sigterm in the scan ends" wait_done 10
@@ -157,7 +162,7 @@ check "sigterm in the scan: terminal state kept" same_terminal_state
 # Ctrl-Z during the scan, then fg: the run goes on below the shell's lines
 # and completes; the "Stopped" line stays on the screen.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 keys C-z
 wait_for_text "Stopped" 5
@@ -172,7 +177,7 @@ check "stopped scan: terminal state kept" same_terminal_state
 # The window narrowed to 30 columns during the scan: the progress entry is
 # cut to the new width, never wrapped onto further rows.
 start_pane 80 25
-run_in_pane "$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 tmx resize-window -t t -x 30 -y 25
 sleep 1

@@ -1,0 +1,70 @@
+// Files of the search read and prepared by the PC's workers before their
+// turn comes: for the classic reading the converted, upper-cased text, its
+// tokens and their kinds; for the modern one the names the text holds. The
+// scan takes them in search order and does with each exactly what it does
+// with a file that it reads itself, memory and errors included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/report_model.h"
+#include "scan/classic_names.h"
+#include "scan/file_search.h"
+#include "scan/modern_scanner.h"
+
+struct AheadFile {
+  ScanEntry entry;
+  // Set by the worker. A file it could not read is read the usual way, in
+  // its turn, so that its error comes when and as it would.
+  bool failed = false;
+  std::string text;  // classic: converted and upper-cased; modern: as read
+  size_t text_end = 0;     // classic: up to the first Ctrl-Z
+  size_t text_length = 0;  // classic: up to the first NUL as well
+  // Classic: the tokens and their kinds (buffers kept from file to file),
+  // and what the walk over them found.
+  std::vector<std::string_view> tokens;
+  std::vector<uint8_t> kinds;
+  ClassicNames classic;
+  ModernNames names;
+  // What the file counts against the read-ahead's budget.
+  uint64_t charge = 0;
+};
+
+// The files started and not yet taken, oldest first, and the memory they
+// may take between them; and the files done with, whose buffers the next
+// ones reuse.
+struct ReadAhead {
+  Reading reading;
+  std::deque<std::unique_ptr<AheadFile>> files;
+  uint64_t bytes = 0;
+  std::vector<std::unique_ptr<AheadFile>> spare;
+};
+
+// How many files are started ahead at most, for `workers` workers, and how
+// much memory they may take in all (a larger file is started alone). A
+// file counts with the most its text, tokens and kinds can take (a token
+// for each byte), so that fewer files dense with tokens are ahead at a
+// time. The buffers are reused from file to file, each growing to what the
+// largest file it held needed, but a text larger than kLargestKeptText is
+// not kept.
+size_t ReadAheadDepth(size_t workers);
+constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
+constexpr size_t kLargestKeptText = size_t{256} << 10;
+
+// Starts a worker on the file, behind the others.
+void StartAhead(ReadAhead& ahead, const ScanEntry& entry);
+// Waits for the oldest file to be ready and hands it over; it comes back
+// with DoneWith when the scan has finished with it.
+std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);
+void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
+// Drops every file not taken (those not begun are never read).
+void DropAhead(ReadAhead& ahead);
+
+// The scan's work on a file that is ready, in its turn: the classic or the
+// modern reading's, as LoadSource or the modern load would do it.
+void LoadAhead(const AheadFile& file, Reading reading);

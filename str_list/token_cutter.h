@@ -1,0 +1,306 @@
+// Cutting SourceText into Tokens: the CharClass and UpperMap tables, the
+// identifier and number rules, and CutTokens, which hands each token of a
+// text to a function of the caller's (the tokenizer makes lists of them; a
+// worker that prepares a file ahead of the scan works out each token's
+// kind as it comes).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "str_list/tokenizer.h"
+
+namespace token_cutter {
+
+using ClassTable = std::array<CharClass, 256>;
+using ByteTable = std::array<uint8_t, 256>;
+
+constexpr ClassTable MakeClassTable() {
+  ClassTable table{};
+  for (auto& entry : table) entry = CharClass::Single;
+  for (int b = '0'; b <= '9'; ++b) table[b] = CharClass::Digit;
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = CharClass::LowerLetter;
+  for (int b = 'A'; b <= 'Z'; ++b) table[b] = CharClass::UpperLetter;
+  // The accented letters of code page 437.
+  for (int b = 0x81; b <= 0x8D; ++b) table[b] = CharClass::LowerLetter;
+  for (int b = 0x93; b <= 0x98; ++b) table[b] = CharClass::LowerLetter;
+  for (int b = 0xA0; b <= 0xA4; ++b) table[b] = CharClass::LowerLetter;
+  for (int b : {0x91, 0x9B, 0x9F, 0xA6, 0xA9}) table[b] = CharClass::LowerLetter;
+  for (int b : {0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0x9D, 0x9E, 0xA5, 0xA7,
+                0xAA}) {
+    table[b] = CharClass::UpperLetter;
+  }
+  for (int b : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20}) table[b] = CharClass::Blank;
+  return table;
+}
+
+constexpr ByteTable MakeUpperTable() {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(b);
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = static_cast<uint8_t>(b - 0x20);
+  constexpr uint8_t kAccented[][2] = {
+      {0x81, 0x9A}, {0x82, 0x45}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41},
+      {0x86, 0x8F}, {0x87, 0x43}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45},
+      {0x8B, 0x49}, {0x8C, 0x49}, {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F},
+      {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0x98, 0x59},
+      {0x9B, 0x9D}, {0x9F, 0x9E}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F},
+      {0xA3, 0x55}, {0xA4, 0xA5}, {0xA6, 0xA7}, {0xA9, 0xAA}};
+  for (const auto& pair : kAccented) table[pair[0]] = pair[1];
+  return table;
+}
+
+// Bytes that continue an identifier: letters, digits and "_".
+constexpr std::array<bool, 256> MakeIdentifierTable(const ClassTable& classes) {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    CharClass c = classes[b];
+    table[b] = c == CharClass::LowerLetter || c == CharClass::UpperLetter ||
+               c == CharClass::Digit || b == '_';
+  }
+  return table;
+}
+
+inline constexpr ClassTable kCharClass = MakeClassTable();
+inline constexpr ByteTable kUpperMap = MakeUpperTable();
+inline constexpr std::array<bool, 256> kContinuesIdentifier =
+    MakeIdentifierTable(kCharClass);
+
+inline CharClass ClassAt(std::string_view text, size_t pos) {
+  return ClassOf(static_cast<uint8_t>(text[pos]));
+}
+
+inline bool DigitAt(std::string_view text, size_t pos) {
+  return pos < text.size() && ClassAt(text, pos) == CharClass::Digit;
+}
+
+// The end of a number Token whose first Digit is at `pos`.
+inline size_t NumberEnd(std::string_view text, size_t pos) {
+  size_t run = pos;
+  long value = 0;  // stops growing once it passes 32767
+  while (DigitAt(text, run)) {
+    if (value <= 32767) value = value * 10 + (text[run] - '0');
+    ++run;
+  }
+  if (value <= 32767) {
+    bool real = false;
+    if (run < text.size() &&
+        (text[run] == '.' || text[run] == 'E' || text[run] == 'e')) {
+      real = DigitAt(text, run + 1) ||
+             (run + 1 < text.size() && text[run + 1] == '-' &&
+              DigitAt(text, run + 2));
+    }
+    if (!real) return run;
+  }
+  // The real rule: Digits with at most one ".", then an exponent mark with
+  // an optional sign and its Digits.
+  size_t end = pos;
+  bool point = false;
+  while (end < text.size()) {
+    if (DigitAt(text, end)) {
+      ++end;
+    } else if (text[end] == '.' && !point) {
+      point = true;
+      ++end;
+    } else {
+      break;
+    }
+  }
+  if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
+    ++end;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    while (DigitAt(text, end)) ++end;
+  }
+  return end;
+}
+
+
+// The token that starts at `at`, a non-Blank byte: its end.
+inline size_t TokenEnd(std::string_view text, size_t at) {
+  switch (kCharClass[static_cast<uint8_t>(text[at])]) {
+    case CharClass::Single:
+      return at + 1;
+    case CharClass::Digit:
+      return NumberEnd(text, at);
+    default: {  // a letter begins an identifier
+      size_t end = at + 1;
+      while (end < text.size() &&
+             kContinuesIdentifier[static_cast<uint8_t>(text[end])]) {
+        ++end;
+      }
+      return end;
+    }
+  }
+}
+
+// Byte by byte: hands over every token that starts before `limit`, from
+// `at` on, and then those up to the first point that is not inside a run of
+// identifier bytes (where a look at the bytes alone, without knowing how
+// the run began, tells whether a token starts). Gives that point.
+template <typename Take>
+size_t CutSlowly(std::string_view text, size_t at, size_t limit, Take& take) {
+  auto inside_run = [&](size_t pos) {
+    return pos > 0 && pos < text.size() &&
+           kContinuesIdentifier[static_cast<uint8_t>(text[pos])] &&
+           kContinuesIdentifier[static_cast<uint8_t>(text[pos - 1])];
+  };
+  while (at < text.size() && (at < limit || inside_run(at))) {
+    if (kCharClass[static_cast<uint8_t>(text[at])] == CharClass::Blank) {
+      ++at;
+      continue;
+    }
+    size_t end = TokenEnd(text, at);
+    take(std::string_view(text.data() + at, end - at));
+    at = end;
+  }
+  return at;
+}
+
+// Bit i of each mask stands for byte i of a 64-byte block.
+struct BlockMasks {
+  uint64_t word = 0;   // letters, digits and "_" (of plain ASCII)
+  uint64_t digit = 0;
+  uint64_t blank = 0;
+  uint64_t high = 0;   // bytes from 80h up, which the tables must settle
+};
+
+inline BlockMasks MasksOf(const char* block) {
+  BlockMasks masks;
+#if defined(__SSE2__)
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (int part = 0; part < 4; ++part) {
+    __m128i bytes = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(block + 16 * part));
+    // Signed compares: bytes from 80h up are below every bound here.
+    __m128i folded = _mm_or_si128(bytes, case_bit);
+    __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                   _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                  _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    __m128i word = _mm_or_si128(_mm_or_si128(letter, digit),
+                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    __m128i blank = _mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x08)),
+                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x0E))));
+    int shift = 16 * part;
+    auto bits = [&](__m128i m) {
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(m)))
+             << shift;
+    };
+    masks.word |= bits(word);
+    masks.digit |= bits(digit);
+    masks.blank |= bits(blank);
+    masks.high |= bits(bytes);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    auto byte = static_cast<uint8_t>(block[i]);
+    uint64_t bit = uint64_t{1} << i;
+    if (byte >= 0x80) {
+      masks.high |= bit;
+      continue;
+    }
+    if (kContinuesIdentifier[byte]) masks.word |= bit;
+    if (kCharClass[byte] == CharClass::Digit) masks.digit |= bit;
+    if (kCharClass[byte] == CharClass::Blank) masks.blank |= bit;
+  }
+#endif
+  return masks;
+}
+
+// How the masks settle a token that starts with a byte of plain ASCII: a
+// letter's run of identifier bytes, or a Single, is the token whole; a run
+// of digits is when no other byte and no "." follows; a run that starts
+// with "_" goes byte by byte.
+enum class StartRule : uint8_t { whole, digits, bytewise };
+
+constexpr std::array<StartRule, 256> MakeStartRules() {
+  std::array<StartRule, 256> rules{};
+  for (int b = 0; b < 256; ++b) {
+    CharClass c = kCharClass[b];
+    rules[b] = c == CharClass::Digit ? StartRule::digits
+               : b == '_'            ? StartRule::bytewise
+                                     : StartRule::whole;
+  }
+  return rules;
+}
+inline constexpr std::array<StartRule, 256> kStartRules = MakeStartRules();
+
+// Cuts `text` into its Tokens, front to back, handing each to `take`.
+//
+// The bytes go 64 at a time into bit masks, and the tokens of a block come
+// from where its masks say they start: at each byte that is neither Blank
+// nor an identifier byte (a Single token), and at each first byte of a run
+// of identifier bytes, whose end the masks tell as well. Such a run is one
+// token when it starts with a letter, or when it is all digits not followed
+// by "."; any other run (a number by the real rule, a "_" that is a Single
+// of its own) and every block with a byte from 80h up go byte by byte.
+template <typename Take>
+void CutTokens(std::string_view text, Take take) {
+  const char* begin = text.data();
+  const size_t size = text.size();
+  size_t next = 0;  // every token before this point has been handed over
+  for (size_t block = 0; block < size; block += 64) {
+    if (next >= block + 64) continue;  // a token ran through this block
+    BlockMasks masks;
+    if (block + 64 <= size) {
+      masks = MasksOf(begin + block);
+    } else {
+      char last[64];
+      std::memset(last, ' ', sizeof last);
+      std::memcpy(last, begin + block, size - block);
+      masks = MasksOf(last);
+    }
+    if (masks.high != 0) {
+      next = CutSlowly(text, next, block + 64, take);
+      continue;
+    }
+    bool run_goes_on =
+        block > 0 && kContinuesIdentifier[static_cast<uint8_t>(begin[block - 1])];
+    uint64_t after_word = (masks.word << 1) | (run_goes_on ? 1 : 0);
+    uint64_t starts = (masks.word & ~after_word) | ~(masks.word | masks.blank);
+    if (next > block) starts &= ~uint64_t{0} << (next - block);
+    while (starts != 0) {
+      auto bit = static_cast<unsigned>(std::countr_zero(starts));
+      size_t at = block + bit;
+      // The first byte that is not an identifier byte, from this one on: a
+      // Single is such a byte itself, and its token is that byte.
+      uint64_t ends = ~masks.word & (~uint64_t{0} << bit);
+      size_t end = block + 64;
+      if (ends != 0) {
+        end = std::max(block + static_cast<size_t>(std::countr_zero(ends)),
+                       at + 1);
+      } else {
+        while (end < size &&
+               kContinuesIdentifier[static_cast<uint8_t>(begin[end])]) {
+          ++end;
+        }
+      }
+      StartRule rule = kStartRules[static_cast<uint8_t>(begin[at])];
+      bool whole = rule == StartRule::whole;
+      if (rule == StartRule::digits && ends != 0) {
+        uint64_t run = (ends & (0 - ends)) - (uint64_t{1} << bit);
+        whole = (masks.digit & run) == run && (end == size || begin[end] != '.');
+      }
+      if (whole) [[likely]] {
+        take(std::string_view(begin + at, end - at));
+        next = end;
+        starts &= starts - 1;
+      } else {
+        next = CutSlowly(text, at, at + 1, take);
+        starts = next - block >= 64 ? 0 : starts & (~uint64_t{0} << (next - block));
+      }
+    }
+  }
+}
+
+}  // namespace token_cutter
