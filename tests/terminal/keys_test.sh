@@ -175,15 +175,20 @@ check "stopped scan: completion after it" bash -c "tmux -L $SOCKET capture-pane 
 check "stopped scan: terminal state kept" same_terminal_state
 
 # The window narrowed to 30 columns during the scan: the progress entry is
-# cut to the new width, never wrapped onto further rows.
+# cut to the new width, never wrapped onto further rows. The scan is paused
+# (Ctrl-S) while the window changes, so that entries are still to come
+# however fast the build runs.
 start_pane 80 25
 run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
+keys C-s
+sleep 0.5
 tmx resize-window -t t -x 30 -y 25
-sleep 1
-check "narrowed: the progress entry on one row" bash -c "[ \$(tmux -L $SOCKET capture-pane -t t -p | grep -c ' bytes') = 1 ]"
+sleep 0.5
+keys z
 # (Waited for: under load the next entry may take a moment to be drawn.)
 check "narrowed: the entry cut to the width" wait_for_text '^Reading b.*~.* bytes *$' 10
+check "narrowed: the progress entry on one row" bash -c "[ \$(tmux -L $SOCKET capture-pane -t t -p | grep -c ' bytes') = 1 ]"
 check "narrowed: run ends" wait_done 60
 check "narrowed: status 0" status_is 0
 check "narrowed: completion" screen_has "Report Completed."
