@@ -47,36 +47,40 @@ DirectoryDescriptor::~DirectoryDescriptor() {
 }
 
 int ListDirectory(DirectoryListing& listing, const std::string& path) {
-  struct stat now;
-  if (stat(path.c_str(), &now) != 0) {
-    listing = DirectoryListing{};
-    return errno;
+  // The directory is asked about through its descriptor: one walk of the
+  // path to open it, and none when the last search was of this directory
+  // and holds it open still. (A directory put in this one's place between
+  // two searches of it is then seen from the next search of another
+  // directory on, as any walk of a tree sees a change only after it.)
+  bool same_path = !listing.path.empty() && listing.path == path;
+  DirectoryDescriptor directory;
+  if (same_path) directory = std::move(listing.directory);
+  if (directory.fd < 0) {
+    directory.fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
-  if (!listing.path.empty() && listing.path == path &&
-      listing.device == now.st_dev && listing.inode == now.st_ino &&
-      Same(listing.modified, now.st_mtim) &&
+  struct stat now;
+  if (directory.fd < 0 || fstat(directory.fd, &now) != 0) {
+    int error = errno;
+    listing = DirectoryListing{};
+    return error;
+  }
+  if (same_path && listing.device == now.st_dev &&
+      listing.inode == now.st_ino && Same(listing.modified, now.st_mtim) &&
       Same(listing.changed, now.st_ctim)) {
-    if (listing.directory.fd < 0) {
-      listing.directory.fd =
-          open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (listing.directory.fd < 0) {
-        int error = errno;
-        listing = DirectoryListing{};
-        return error;
-      }
-    }
+    listing.directory = std::move(directory);
     return 0;
   }
   listing = DirectoryListing{};
-  listing.directory.fd =
-      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing.directory.fd < 0) return errno;
+  listing.directory = std::move(directory);
   DIR* dir = fdopendir(dup(listing.directory.fd));
   if (dir == nullptr) {
     int error = errno;
     listing = DirectoryListing{};
     return error;
   }
+  // A held descriptor was read to its end by the listing before (the copy
+  // shares its position).
+  rewinddir(dir);
   std::vector<std::pair<std::string, unsigned char>> entries;
   while (struct dirent* e = readdir(dir)) {
     if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);

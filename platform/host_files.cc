@@ -116,19 +116,28 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     unsigned char type = listing.types[index];
     if (!directories && type == DT_DIR) continue;
     if (only_directories && type == DT_REG) continue;
+    // A name the listing calls a file or a directory is no link: asking
+    // about the name itself is enough. A link, or a name of unknown type,
+    // is asked about as what it leads to, and as itself if that is a
+    // directory.
     struct stat st;
-    if (fstatat(dir, name.c_str(), &st, 0) != 0) continue;
+    bool plain = type == DT_REG || type == DT_DIR;
+    if (fstatat(dir, name.c_str(), &st, plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+      continue;
+    }
     FoundFile f;
     if (S_ISDIR(st.st_mode)) {
       // A link to a directory is not followed: it could lead back up.
       struct stat link;
       if (!directories ||
-          fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-          S_ISLNK(link.st_mode)) {
+          (!plain &&
+           (fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISLNK(link.st_mode)))) {
         continue;
       }
       f.directory = true;
     } else if (!S_ISREG(st.st_mode)) {
+      // (Also a name that became a link since it was listed.)
       continue;
     }
     f.name = name;
