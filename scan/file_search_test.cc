@@ -62,4 +62,25 @@ TEST_F(FileSearchTest, SeveralMasksInTurnEachFileOnce) {
                   "top/sub/deeper/d.pas <- top/sub/deeper/d.pas"}));
 }
 
+// Masks of one directory walk its tree together, but each still has its
+// turn: its files come after those of the masks before it, in the tree's
+// order, and a file two masks match comes once, in the first one's turn.
+TEST_F(FileSearchTest, MasksOfOneTreeKeepTheirTurns) {
+  EXPECT_EQ(Visit({"top/*.txt", "other/*.pas", "top/a*.pas", "top/*.pas",
+                   "top/zz*.*"},
+                  true),
+            (List{"top/z.txt <- top/z.txt", "other/g.pas <- other/g.pas",
+                  "top/a.pas <- top/a.pas", "top/b.pas <- top/b.pas",
+                  "top/aaa/e.pas <- top/aaa/e.pas",
+                  "top/sub/c.pas <- top/sub/c.pas",
+                  "top/sub/deeper/d.pas <- top/sub/deeper/d.pas",
+                  "top/sub2/f.PAS <- top/sub2/f.PAS"}));
+  EXPECT_EQ(Visit({"top/sub/*.pas", "top/*.pas"}, true),
+            (List{"top/sub/c.pas <- top/sub/c.pas",
+                  "top/sub/deeper/d.pas <- top/sub/deeper/d.pas",
+                  "top/a.pas <- top/a.pas", "top/b.pas <- top/b.pas",
+                  "top/aaa/e.pas <- top/aaa/e.pas",
+                  "top/sub2/f.PAS <- top/sub2/f.PAS"}));
+}
+
 }  // namespace
