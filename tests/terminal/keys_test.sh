@@ -151,7 +151,7 @@ check "terminal state kept after a break in the report" same_terminal_state
 start_pane 80 25
 run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
-pkill -TERM -f "^$PROGRAM big/\*.pas\$"
+pkill -TERM -s "$(pane_session)" -f "^$PROGRAM big/\*.pas\$"
 check "sigterm in the scan ends" wait_done 10
 check "sigterm in the scan: status 143" status_is 143
 type_line "echo MARK"
@@ -159,13 +159,32 @@ wait_for_text "^MARK" 5
 check "sigterm in the scan: the shell's prompt at column 0" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -q '^\$ echo MARK\$'"
 check "sigterm in the scan: terminal state kept" same_terminal_state
 
+# wait_for_stopped_program SECONDS: the program in the pane is stopped.
+wait_for_stopped_program() {
+  local session pid i
+  session=$(pane_session)
+  for ((i = 0; i < $1 * 20; i++)); do
+    pid=$(pgrep -s "$session" -f "^$PROGRAM big" | head -1)
+    if [ -n "$pid" ] &&
+       [ "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)" = T ]; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
 # Ctrl-Z during the scan, then fg: the run goes on below the shell's lines
 # and completes; the "Stopped" line stays on the screen.
 start_pane 80 25
 run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
 wait_for_text "Reading b" 10
 keys C-z
-wait_for_text "Stopped" 5
+check "stopped scan: the shell says so" wait_for_text "Stopped" 5
+# The shell reports the job stopped as soon as the script running the
+# program has stopped; the program itself may still be handing the terminal
+# back. It is continued only once it has stopped.
+check "stopped scan: the program stops" wait_for_stopped_program 10
 type_line "fg"
 check "stopped scan: completes" wait_done 60
 check "stopped scan: status 0" status_is 0
@@ -188,7 +207,10 @@ sleep 0.5
 keys z
 # (Waited for: under load the next entry may take a moment to be drawn.)
 check "narrowed: the entry cut to the width" wait_for_text '^Reading b.*~.* bytes *$' 10
-check "narrowed: the progress entry on one row" bash -c "[ \$(tmux -L $SOCKET capture-pane -t t -p | grep -c ' bytes') = 1 ]"
+# (Waited for as well: the terminal reflows the old rows to the new width
+# before the program draws its entry again.)
+one_entry_row() { [ "$(screen | grep -c ' bytes')" = 1 ]; }
+check "narrowed: the progress entry on one row" wait_until one_entry_row 10
 check "narrowed: run ends" wait_done 60
 check "narrowed: status 0" status_is 0
 check "narrowed: completion" screen_has "Report Completed."
@@ -197,7 +219,7 @@ check "narrowed: completion" screen_has "Report Completed."
 start_pane 80 25
 run_in_pane "$PROGRAM"
 wait_for_text "File Mask to Scan:" 5
-pkill -HUP -f "^$PROGRAM\$"
+pkill -HUP -s "$(pane_session)" -f "^$PROGRAM\$"
 check "sighup ends" wait_done
 check "sighup status" status_is 129
 check "terminal state kept after sighup" same_terminal_state

@@ -38,6 +38,9 @@ start_pane() {
   wait_for_text '\$' 5
 }
 
+# The session of the pane's shell: the processes started in the pane, and
+# none of another suite's pane that runs the same program meanwhile.
+pane_session() { tmx display-message -p -t t '#{pane_pid}'; }
 type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
 keys() { tmx send-keys -t t "$@"; }
 screen() { tmx capture-pane -t t -p; }
@@ -53,6 +56,16 @@ wait_for_text() {
 }
 
 # wait_for_file PATH SECONDS
+# wait_until COMMAND SECONDS: COMMAND succeeds within the time.
+wait_until() {
+  local i
+  for ((i = 0; i < $2 * 20; i++)); do
+    "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 wait_for_file() {
   local i
   for ((i = 0; i < $2 * 20; i++)); do

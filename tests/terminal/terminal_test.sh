@@ -50,7 +50,7 @@ check "terminal state kept after ctrl-c" same_terminal_state
 start_pane 80 25
 run_in_pane "$PROGRAM <&- 2>&-"
 wait_for_text "File Mask to Scan:" 5
-pid=$(pgrep -f "^$PROGRAM\$")
+pid=$(pgrep -s "$(pane_session)" -f "^$PROGRAM\$")
 check "closed stdin is /dev/null" [ "$(readlink "/proc/$pid/fd/0")" = /dev/null ]
 check "closed stderr is /dev/null" [ "$(readlink "/proc/$pid/fd/2")" = /dev/null ]
 keys Escape
@@ -79,7 +79,7 @@ check "terminal state kept after esc" same_terminal_state
 start_pane 80 25
 run_in_pane "$PROGRAM"
 wait_for_text "File Mask to Scan:" 5
-pkill -TERM -f "^$PROGRAM\$"
+pkill -TERM -s "$(pane_session)" -f "^$PROGRAM\$"
 check "sigterm ends" wait_done
 check "status of sigterm" status_is 143
 check "terminal state kept after sigterm" same_terminal_state
