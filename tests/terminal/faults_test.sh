@@ -72,7 +72,11 @@ for i in $(seq 1 10); do
     grep -q "Please Wait" "$WORK/err" 2>/dev/null && break
     sleep 0.01
   done
-  sleep "0.0$((RANDOM % 5))"
+  # "Please Wait" reaches standard error just before the scan begins: a
+  # break at once may still come while that line is written, outside the
+  # scan (status 130, rightly). The breaks come 50 to 140 ms later, well
+  # inside the scan of a second or so.
+  sleep "$(printf '0.%02d' $((RANDOM % 10 + 5)))"
   kill -INT "$pid"
   wait "$pid"
   rc=$?
