@@ -3,6 +3,7 @@
 // video-state and cursor queries the driver uses after the report.
 #include "report/report_writer.h"
 
+#include <string>
 #include <string_view>
 
 #include "report/report_model.h"
@@ -20,34 +21,40 @@ static_assert(kContinuation.size() == 1 + 22);
 
 // The column is kept wide: a 16-bit column would wrap for a file name of
 // more than 32,767 bytes.
-void WriteFileList(std::span<const std::string_view> files) {
+void AppendFileList(std::string& text,
+                    std::span<const std::string_view> files) {
   long long column = kStartColumn;
   for (std::string_view file : files) {
     long long length = static_cast<long long>(file.size());
     if (column + length + 1 < kColumnLimit) {
       column += length + 1;
     } else {
-      WriteString(kContinuation);
+      text += kContinuation;
       column = kStartColumn + length + 1;
     }
-    WriteString(file);
-    WriteString(" ");
+    text += file;
+    text += ' ';
   }
 }
 
-// Writes one entry; tells whether a key is waiting after it.
-bool WriteUnitLines(const UnitFiles& entry) {
+// Writes one entry: the unit, then its files and the line end in one piece
+// (a unit that thousands of files use is two writes, not two for each
+// file); tells whether a key is waiting after it.
+bool WriteUnitLines(const UnitFiles& entry, std::string& files) {
   WriteFormatted("%-12 used by: ", {FormatArg(entry.unit)});
-  WriteFileList(entry.files);
-  WriteNewline();
+  files.clear();
+  AppendFileList(files, entry.files);
+  files += '\n';
+  WriteString(files);
   return KeyPressed();
 }
 
 }  // namespace
 
 void WriteReport() {
+  std::string files;
   for (const UnitFiles& entry : ReportEntries(Reading::classic)) {
-    if (WriteUnitLines(entry)) return;
+    if (WriteUnitLines(entry, files)) return;
   }
 }
 
