@@ -4,26 +4,30 @@
 #include "platform/find_area.h"
 #include "platform/wildcard.h"
 
-namespace {
-
-std::string DirectoryPart(const std::string& mask) {
-  return mask.substr(0, pc::MaskNameStart(mask));
-}
-
-}  // namespace
-
 FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse)
     : masks(std::move(search_masks)), recursive(recurse) {
-  for (const std::string& mask : masks) {
-    if (DirectoryPart(mask) != DirectoryPart(masks.front())) {
-      name_with_directory = true;
+  companions.resize(masks.size());
+  kept.resize(masks.size());
+  walked_earlier.resize(masks.size(), false);
+  // The first mask of each directory, by directory.
+  std::unordered_map<std::string, size_t> first_of;
+  for (size_t i = 0; i < masks.size(); ++i) {
+    size_t start = pc::MaskNameStart(masks[i]);
+    directories.push_back(masks[i].substr(0, start));
+    patterns.push_back(masks[i].substr(start));
+    if (directories[i] != directories.front()) name_with_directory = true;
+    // A tree is walked once for all its masks: each directory listed
+    // once, not once a mask.
+    auto [first, is_first] = first_of.try_emplace(directories[i], i);
+    if (recursive && !is_first) {
+      companions[first->second].push_back(i);
+      walked_earlier[i] = true;
     }
   }
-  kept.resize(masks.size());
-  walked.resize(masks.size(), false);
 }
 
 ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
+  const std::string& directory = directories[walking];
   ScanEntry found;
   found.path = directory + relative + entry.name;
   found.name = (name_with_directory ? directory : std::string()) + relative +
@@ -34,35 +38,23 @@ ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
 
 void FileSearch::BeginMask() {
   size_t index = mask_index++;
-  if (walked[index]) {
+  if (walked_earlier[index]) {
     handing = &kept[index];
     handed = 0;
     return;
   }
-  const std::string& mask = masks[index];
-  directory = DirectoryPart(mask);
-  pattern = mask.substr(directory.size());
+  walking = index;
   relative.clear();
-  companions.clear();
-  if (recursive) {
-    // A tree is walked once for all its masks: each directory listed
-    // once, not once a mask.
-    for (size_t later = index + 1; later < masks.size(); ++later) {
-      if (!walked[later] && DirectoryPart(masks[later]) == directory) {
-        companions.push_back(later);
-        walked[later] = true;
-      }
-    }
-  }
   EnterDirectory();
 }
 
 void FileSearch::EnterDirectory() {
-  search = std::make_unique<FindFiles>(directory + relative + pattern, 0);
+  const std::string& directory = directories[walking];
+  search =
+      std::make_unique<FindFiles>(directory + relative + patterns[walking], 0);
   if (!recursive) return;
-  for (size_t companion : companions) {
-    std::string file_part = masks[companion].substr(directory.size());
-    FindFiles files(directory + relative + file_part, 0);
+  for (size_t companion : companions[walking]) {
+    FindFiles files(directory + relative + patterns[companion], 0);
     while (std::optional<DirEntry> entry = files.Next()) {
       kept[companion].push_back(EntryOf(*entry));
     }
@@ -70,10 +62,10 @@ void FileSearch::EnterDirectory() {
   // The subdirectories are listed whole before any is entered: only one
   // search runs at a time.
   std::vector<std::string> below;
-  FindFiles directories(
+  FindFiles subdirectories(
       directory + relative + "*",
       pc::kAttributeDirectory | pc::kAttributeOnlyDirectories);
-  while (std::optional<DirEntry> entry = directories.Next()) {
+  while (std::optional<DirEntry> entry = subdirectories.Next()) {
     if (entry->directory) below.push_back(relative + entry->name + "/");
   }
   pending.insert(pending.end(), below.rbegin(), below.rend());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,18 +32,20 @@ struct FileSearch {
 
   std::vector<std::string> masks;
   bool recursive;
+  // Each mask's directory part and file part.
+  std::vector<std::string> directories, patterns;
   // With masks in different directories, a file's name starts with its
   // mask's directory part, so that names from two places stay apart.
   bool name_with_directory = false;
 
   size_t mask_index = 0;
-  std::string directory;  // the mask's directory part
-  std::string pattern;    // its file part
-  // The later masks of the same directory that the walk searches as well,
-  // and what it found for each mask, kept for its turn.
-  std::vector<size_t> companions;
+  // With recursion, for the first mask of each directory the later masks
+  // of that directory, which its walk searches as well; and what the walk
+  // found for each of those, kept for its turn.
+  std::vector<std::vector<size_t>> companions;
   std::vector<std::vector<ScanEntry>> kept;
-  std::vector<bool> walked;
+  std::vector<bool> walked_earlier;  // a companion of an earlier mask
+  size_t walking = 0;                // the mask whose walk runs
   // A mask whose files were kept: its turn hands them out from here.
   std::vector<ScanEntry>* handing = nullptr;
   size_t handed = 0;
@@ -53,7 +56,8 @@ struct FileSearch {
   std::unique_ptr<FindFiles> search;
 
   ScanEntry EntryOf(const DirEntry& entry) const;
-  // Takes the next mask (walked already, or to walk with its companions).
+  // Takes the next mask (walked with an earlier one, or to walk with its
+  // companions).
   void BeginMask();
   // Starts the search of `relative` for the mask, searches it for the
   // companions, and lists its subdirectories.
