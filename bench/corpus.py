@@ -132,21 +132,29 @@ def flat_names(paths):
     return names
 
 
-def build_fpc(out):
-    paths = [p for p in fpc_source_files()
-             if os.path.getsize(p) <= MAX_TEXT]
-    names = flat_names(paths)
+def copy_corpus(out, kind, paths, target_of):
+    """Copies each of `paths` to target_of(path) below `out`, unless the
+    stamp says that `out` holds those files already."""
     total = sum(os.path.getsize(p) for p in paths)
-    description = {"kind": "fpc", "files": len(paths), "bytes": total,
+    description = {"kind": kind, "files": len(paths), "bytes": total,
                    "first": paths[0], "last": paths[-1]}
     if stamp_matches(out, description):
         print(f"corpus: {out}: {len(paths)} files, {total} bytes (kept)")
         return
     fresh_directory(out)
     for path in paths:
-        shutil.copyfile(path, os.path.join(out, names[path]))
+        target = os.path.join(out, target_of(path))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(path, target)
     write_stamp(out, description)
     print(f"corpus: {out}: {len(paths)} files, {total} bytes")
+
+
+def build_fpc(out):
+    paths = [p for p in fpc_source_files()
+             if os.path.getsize(p) <= MAX_TEXT]
+    names = flat_names(paths)
+    copy_corpus(out, "fpc", paths, lambda path: names[path])
 
 
 def build_fpc_tree(out):
@@ -154,19 +162,8 @@ def build_fpc_tree(out):
     kept: the tree that --modern -r reads from its root."""
     paths = fpc_source_files()
     root = os.path.commonpath(paths)
-    total = sum(os.path.getsize(p) for p in paths)
-    description = {"kind": "fpc-tree", "files": len(paths), "bytes": total,
-                   "first": paths[0], "last": paths[-1]}
-    if stamp_matches(out, description):
-        print(f"corpus: {out}: {len(paths)} files, {total} bytes (kept)")
-        return
-    fresh_directory(out)
-    for path in paths:
-        target = os.path.join(out, os.path.relpath(path, root))
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(path, target)
-    write_stamp(out, description)
-    print(f"corpus: {out}: {len(paths)} files, {total} bytes")
+    copy_corpus(out, "fpc-tree", paths,
+                lambda path: os.path.relpath(path, root))
 
 
 # --- Synthetic units ----------------------------------------------------------
