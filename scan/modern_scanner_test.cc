@@ -33,6 +33,10 @@ struct ModernCase {
 
 class ModernTable : public ::testing::TestWithParam<ModernCase> {};
 
+std::string NameOfCase(const ::testing::TestParamInfo<ModernCase>& case_info) {
+  return CaseName(case_info.index, case_info.param.text);
+}
+
 TEST_P(ModernTable, FindsTheNamesInTextOrder) {
   EXPECT_EQ(Found(GetParam().text), GetParam().names)
       << "source: " << GetParam().text;
@@ -108,9 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8 identifiers stay whole.
         ModernCase{"uses Ünits, Straße;", {"u:Ünits", "u:Straße"}},
         ModernCase{"", {}}),
-    [](const ::testing::TestParamInfo<ModernCase>& case_info) {
-      return CaseName(case_info.index, case_info.param.text);
-    });
+    NameOfCase);
 
 // Each branch of a conditional starts where the clause stood at the
 // opening; after it the clause stands where the first branch that left
@@ -155,9 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModernCase{"{$IFDEF X} uses A, {$IFDEF Y} B", {"u:A", "u:B"}},
         // Words that only begin like a conditional's are none.
         ModernCase{"uses A; {$IFDEFX} {$ELSEX} B; {$ENDIFX}", {"u:A"}}),
-    [](const ::testing::TestParamInfo<ModernCase>& case_info) {
-      return CaseName(case_info.index, case_info.param.text);
-    });
+    NameOfCase);
 
 // A reserved word ends a clause, and the pass goes on from it.
 INSTANTIATE_TEST_SUITE_P(
@@ -177,9 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "u:generic"}},
         // A dotted name is never a reserved word.
         ModernCase{"uses Unit.Type, A;", {"u:Unit.Type", "u:A"}}),
-    [](const ::testing::TestParamInfo<ModernCase>& case_info) {
-      return CaseName(case_info.index, case_info.param.text);
-    });
+    NameOfCase);
 
 // Comments nest after {$MODE FPC} or {$MODE OBJFPC} or the mode switch,
 // in reading order whatever branch the directive stands in.
@@ -232,9 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Unclosed nested comments run to the end.
         ModernCase{"{$mode objfpc} { a { b } uses X;", {}},
         ModernCase{"{$mode objfpc} (* a (* b *) uses X;", {}}),
-    [](const ::testing::TestParamInfo<ModernCase>& case_info) {
-      return CaseName(case_info.index, case_info.param.text);
-    });
+    NameOfCase);
 
 // The bytes at the edges: a byte-order mark, directive words in ASCII,
 // "uses" after a ".", CR line ends.
@@ -256,9 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "//" ends at CR as well as LF.
         ModernCase{"unit x;\r// c\ruses CrA;\r", {"u:CrA"}},
         ModernCase{"uses A, // B\r C;", {"u:A", "u:C"}}),
-    [](const ::testing::TestParamInfo<ModernCase>& case_info) {
-      return CaseName(case_info.index, case_info.param.text);
-    });
+    NameOfCase);
 
 // Every reserved word of the model ends a clause after a name and after a
 // comma; "in" is the one that after a name keeps its own meaning.
