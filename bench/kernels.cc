@@ -59,9 +59,7 @@ std::string LoadedText(const std::string& raw) {
 void AddSource(std::string name, std::string text) {
   SourceFile file{std::move(name), std::move(text), {}};
   file.upper = file.text;
-  for (char& c : file.upper) {
-    c = static_cast<char>(UpperOf(static_cast<uint8_t>(c)));
-  }
+  UpperCaseInPlace(file.upper.data(), file.upper.size());
   source_bytes += file.text.size();
   sources.push_back(std::move(file));
 }

@@ -257,9 +257,4 @@ void ScreenFinish(HostScreen& s) {
   }
 }
 
-std::string ScreenLine(const HostScreen& s, int row) {
-  if (row < 0 || row >= s.rows) return "";
-  return CellsText(s.chars.data() + Index(s, row, 0), s.columns);
-}
-
 }  // namespace pc

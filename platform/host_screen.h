@@ -74,8 +74,6 @@ void ScreenRedrawFrom(HostScreen& screen, int anchor, int terminal_row,
                       bool after_text);
 // At the end: flush, or write out the pending row.
 void ScreenFinish(HostScreen& screen);
-// A row as a line of text (CellsText).
-std::string ScreenLine(const HostScreen& screen, int row);
 // The SGR sequence that selects a PC text attribute.
 std::string AttributeSequence(uint8_t attribute);
 

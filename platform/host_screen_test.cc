@@ -67,8 +67,8 @@ TEST_F(HostScreenTest, WholeScreenScrollScrollsTheTerminal) {
   ScreenFlush(s);
   // Screen row 9 is terminal row 15: the screen is the terminal's bottom.
   EXPECT_EQ(Drain(), "\x1b[15;1H\x1b[0mlast\x1b[15;1H\x1b" "D");
-  EXPECT_EQ(ScreenLine(s, 8), "last");
-  EXPECT_EQ(ScreenLine(s, 9), "");
+  EXPECT_EQ(CellsText(s.chars.data() + 8 * 40, 40), "last");
+  EXPECT_EQ(CellsText(s.chars.data() + 9 * 40, 40), "");
 }
 
 TEST_F(HostScreenTest, WithoutTerminalEachRowIsWrittenOnceWhenLeft) {

@@ -56,12 +56,33 @@ TEST(WorkQueue, DroppingForgetsWhatHasNotBegun) {
   StopWorkers(queue);
 }
 
-TEST(WorkQueue, TakingFromAnEmptyQueueReturns) {
+// Taking or dropping with nothing started returns at once, and the queue
+// serves on afterwards.
+TEST(WorkQueue, AnEmptyQueueTakesAndDropsAndServesOn) {
   WorkQueue queue;
   StartWorkers(queue, 2);
   TakeWork(queue);
   DropWork(queue);
+  std::atomic<int> ran{0};
+  StartWork(queue, [&] { ++ran; });
+  TakeWork(queue);
+  EXPECT_EQ(ran, 1);
   StopWorkers(queue);
+}
+
+// Without workers a work runs where it is started, and is done in its turn.
+TEST(WorkQueue, WithoutWorkersAWorkRunsAtOnce) {
+  WorkQueue queue;
+  int ran = 0;
+  StartWork(queue, [&] { ++ran; });
+  EXPECT_EQ(ran, 1);
+  StartWork(queue, [&] { ++ran; });
+  EXPECT_EQ(ran, 2);
+  TakeWork(queue);
+  TakeWork(queue);
+  DropWork(queue);
+  StartWork(queue, [&] { ++ran; });
+  EXPECT_EQ(ran, 3);
 }
 
 }  // namespace

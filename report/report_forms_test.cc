@@ -82,6 +82,20 @@ TEST(ModernReport, WrapsWithinColumn79WithoutTrailingBlanks) {
   }
 }
 
+// A line of 79 columns stays one line; one more column wraps it.
+TEST(ModernReport, SeventyNineColumnsFitEightyWrap) {
+  TestPc pc;
+  // "A used by: " takes 11 columns, and the blank between the files one.
+  std::string a1(33, 'a'), a2(34, 'b'), b1(34, 'c'), b2(34, 'd');
+  Modern(a1, "A");
+  Modern(a2, "A");
+  Modern(b1, "B");
+  Modern(b2, "B");
+  EXPECT_EQ(Written(pc, WriteModernReport),
+            "A used by: " + a1 + " " + a2 + "\n" +  // 79 columns
+                "B used by: " + b1 + "\n" + std::string(11, ' ') + b2 + "\n");
+}
+
 TEST(ModernReport, ALongNamePutsItsFilesBelow) {
   TestPc pc;
   std::string long_name(70, 'N');
@@ -90,6 +104,42 @@ TEST(ModernReport, ALongNamePutsItsFilesBelow) {
   EXPECT_EQ(Written(pc, WriteModernReport),
             long_name + " used by:\n" + std::string(40, ' ') +
                 "first.pas second.pas\n");
+}
+
+// The modern reading keeps a unit and an include of the same name apart,
+// the unit first; the classic one has one name, of its first record's kind.
+TEST(ReportForms, AUnitAndAnIncludeOfTheSameName) {
+  TestPc pc;
+  Modern("a.pas", "config", NameKind::include);
+  Modern("b.pas", "Config");
+  EXPECT_EQ(Written(pc, WriteModernReport),
+            "Config used by: b.pas\n"
+            "config used by: a.pas\n");
+  EXPECT_EQ(Written(pc, [] { WriteJsonReport(Reading::modern); }),
+            "{\"files\": [],\n"
+            " \"names\": [\n"
+            "  {\"name\": \"Config\", \"kind\": \"unit\", "
+            "\"used_by\": [\"b.pas\"]},\n"
+            "  {\"name\": \"config\", \"kind\": \"include\", "
+            "\"used_by\": [\"a.pas\"]}\n"
+            " ]}\n");
+  for (NameKind first : {NameKind::unit, NameKind::include}) {
+    TestPc classic;
+    NameKind second =
+        first == NameKind::unit ? NameKind::include : NameKind::unit;
+    RecordUsage("A.PAS", "CONFIG", first);
+    RecordUsage("B.PAS", "CONFIG", second);
+    std::string shape =
+        first == NameKind::unit ? "shape=ellipse" : "shape=note";
+    EXPECT_EQ(Written(classic, [] { WriteDotReport(Reading::classic); }),
+              "digraph uses {\n  rankdir=LR;\n"
+              "  n0 [" + shape + ", label=\"CONFIG\"];\n"
+              "  f0 [shape=box, label=\"A.PAS\"];\n"
+              "  f0 -> n0;\n"
+              "  f1 [shape=box, label=\"B.PAS\"];\n"
+              "  f1 -> n0;\n"
+              "}\n");
+  }
 }
 
 TEST(JsonReport, FilesNamesKindsInReportOrder) {

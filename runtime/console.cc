@@ -441,7 +441,6 @@ void ShowHardwareCursor() { SetHardwareCursorAt(cursor_row, cursor_column); }
 void HideHardwareCursor() { SetHardwareCursorAt(127, 0); }
 
 void SetRetraceSync(bool on) { retrace_sync = on && retrace_possible; }
-bool RetraceSyncInEffect() { return retrace_sync; }
 
 namespace {
 
@@ -528,8 +527,6 @@ void Beep() {
   r.dx = 0x0007;
   CallInterrupt(0x21, r, r);
 }
-
-size_t TypeAheadCount() { return static_cast<size_t>(RingCount()); }
 
 void BeginEnding() {
   ending = true;

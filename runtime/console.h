@@ -45,7 +45,6 @@ void ShowHardwareCursor();
 void HideHardwareCursor();
 
 void SetRetraceSync(bool on);
-bool RetraceSyncInEffect();
 
 // Keyboard.
 bool PollKeyboard();
@@ -71,7 +70,6 @@ bool BreakRequested();
 // DOS's Ctrl-C handler: status 130 to the shell).
 void ActOnBreak();
 void Beep();
-size_t TypeAheadCount();
 
 // From here on the program ends: standard output is flushed once more and
 // a failed write drops the bytes instead of raising 2001 again.

@@ -167,9 +167,9 @@ TEST(Keyboard, KeyStaysWaitingAndExtendedKeysTakeTwoSlots) {
   pc.machine.keys = {'a', 0x4B00};
   EXPECT_TRUE(KeyPressed());
   EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(TypeAheadCount(), 3u);
   EXPECT_EQ(TakeKey(), 'a');
   EXPECT_EQ(TakeKey(), 0x4B00);
+  EXPECT_FALSE(KeyPressed());
 }
 
 TEST(Keyboard, CtrlSPausesAndTheResumingKeyIsDiscarded) {
@@ -186,7 +186,7 @@ TEST(Keyboard, LineInputTakesCtrlSAsAKeyAndLeavesKeysInTheBuffer) {
   for (int i = 0; i < 200; ++i) pc.machine.keys.push_back('k');
   pc.machine.keys.push_back(0x1F13);
   WriteString("redraw");  // polls
-  EXPECT_EQ(TypeAheadCount(), 0u);
+  EXPECT_EQ(pc.machine.keys.size(), 201u);
   EXPECT_EQ(pc.machine.bells, 0);
   for (int i = 0; i < 200; ++i) ASSERT_EQ(TakeKey(), 'k');
   EXPECT_EQ(TakeKey(), 0x13);
@@ -203,9 +203,9 @@ TEST(Keyboard, FullRingBeepsOnTheTerminalAndDropsTheRest) {
   TestPc pc;
   for (int i = 0; i < 130; ++i) pc.machine.keys.push_back('k');
   EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(TypeAheadCount(), 128u);
   EXPECT_EQ(pc.machine.bells, 1);
   EXPECT_TRUE(pc.machine.keys.empty());
+  EXPECT_EQ(TakeWaitingKeys(), std::vector<uint16_t>(128, 'k'));
   SelectOutput(Device::stdout_);
   FlushOutput(Device::stdout_);
   EXPECT_EQ(pc.machine.stdout_bytes, "");  // never into standard output
@@ -214,8 +214,8 @@ TEST(Keyboard, FullRingBeepsOnTheTerminalAndDropsTheRest) {
   for (int i = 0; i < 127; ++i) other.machine.keys.push_back('k');
   other.machine.keys.push_back(0x4800);
   KeyPressed();
-  EXPECT_EQ(TypeAheadCount(), 127u);
   EXPECT_EQ(other.machine.bells, 1);
+  EXPECT_EQ(TakeWaitingKeys(), std::vector<uint16_t>(127, 'k'));
 }
 
 TEST(Break, InsideTheGuardIsErrorZeroAndEmptiesTheRing) {
@@ -224,7 +224,7 @@ TEST(Break, InsideTheGuardIsErrorZeroAndEmptiesTheRing) {
   auto error = ErrorGuard([] { KeyPressed(); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code, kErrorBreak);
-  EXPECT_EQ(TypeAheadCount(), 0u);
+  EXPECT_TRUE(TakeWaitingKeys().empty());
 }
 
 TEST(Break, OutsideTheGuardEndsAsInterrupted) {
@@ -283,7 +283,6 @@ TEST(RetraceSync, TakesEffectOnlyOnAColourGraphicsAdapter) {
     pc.machine.adapter_rom = c.rom;
     ConsoleStart();
     SetRetraceSync(true);
-    EXPECT_EQ(RetraceSyncInEffect(), c.in_effect) << c.equipment;
     WriteString("ab");
     EXPECT_EQ(pc.machine.retrace_waits > 0, c.in_effect);
     EXPECT_EQ(pc.machine.interrupts_disabled, c.in_effect ? 2 : 0);

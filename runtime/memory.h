@@ -14,12 +14,9 @@ void* WorkAllocate(size_t size, size_t align = alignof(std::max_align_t));
 size_t WorkMark();
 void WorkRelease(size_t mark);
 size_t WorkFree();  // bytes between the two areas
-size_t WorkInUse();
-size_t WorkPeak();  // the highest the working area reached
 
 void* LastingAllocate(size_t size,
                       size_t align = alignof(std::max_align_t));
-size_t LastingInUse();
 
 // NUL-terminated copies; the view excludes the NUL.
 std::string_view WorkCopy(std::string_view text);

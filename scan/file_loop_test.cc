@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/failure.h"
 #include "report/usage_store.h"
@@ -177,22 +178,29 @@ TEST(ScanFiles, BareNameIsRecordedWhateverTheDirectory) {
   EXPECT_TRUE(Stored("MAIN.PAS", "LIB"));
 }
 
-TEST(ScanFiles, WorkingMemoryDoesNotGrowWithTheNumberOfFiles) {
-  auto peak_for = [](int files) {
+// The working area is back where the scan began after every file: with a
+// key waiting, the scan asks whether it may stop after each one.
+TEST(ScanFiles, WorkingMemoryIsGivenBackAfterEveryFile) {
+  for (size_t workers : {0, 3}) {
     TestPc pc;
-    for (int i = 0; i < files; ++i) {
+    pc.machine.read_ahead_workers = workers;
+    for (int i = 0; i < 200; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%d.PAS", 1000 + i);
       pc.AddFile(name,
                  "unit U; interface uses A" + std::to_string(i) +
-                     ", B, C; implementation end.");
+                     ", B, C; {$I X.INC} implementation end.");
     }
-    size_t before = WorkInUse();
-    ScanFiles(Classic("*.PAS"), [] { return false; });
-    EXPECT_EQ(WorkInUse(), before);
-    return WorkPeak();
-  };
-  EXPECT_EQ(peak_for(2), peak_for(200));
+    pc.machine.keys = {'k'};
+    size_t before = WorkMark();
+    std::vector<size_t> marks;
+    ScanFiles(Classic("*.PAS"), [&] {
+      marks.push_back(WorkMark());
+      return false;
+    });
+    EXPECT_EQ(marks, std::vector<size_t>(200, before)) << workers;
+    EXPECT_EQ(WorkMark(), before);
+  }
 }
 
 }  // namespace

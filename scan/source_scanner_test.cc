@@ -110,9 +110,9 @@ TEST(ScanSource, HandsTheFileNameToEveryRecord) {
 TEST(ScanSource, ReleasesTheWorkingMemoryItTook) {
   TestPc pc;
   TokenList tokens = Tokenize("USES A, B; {$I C} ' X ' (* {$IFDEF X}");
-  size_t before = WorkInUse();
+  size_t before = WorkMark();
   ScanSource("T.PAS", tokens);
-  EXPECT_EQ(WorkInUse(), before);
+  EXPECT_EQ(WorkMark(), before);
   EXPECT_EQ(StoredPairs().size(), 3u);
 }
 

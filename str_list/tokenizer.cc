@@ -15,8 +15,6 @@ using token_cutter::kUpperMap;
 
 CharClass ClassOf(uint8_t byte) { return kCharClass[byte]; }
 
-uint8_t UpperOf(uint8_t byte) { return kUpperMap[byte]; }
-
 void UpperCaseInPlace(char* text, size_t length) {
   // Runs of plain ASCII (most of any source text) are mapped with
   // arithmetic that the compiler turns into vector code; a run holding a

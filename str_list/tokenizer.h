@@ -10,7 +10,6 @@
 enum class CharClass : uint8_t { Digit, LowerLetter, UpperLetter, Blank, Single };
 
 CharClass ClassOf(uint8_t byte);
-uint8_t UpperOf(uint8_t byte);
 
 // Upper-cases `length` bytes in place, every byte through UpperMap (the
 // loader's text is its own and holds no NUL).

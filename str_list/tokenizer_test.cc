@@ -14,6 +14,13 @@
 
 namespace {
 
+// One byte through UpperMap, as the upper-casing maps a byte on its own.
+uint8_t UpperByte(uint8_t byte) {
+  char c = static_cast<char>(byte);
+  UpperCaseInPlace(&c, 1);
+  return static_cast<uint8_t>(c);
+}
+
 class TokenizerTest : public ::testing::Test {
  protected:
   void SetUp() override { InitMemory(block_, sizeof block_); }
@@ -141,9 +148,9 @@ TEST_F(TokenizerTest, ListTakesItsOwnSize) {
   for (std::string unit : {"  WriteLn(Caption, Total);\n", "A;", "{"}) {
     std::string text;
     while (text.size() < 60000) text += unit;
-    size_t before = WorkInUse();
+    size_t before = WorkMark();
     TokenList tokens = Tokenize(text);
-    EXPECT_LE(WorkInUse() - before,
+    EXPECT_LE(WorkMark() - before,
               tokens.size() * sizeof(std::string_view) + alignof(std::string_view))
         << unit;
     EXPECT_EQ(tokens.back(), text.substr(text.size() - 1, 1) == "\n"
@@ -203,13 +210,14 @@ TEST(CharTable, UpperMapTakesEachLetterToItsCapital) {
   for (const auto& pair : kPairs) want[byte_of(pair[0])] = byte_of(pair[1]);
   for (int b = 0; b < 256; ++b) {
     uint8_t byte = static_cast<uint8_t>(b);
-    EXPECT_EQ(UpperOf(byte), want[b]) << std::hex << b;
+    uint8_t upper = UpperByte(byte);
+    EXPECT_EQ(upper, want[b]) << std::hex << b;
     // Every LowerLetter becomes an UpperLetter; nothing else changes class.
     CharClass c = ClassOf(byte);
     if (c == CharClass::LowerLetter) {
-      EXPECT_EQ(ClassOf(UpperOf(byte)), CharClass::UpperLetter) << b;
+      EXPECT_EQ(ClassOf(upper), CharClass::UpperLetter) << b;
     } else {
-      EXPECT_EQ(UpperOf(byte), byte) << b;
+      EXPECT_EQ(upper, byte) << b;
     }
   }
 }
@@ -230,7 +238,7 @@ TEST(UpperCaseInPlace, MapsEveryByteAndChangesNothingTheSecondTime) {
   ASSERT_EQ(once.size(), all.size());
   for (size_t at = 0; at < all.size(); ++at) {
     EXPECT_EQ(static_cast<uint8_t>(once[at]),
-              UpperOf(static_cast<uint8_t>(all[at])))
+              UpperByte(static_cast<uint8_t>(all[at])))
         << at;
   }
   EXPECT_EQ(upper(once), once);  // applying it again changes nothing

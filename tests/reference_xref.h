@@ -26,7 +26,7 @@ namespace ref {
 // Every byte through UpperMap, up to the first NUL.
 inline std::string UpperCase(std::string_view text) {
   std::string upper(text.substr(0, text.find('\0')));
-  for (char& c : upper) c = static_cast<char>(UpperOf(static_cast<uint8_t>(c)));
+  for (char& c : upper) UpperCaseInPlace(&c, 1);
   return upper;
 }
 

@@ -63,6 +63,12 @@ std::string StdoutTranslation(std::string_view text) {
   return out;
 }
 
+std::vector<uint16_t> TakeWaitingKeys() {
+  std::vector<uint16_t> keys;
+  while (KeyPressed()) keys.push_back(TakeKey());
+  return keys;
+}
+
 std::vector<std::string> ScanAsFile(std::string_view text) {
   TokenList tokens = Tokenize(text);
   ScanSource("T.PAS", tokens);

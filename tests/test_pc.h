@@ -20,6 +20,9 @@ std::vector<std::string> ScanAsFile(std::string_view text);
 // A readable, stable name for the case at `index` of a table whose case is
 // `text`: its letters and digits, other runs as "_", after the index.
 std::string CaseName(size_t index, std::string_view text);
+// Takes every key that waits, in the keyboard's buffer or in the
+// TypeAheadRing, one by one as the program takes them.
+std::vector<uint16_t> TakeWaitingKeys();
 // What standard output's device makes of `text`, said plainly: LF becomes
 // CR LF, a CR a blank.
 std::string StdoutTranslation(std::string_view text);
