@@ -9,7 +9,6 @@
 #include "driver/failure.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
-#include "platform/vectors.h"
 #include "report/dot_report.h"
 #include "report/json_report.h"
 #include "report/modern_report.h"
@@ -20,6 +19,7 @@
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"
+#include "services/vectors.h"
 
 std::vector<std::string> GetFileMasks(const Options& options) {
   if (!options.masks.empty()) return options.masks;

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/far_memory.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
+#include "services/far_memory.h"
 #include "toolbox/bios.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/registers.h"
-#include "platform/vectors.h"
 #include "runtime/errors.h"
+#include "services/vectors.h"
 
 // Makes failure handling the program's: errors raised outside a guard go to
 // FatalDiagnostic, and device errors to the device-error prompt. The source

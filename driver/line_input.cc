@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/pc_keys.h"
-#include "platform/vectors.h"
 #include "runtime/console.h"
 #include "runtime/memory.h"
+#include "services/vectors.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/far_memory.h"
 #include "platform/pc_keys.h"
-#include "platform/vectors.h"
 #include "runtime/copy_bytes.h"
 #include "runtime/errors.h"
+#include "services/far_memory.h"
+#include "services/vectors.h"
 #include "toolbox/bios.h"
 
 namespace {
@@ -373,7 +373,7 @@ void ConsoleStart() {
   reg q;
   q.ax = 0x1B00;
   Bios(0x10, q);
-  bool ega_vga = m.AdapterRomSignature() || q.al() == 0x1B;
+  bool ega_vga = m.adapter.rom_signature || q.al() == 0x1B;
   retrace_possible = (equipment & 0x30) == 0x20 && !ega_vga;
 
   // (Set up again, as tests do, the console keeps the handlers it found

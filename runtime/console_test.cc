@@ -278,9 +278,9 @@ TEST(RetraceSync, TakesEffectOnlyOnAColourGraphicsAdapter) {
   };
   for (const Case& c : cases) {
     TestPc pc;
-    pc.machine.equipment = c.equipment;
-    pc.machine.vga = c.vga;
-    pc.machine.adapter_rom = c.rom;
+    pc.machine.adapter.equipment = c.equipment;
+    pc.machine.adapter.vga_class = c.vga;
+    pc.machine.adapter.rom_signature = c.rom;
     ConsoleStart();
     SetRetraceSync(true);
     WriteString("ab");
@@ -299,11 +299,13 @@ TEST(VideoMode, OtherModesSwitchToColourTextMonochromeStays) {
                {7, 0x30, false}, {2, 0x30, false}, {2, 0x20, true}};
   for (const Case& c : cases) {
     TestPc pc;
-    pc.machine.video_mode = c.mode;
-    pc.machine.equipment = c.equipment;
-    pc.machine.mode_sets = 0;
+    pc.machine.adapter.video_mode = c.mode;
+    pc.machine.adapter.equipment = c.equipment;
+    pc.machine.PutCell(0, 0, 'X', 7);
     ConsoleStart();
-    EXPECT_EQ(pc.machine.mode_sets, c.switched ? 1 : 0) << c.mode;
+    EXPECT_EQ(pc.machine.adapter.video_mode, c.switched ? 3 : c.mode) << c.mode;
+    // A mode set clears the display; it stays as it is otherwise.
+    EXPECT_EQ(pc.machine.Row(0), c.switched ? "" : "X") << c.mode;
   }
 }
 

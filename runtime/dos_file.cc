@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/far_memory.h"
 #include "platform/machine.h"
+#include "services/far_memory.h"
 #include "toolbox/bios.h"
 
 int DosOpenForReading(std::string_view path, uint16_t& handle) {

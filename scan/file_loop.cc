@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/vectors.h"
 #include "report/usage_store.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
@@ -17,6 +16,7 @@
 #include "scan/read_ahead.h"
 #include "scan/text_file.h"
 #include "scan/whole_file.h"
+#include "services/vectors.h"
 
 namespace {
 

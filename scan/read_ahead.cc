@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/vectors.h"
 #include "runtime/memory.h"
 #include "scan/source_scanner.h"
 #include "scan/text_file.h"
 #include "scan/token_index.h"
 #include "scan/whole_file.h"
+#include "services/read_ahead_pool.h"
+#include "services/vectors.h"
 #include "str_list/token_cutter.h"
 
 namespace {
@@ -78,7 +79,7 @@ uint64_t Need(uint64_t size, Reading reading) {
 }  // namespace
 
 size_t ReadAheadDepth(size_t workers) {
-  return std::min(8 * workers + 8, pc::Machine::kMostReadAheads);
+  return std::min(8 * workers + 8, pc::kMostReadAheads);
 }
 
 void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
@@ -96,13 +97,13 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
   target->charge = Need(size, reading);
   ahead.bytes += target->charge;
   ahead.files.push_back(std::move(file));
-  pc::TheMachine().StartReadAhead(
+  pc::StartReadAhead(
       entry.path, size, AheadLimit(reading), target->text,
       [target, reading](bool failed) { Prepare(*target, reading, failed); });
 }
 
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
-  pc::TheMachine().TakeReadAhead();
+  pc::TakeReadAhead();
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
   ahead.bytes -= file->charge;
@@ -117,7 +118,7 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
 }
 
 void DropAhead(ReadAhead& ahead) {
-  pc::TheMachine().DropReadAhead();
+  pc::DropReadAhead();
   ahead.files.clear();
   ahead.bytes = 0;
   ahead.spare.clear();

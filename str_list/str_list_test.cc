@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/failure.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
-#include "driver/failure.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include "tests/test_pc.h"
 
 #include "driver/driver.h"
-#include "platform/vectors.h"
 #include "report/usage_store.h"
 #include "runtime/console.h"
 #include "runtime/memory.h"
 #include "scan/source_scanner.h"
+#include "services/vectors.h"
 #include "str_list/tokenizer.h"
 
 std::vector<std::string> StoredUnits() {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scripted_machine.h"
+#include "tests/scripted_machine.h"
 
 // The unit names the usage store holds, in insertion order.
 std::vector<std::string> StoredUnits();

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/far_memory.h"
+#include "services/far_memory.h"
 
 DirEntry DecodeEntry(const uint8_t* area) {
   // The size words are unsigned: a low word of 8000h or more counts as

@@ -8,7 +8,7 @@
 
 #include "platform/find_area.h"
 #include "platform/registers.h"
-#include "platform/vectors.h"
+#include "services/vectors.h"
 
 // Loads the registers of `input`, enters interrupt `number` through the
 // vector table and stores the registers after the call into `output`

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "platform/host_screen.h"
-#include "platform/host_terminal.h"
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
-#include "platform/work_queue.h"
+#include "posix/host_files.h"
+#include "posix/host_screen.h"
+#include "posix/host_terminal.h"
 
 namespace pc {
 
@@ -33,13 +32,6 @@ class HostMachine final : public Machine {
                 uint8_t attribute) override;
   void SetHardwareCursor(int row, int column) override;
   void GetHardwareCursor(int& row, int& column) override;
-  int VideoMode() override;
-  void SetVideoMode(int mode) override;
-  bool VgaClassAdapter() override;
-  bool AdapterRomSignature() override;
-  uint16_t EquipmentWord() override;
-  uint8_t ReadPort(uint16_t port) override;
-  void SetInterruptsEnabled(bool enabled) override;
   bool HasKeyboard() override;
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
@@ -53,19 +45,17 @@ class HostMachine final : public Machine {
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
-  int OpenForReading(const std::string& path, uint16_t& handle) override;
-  int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
-                 size_t& got) override;
-  int CloseHandle(uint16_t handle) override;
-  size_t ReadAheadWorkers() override;
-  void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                      std::string& bytes, Prepare prepare) override;
-  void TakeReadAhead() override;
-  void DropReadAhead() override;
+  int OpenFile(const std::string& path, HostFile& file) override;
+  int ReadFile(HostFile file, uint8_t* buffer, size_t size,
+               size_t& got) override;
+  void CloseFile(HostFile file) override;
+  WholeRead WholeFileRead(const std::string& path, uint64_t size,
+                          size_t limit) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
+  size_t ReadAheadWorkers() override;
   [[noreturn]] void Exit(int status) override;
   [[noreturn]] void EndByBreak() override;
 
@@ -89,7 +79,6 @@ class HostMachine final : public Machine {
   KeyDecoder decoder_;
   HostFiles files_;
   size_t read_ahead_workers_ = 0;  // from the cores this process may use
-  WorkQueue read_ahead_;
   Clock::time_point last_input_;
   long last_look_tick_ = -1;  // CoarseTick() when KeyWaiting last looked
   bool terminal_gone_ = false;

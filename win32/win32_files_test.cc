@@ -2,7 +2,7 @@
 // directory: names in UTF-8 both ways, the program's own wildcard (not the
 // short names), what counts as a normal file, the forms of a mask, and the
 // path-level calls from another thread.
-#include "platform/win32_files.h"
+#include "win32/win32_files.h"
 
 #include <windows.h>
 
@@ -32,10 +32,7 @@ class Win32FilesTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
     dir_ = Utf16ToUtf8(dir);
   }
-  void TearDown() override {
-    Win32CloseAll(files_);
-    Remove(Utf8ToUtf16(dir_));
-  }
+  void TearDown() override { Remove(Utf8ToUtf16(dir_)); }
   static void Remove(const std::wstring& dir) {
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &data);
@@ -165,34 +162,29 @@ TEST_F(Win32FilesTest, LargeSizeIsCappedNotWrapped) {
   EXPECT_EQ(Search(dir_ + "\\*.pas"), (Found{{"big.pas", 0xFFFFFFFFu}}));
 }
 
-TEST_F(Win32FilesTest, OpenReadAndCloseThroughDosHandles) {
+TEST_F(Win32FilesTest, OpenReadAndClose) {
   const std::string name = "\xC3\xA9t\xC3\xA9.pas";
   File(name, "hello world");
-  uint16_t handle = 0;
-  ASSERT_EQ(Win32OpenForReading(files_, dir_ + "/" + name, handle), kDosOk);
+  void* file = nullptr;
+  ASSERT_EQ(Win32OpenFile(dir_ + "/" + name, file), kDosOk);
   uint8_t buffer[64];
   size_t got = 0;
-  ASSERT_EQ(Win32ReadHandle(files_, handle, buffer, sizeof buffer, got), kDosOk);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "hello world");
-  ASSERT_EQ(Win32ReadHandle(files_, handle, buffer, sizeof buffer, got), kDosOk);
+  ASSERT_EQ(Win32ReadFile(file, buffer, 5, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "hello");
+  ASSERT_EQ(Win32ReadFile(file, buffer, sizeof buffer, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), " world");
+  ASSERT_EQ(Win32ReadFile(file, buffer, sizeof buffer, got), kDosOk);
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(Win32CloseHandle(files_, handle), kDosOk);
-  EXPECT_EQ(Win32CloseHandle(files_, handle), kDosInvalidHandle);
-  EXPECT_EQ(Win32ReadHandle(files_, handle, buffer, sizeof buffer, got),
-            kDosInvalidHandle);
+  Win32CloseFile(file);
 }
 
 TEST_F(Win32FilesTest, OpenFailures) {
-  uint16_t handle = 0;
-  EXPECT_EQ(Win32OpenForReading(files_, dir_ + "\\none.pas", handle),
-            kDosFileNotFound);
-  EXPECT_EQ(Win32OpenForReading(files_, dir_ + "\\none\\a.pas", handle),
-            kDosPathNotFound);
+  void* file = nullptr;
+  EXPECT_EQ(Win32OpenFile(dir_ + "\\none.pas", file), kDosFileNotFound);
+  EXPECT_EQ(Win32OpenFile(dir_ + "\\none\\a.pas", file), kDosPathNotFound);
   ASSERT_TRUE(CreateDirectoryW(Path("d.pas").c_str(), nullptr));
-  EXPECT_EQ(Win32OpenForReading(files_, dir_ + "\\d.pas", handle),
-            kDosAccessDenied);
-  EXPECT_EQ(Win32OpenForReading(files_, "NUL", handle), kDosAccessDenied);
-  EXPECT_TRUE(files_.handles.empty());
+  EXPECT_EQ(Win32OpenFile(dir_ + "\\d.pas", file), kDosAccessDenied);
+  EXPECT_EQ(Win32OpenFile("NUL", file), kDosAccessDenied);
 }
 
 TEST_F(Win32FilesTest, PathCallsWorkFromAnotherThread) {

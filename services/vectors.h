@@ -66,8 +66,9 @@ inline Flags Interrupt(uint8_t number, reg& registers) {
   return flags;
 }
 
-// Makes `machine` the PC: resets the vector table and the far-pointer table
-// and installs the BIOS and DOS services.
+// Makes `machine` the PC: resets the vector table, the far-pointer table,
+// the DOS file handles and the read-ahead, and installs the BIOS and DOS
+// services.
 void InstallMachine(Machine& machine);
 Machine& TheMachine();
 

@@ -1,5 +1,5 @@
 // Directory search and read-only file handles with the Win32 file calls.
-#include "platform/win32_files.h"
+#include "win32/win32_files.h"
 
 #include <windows.h>
 
@@ -200,39 +200,6 @@ int Win32FindFirst(Win32Files& files, const std::string& mask,
 
 int Win32FindNext(Win32Files& files, uint8_t* area, size_t area_size) {
   return ContinueSearch(files.searches, area, area_size);
-}
-
-int Win32OpenForReading(Win32Files& files, const std::string& path,
-                        uint16_t& handle) {
-  void* file = nullptr;
-  int error = Win32OpenFile(path, file);
-  if (error != kDosOk) return error;
-  uint16_t h = 5;
-  while (files.handles.count(h) != 0) ++h;
-  files.handles[h] = file;
-  handle = h;
-  return kDosOk;
-}
-
-int Win32ReadHandle(Win32Files& files, uint16_t handle, uint8_t* buffer,
-                    size_t size, size_t& got) {
-  got = 0;
-  auto it = files.handles.find(handle);
-  if (it == files.handles.end()) return kDosInvalidHandle;
-  return Win32ReadFile(it->second, buffer, size, got);
-}
-
-int Win32CloseHandle(Win32Files& files, uint16_t handle) {
-  auto it = files.handles.find(handle);
-  if (it == files.handles.end()) return kDosInvalidHandle;
-  Win32CloseFile(it->second);
-  files.handles.erase(it);
-  return kDosOk;
-}
-
-void Win32CloseAll(Win32Files& files) {
-  for (auto& [handle, file] : files.handles) Win32CloseFile(file);
-  files.handles.clear();
 }
 
 }  // namespace pc

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/work_queue.h"
 
 namespace pc {
 
@@ -40,10 +39,7 @@ class ScriptedMachine : public Machine {
   // --- What a test sets up -------------------------------------------------
   int rows, columns;
   int start_row = 0, start_column = 0;
-  int video_mode = 3;
-  uint16_t equipment = 0x0020;  // 80x25 colour initial mode
-  bool vga = true;
-  bool adapter_rom = false;
+  // The display adapter: Machine::adapter.
   bool keyboard = true;
   std::vector<std::string> arguments;
   std::string program_directory;
@@ -72,7 +68,7 @@ class ScriptedMachine : public Machine {
   // never read ahead: the program reads it itself, and meets the fault.
   size_t read_ahead_workers = 0;
   bool read_ahead_threads = false;
-  int read_aheads = 0;  // works started
+  int read_aheads = 0;  // whole-file reads made
   // Standard output: the bytes taken, and a capacity after which writes fail
   // (as on a full disk); -1 for no limit. write_errors fail with EIO.
   long stdout_capacity = -1;
@@ -87,7 +83,6 @@ class ScriptedMachine : public Machine {
   int hardware_row = 0, hardware_column = 0;
   bool hardware_cursor_visible = true;
   long idle_calls = 0;
-  int mode_sets = 0;
   int retrace_waits = 0;       // times the status port was read
   int interrupts_disabled = 0; // times interrupts were switched off
   int exit_status = -1;
@@ -105,11 +100,6 @@ class ScriptedMachine : public Machine {
                 uint8_t attribute) override;
   void SetHardwareCursor(int row, int column) override;
   void GetHardwareCursor(int& row, int& column) override;
-  int VideoMode() override;
-  void SetVideoMode(int mode) override;
-  bool VgaClassAdapter() override;
-  bool AdapterRomSignature() override;
-  uint16_t EquipmentWord() override;
   uint8_t ReadPort(uint16_t port) override;
   void SetInterruptsEnabled(bool enabled) override;
   bool HasKeyboard() override;
@@ -125,19 +115,18 @@ class ScriptedMachine : public Machine {
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
-  int OpenForReading(const std::string& path, uint16_t& handle) override;
-  int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
-                 size_t& got) override;
-  int CloseHandle(uint16_t handle) override;
-  size_t ReadAheadWorkers() override;
-  void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                      std::string& bytes, Prepare prepare) override;
-  void TakeReadAhead() override;
-  void DropReadAhead() override;
+  int OpenFile(const std::string& path, HostFile& file) override;
+  int ReadFile(HostFile file, uint8_t* buffer, size_t size,
+               size_t& got) override;
+  void CloseFile(HostFile file) override;
+  WholeRead WholeFileRead(const std::string& path, uint64_t size,
+                          size_t limit) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
+  size_t ReadAheadWorkers() override;
+  bool ReadAheadOnThreads() override;
   [[noreturn]] void Exit(int status) override;
   [[noreturn]] void EndByBreak() override;
 
@@ -152,10 +141,9 @@ class ScriptedMachine : public Machine {
     std::string path;
     size_t position = 0;
   };
-  std::map<uint16_t, Open> open_;
-  uint16_t next_handle_ = 5;
+  std::map<HostFile, Open> open_;
+  HostFile next_file_ = 1;
   std::vector<uint8_t> memory_;
-  WorkQueue read_ahead_;
 };
 
 }  // namespace pc

@@ -1,5 +1,5 @@
 // Console cells, scrolling and the cursor.
-#include "platform/win32_screen.h"
+#include "win32/win32_screen.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Console handles, modes, the break and key input. The break handler runs
 // on a thread of its own that Windows starts for each event; it touches
 // only atomics and an event object.
-#include "platform/win32_console.h"
+#include "win32/win32_console.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/utf16.h"
-#include "platform/vectors.h"
+#include "services/vectors.h"
 
 namespace pc {
 namespace {

@@ -1,8 +1,7 @@
 // The host PC: display, keyboard, standard output, files, memory and the
 // end of the run, each built on the platform files beside this one.
-#include "platform/host_machine.h"
+#include "posix/host_machine.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -17,7 +16,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
-#include "platform/vectors.h"
+#include "services/vectors.h"
 
 namespace pc {
 namespace {
@@ -37,9 +36,6 @@ constexpr int kReportTimeoutMs = 300;
 constexpr int kMostRows = 126;
 constexpr int kMostColumns = 255;
 constexpr size_t kBlockSize = size_t{1} << 30;
-
-// Enough workers to keep a disk and the page cache busy; more only wait.
-constexpr size_t kMostReadAheadWorkers = 32;
 
 bool StandardOutputIsPipe() {
   struct stat st;
@@ -61,21 +57,19 @@ int WriteStdout(const char* data, size_t size, size_t& done) {
   return 0;
 }
 
-// The cores this process may run on; every one but none reads ahead when
-// there is only one.
-size_t ReadAheadWorkerCount() {
+// The cores this process may run on (1 when that cannot be told).
+size_t UsableCores() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 0;
-  size_t count = static_cast<size_t>(CPU_COUNT(&cores));
-  return count < 2 ? 0 : std::min<size_t>(count, kMostReadAheadWorkers);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return static_cast<size_t>(CPU_COUNT(&cores));
 }
 
 }  // namespace
 
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
-  read_ahead_workers_ = ReadAheadWorkerCount();
+  read_ahead_workers_ = ReadAheadWorkersFor(UsableCores());
   // The reader of a pipe or a socket may share the terminal (a pager does):
   // then the terminal is not touched at all, as if there were none.
   if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
@@ -114,8 +108,6 @@ void HostMachine::Finish() {
   Flush();
   ScreenFinish(screen_);
   if (Terminal()) RestoreTerminal();
-  StopWorkers(read_ahead_);
-  HostCloseAll(files_);
 }
 
 void HostMachine::Flush() {
@@ -262,14 +254,6 @@ void HostMachine::GetHardwareCursor(int& row, int& column) {
   column = hardware_column_;
 }
 
-int HostMachine::VideoMode() { return 3; }
-void HostMachine::SetVideoMode(int) {}
-bool HostMachine::VgaClassAdapter() { return true; }
-bool HostMachine::AdapterRomSignature() { return true; }
-uint16_t HostMachine::EquipmentWord() { return 0x0020; }
-uint8_t HostMachine::ReadPort(uint16_t) { return 0; }
-void HostMachine::SetInterruptsEnabled(bool) {}
-
 // --- Keyboard --------------------------------------------------------------
 
 bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
@@ -393,46 +377,24 @@ int HostMachine::FindNext(uint8_t* area, size_t area_size) {
   return HostFindNext(files_, area, area_size);
 }
 
-int HostMachine::OpenForReading(const std::string& path, uint16_t& handle) {
-  return HostOpenForReading(files_, path, handle);
+int HostMachine::OpenFile(const std::string& path, HostFile& file) {
+  return HostOpenFile(files_, path, file);
 }
 
-int HostMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
-                            size_t& got) {
-  return HostReadHandle(files_, handle, buffer, size, got);
+int HostMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
+                          size_t& got) {
+  return HostReadFile(file, buffer, size, got);
 }
 
-int HostMachine::CloseHandle(uint16_t handle) {
-  return HostCloseHandle(files_, handle);
-}
+void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
 
-// --- Read-ahead --------------------------------------------------------------
-
-size_t HostMachine::ReadAheadWorkers() { return read_ahead_workers_; }
-
-void HostMachine::StartReadAhead(const std::string& path, uint64_t size,
-                                 size_t limit, std::string& bytes,
-                                 Prepare prepare) {
-  if (read_ahead_.workers.empty()) {
-    // The workers never take a signal: the handlers belong to the program's
-    // thread (a stop or an ending is the whole process's anyway).
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    StartWorkers(read_ahead_, std::max<size_t>(read_ahead_workers_, 1));
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
+Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
+                                              uint64_t size, size_t limit) {
   // The path is made the host's here, where the searches live.
-  StartWork(read_ahead_, [host = OpenPath(files_, path), size, limit, &bytes,
-                          prepare = std::move(prepare)] {
-    bool read = HostReadWhole(host, size, limit, bytes);
-    prepare(!read);
-  });
+  return [host = OpenPath(files_, path), size, limit](std::string& bytes) {
+    return HostReadWhole(host, size, limit, bytes);
+  };
 }
-
-void HostMachine::TakeReadAhead() { TakeWork(read_ahead_); }
-
-void HostMachine::DropReadAhead() { DropWork(read_ahead_); }
 
 // --- Start-up facts and the end ----------------------------------------------
 
@@ -456,6 +418,8 @@ uint8_t* HostMachine::ReserveMemory(size_t size) {
 }
 
 size_t HostMachine::MemoryBlockSize() { return kBlockSize; }
+
+size_t HostMachine::ReadAheadWorkers() { return read_ahead_workers_; }
 
 void HostMachine::Exit(int status) {
   Finish();

@@ -10,8 +10,8 @@
 #include <exception>
 #include <memory>
 
-#include "platform/host_machine.h"
-#include "platform/vectors.h"
+#include "posix/host_machine.h"
+#include "services/vectors.h"
 
 namespace pc {
 namespace {

@@ -1,6 +1,6 @@
 // The Windows host PC: display, keyboard, standard output, files, memory
 // and the end of the run, each built on the win32_ files beside this one.
-#include "platform/win32_machine.h"
+#include "win32/win32_machine.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -11,7 +11,7 @@
 
 #include "platform/pc_keys.h"
 #include "platform/utf16.h"
-#include "platform/vectors.h"
+#include "services/vectors.h"
 
 namespace pc {
 namespace {
@@ -25,11 +25,11 @@ constexpr size_t kBlockSize = size_t{1} << 30;
 }  // namespace
 
 Win32Machine::Win32Machine() {
-  // The cores this process may run on; none reads ahead when there is one.
+  // The cores this process may run on.
   DWORD_PTR process = 0, system = 0;
   if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
-    size_t cores = static_cast<size_t>(__builtin_popcountll(process));
-    read_ahead_workers_ = cores < 2 ? 0 : std::min<size_t>(cores, 32);
+    read_ahead_workers_ = ReadAheadWorkersFor(
+        static_cast<size_t>(__builtin_popcountll(process)));
   }
   int count = 0;
   if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
@@ -70,8 +70,6 @@ void Win32Machine::Finish() {
   } else {
     WriteLines(LineFinish(lines_));
   }
-  StopWorkers(read_ahead_);
-  Win32CloseAll(files_);
 }
 
 void Win32Machine::Flush(bool now) {
@@ -136,14 +134,6 @@ void Win32Machine::GetHardwareCursor(int& row, int& column) {
   row = hardware_row_;
   column = hardware_column_;
 }
-
-int Win32Machine::VideoMode() { return 3; }
-void Win32Machine::SetVideoMode(int) {}
-bool Win32Machine::VgaClassAdapter() { return true; }
-bool Win32Machine::AdapterRomSignature() { return true; }
-uint16_t Win32Machine::EquipmentWord() { return 0x0020; }
-uint8_t Win32Machine::ReadPort(uint16_t) { return 0; }
-void Win32Machine::SetInterruptsEnabled(bool) {}
 
 // --- Keyboard --------------------------------------------------------------
 
@@ -266,39 +256,28 @@ int Win32Machine::FindNext(uint8_t* area, size_t area_size) {
   return Win32FindNext(files_, area, area_size);
 }
 
-int Win32Machine::OpenForReading(const std::string& path, uint16_t& handle) {
-  return Win32OpenForReading(files_, path, handle);
+int Win32Machine::OpenFile(const std::string& path, HostFile& file) {
+  void* handle = nullptr;
+  int error = Win32OpenFile(path, handle);
+  file = reinterpret_cast<HostFile>(handle);
+  return error;
 }
 
-int Win32Machine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
-                             size_t& got) {
-  return Win32ReadHandle(files_, handle, buffer, size, got);
+int Win32Machine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
+                           size_t& got) {
+  return Win32ReadFile(reinterpret_cast<void*>(file), buffer, size, got);
 }
 
-int Win32Machine::CloseHandle(uint16_t handle) {
-  return Win32CloseHandle(files_, handle);
+void Win32Machine::CloseFile(HostFile file) {
+  Win32CloseFile(reinterpret_cast<void*>(file));
 }
 
-// --- Read-ahead --------------------------------------------------------------
-
-size_t Win32Machine::ReadAheadWorkers() { return read_ahead_workers_; }
-
-void Win32Machine::StartReadAhead(const std::string& path, uint64_t size,
-                                  size_t limit, std::string& bytes,
-                                  Prepare prepare) {
-  if (read_ahead_.workers.empty()) {
-    StartWorkers(read_ahead_, std::max<size_t>(read_ahead_workers_, 1));
-  }
-  StartWork(read_ahead_,
-            [path, size, limit, &bytes, prepare = std::move(prepare)] {
-              bool read = Win32ReadWhole(path, size, limit, bytes);
-              prepare(!read);
-            });
+Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
+                                               uint64_t size, size_t limit) {
+  return [path, size, limit](std::string& bytes) {
+    return Win32ReadWhole(path, size, limit, bytes);
+  };
 }
-
-void Win32Machine::TakeReadAhead() { TakeWork(read_ahead_); }
-
-void Win32Machine::DropReadAhead() { DropWork(read_ahead_); }
 
 // --- Start-up facts and the end --------------------------------------------
 
@@ -323,6 +302,8 @@ uint8_t* Win32Machine::ReserveMemory(size_t size) {
 }
 
 size_t Win32Machine::MemoryBlockSize() { return kBlockSize; }
+
+size_t Win32Machine::ReadAheadWorkers() { return read_ahead_workers_; }
 
 void Win32Machine::Exit(int status) {
   Finish();

@@ -1,15 +1,15 @@
 // The host file system as DOS sees it: the find-first / find-next
-// directory search over one directory, and read-only file handles.
+// directory search over one directory, and files opened for reading.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <string>
 
-#include "platform/directory_listing.h"
+#include "platform/machine.h"
 #include "platform/search_table.h"
+#include "posix/directory_listing.h"
 
 namespace pc {
 
@@ -19,13 +19,6 @@ struct HostFiles {
   std::unordered_map<std::string, DirectoryListing> listings;
   std::string open_listing;
   SearchTable searches;
-  struct Handle {
-    int fd;
-    // A read was short: the file has ended, and a later read gives nothing
-    // without asking the system again.
-    bool at_end = false;
-  };
-  std::map<uint16_t, Handle> handles;  // by DOS handle
 };
 
 // Lists the normal files of the mask's directory that match its file part
@@ -39,8 +32,14 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
 // The next match of the search whose id `area` holds.
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size);
 
-int HostOpenForReading(HostFiles& files, const std::string& path,
-                       uint16_t& handle);
+// Opens the regular file at `path` (as the program built it) for reading:
+// `file` is its descriptor.
+int HostOpenFile(const HostFiles& files, const std::string& path,
+                 HostFile& file);
+// Reads up to `size` bytes, fewer only at the end of the file; after a
+// device error nothing counts as read (the file position goes back).
+int HostReadFile(HostFile file, uint8_t* buffer, size_t size, size_t& got);
+void HostCloseFile(HostFile file);
 // The host path of a path the program built (see HandedOutNameStart).
 std::string OpenPath(const HostFiles& files, const std::string& path);
 // Reads at most `limit` bytes of the file at the host path, from any
@@ -49,11 +48,6 @@ std::string OpenPath(const HostFiles& files, const std::string& path);
 // read fails.
 bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
                    std::string& bytes);
-int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
-                   size_t size, size_t& got);
-int HostCloseHandle(HostFiles& files, uint16_t handle);
-// Closes every handle still open.
-void HostCloseAll(HostFiles& files);
 
 // The directory part of a mask: everything up to its last '/', '\' or ':'
 // with '\' as '/'; "." when there is none.

@@ -1,17 +1,17 @@
 // The scripted PC: everything a test needs to run the program without a
 // terminal, a file system or signals.
-#include "platform/scripted_machine.h"
+#include "tests/scripted_machine.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/find_area.h"
-#include "platform/vectors.h"
 #include "platform/wildcard.h"
+#include "services/vectors.h"
 
 namespace pc {
 
-ScriptedMachine::~ScriptedMachine() { StopWorkers(read_ahead_); }
+ScriptedMachine::~ScriptedMachine() = default;
 
 ScriptedMachine::ScriptedMachine(int r, int c)
     : rows(r), columns(c),
@@ -81,16 +81,6 @@ void ScriptedMachine::GetHardwareCursor(int& row, int& column) {
   row = hardware_row;
   column = hardware_column;
 }
-
-int ScriptedMachine::VideoMode() { return video_mode; }
-void ScriptedMachine::SetVideoMode(int mode) {
-  video_mode = mode;
-  ++mode_sets;
-  std::fill(cell_chars.begin(), cell_chars.end(), ' ');
-}
-bool ScriptedMachine::VgaClassAdapter() { return vga; }
-bool ScriptedMachine::AdapterRomSignature() { return adapter_rom; }
-uint16_t ScriptedMachine::EquipmentWord() { return equipment; }
 
 uint8_t ScriptedMachine::ReadPort(uint16_t port) {
   if (port != 0x3DA) return 0xFF;
@@ -251,7 +241,7 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
   return kDosNoMoreFiles;
 }
 
-int ScriptedMachine::OpenForReading(const std::string& path, uint16_t& handle) {
+int ScriptedMachine::OpenFile(const std::string& path, HostFile& file) {
   std::string p = path;
   for (char& ch : p) {
     if (ch == '\\') ch = '/';
@@ -259,15 +249,15 @@ int ScriptedMachine::OpenForReading(const std::string& path, uint16_t& handle) {
   auto it = files.find(p);
   if (it == files.end() || it->second.vanished) return kDosFileNotFound;
   if (it->second.unreadable || !it->second.regular) return kDosAccessDenied;
-  handle = next_handle_++;
-  open_[handle] = Open{p, 0};
+  file = next_file_++;
+  open_[file] = Open{p, 0};
   return kDosOk;
 }
 
-int ScriptedMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
-                                size_t& got) {
+int ScriptedMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
+                              size_t& got) {
   got = 0;
-  auto it = open_.find(handle);
+  auto it = open_.find(file);
   if (it == open_.end()) return kDosInvalidHandle;
   ScriptedFile& f = files.find(it->second.path)->second;
   if (f.break_in_read) {
@@ -285,46 +275,24 @@ int ScriptedMachine::ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
   return kDosOk;
 }
 
-int ScriptedMachine::CloseHandle(uint16_t handle) {
-  return open_.erase(handle) ? kDosOk : kDosInvalidHandle;
-}
+void ScriptedMachine::CloseFile(HostFile file) { open_.erase(file); }
 
-size_t ScriptedMachine::ReadAheadWorkers() { return read_ahead_workers; }
-
-void ScriptedMachine::StartReadAhead(const std::string& path, uint64_t,
-                                     size_t limit, std::string& bytes,
-                                     Prepare prepare) {
+Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
+                                                  uint64_t, size_t limit) {
   ++read_aheads;
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
-  // The work gets the file as it is now, its own copy: a thread reads it
+  // The read gets the file as it is now, its own copy: a thread reads it
   // while the program's own reads change the original's fault counts.
   auto it = files.find(p);
   bool failed = it == files.end() || it->second.vanished ||
                 it->second.unreadable || !it->second.regular ||
                 it->second.read_errors > 0;
   std::string content = failed ? "" : it->second.content.substr(0, limit);
-  auto work = [failed, content = std::move(content), &bytes,
-               prepare = std::move(prepare)]() mutable {
+  return [failed, content = std::move(content)](std::string& bytes) mutable {
     bytes = std::move(content);
-    prepare(failed);
+    return !failed;
   };
-  if (!read_ahead_threads) {
-    work();
-    return;
-  }
-  if (read_ahead_.workers.empty()) {
-    StartWorkers(read_ahead_, std::max<size_t>(read_ahead_workers, 1));
-  }
-  StartWork(read_ahead_, std::move(work));
-}
-
-void ScriptedMachine::TakeReadAhead() {
-  if (read_ahead_threads) TakeWork(read_ahead_);
-}
-
-void ScriptedMachine::DropReadAhead() {
-  if (read_ahead_threads) DropWork(read_ahead_);
 }
 
 std::vector<std::string> ScriptedMachine::Arguments() { return arguments; }
@@ -337,6 +305,10 @@ uint8_t* ScriptedMachine::ReserveMemory(size_t size) {
 }
 
 size_t ScriptedMachine::MemoryBlockSize() { return memory_size; }
+
+size_t ScriptedMachine::ReadAheadWorkers() { return read_ahead_workers; }
+
+bool ScriptedMachine::ReadAheadOnThreads() { return read_ahead_threads; }
 
 void ScriptedMachine::Exit(int status) {
   exit_status = status;

@@ -1,5 +1,5 @@
 // Directory search and read-only file handles on the host file system.
-#include "platform/host_files.h"
+#include "posix/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
 #include "platform/read_whole.h"
 #include "platform/wildcard.h"
 
@@ -153,8 +152,8 @@ int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
   return ContinueSearch(files.searches, area, area_size);
 }
 
-int HostOpenForReading(HostFiles& files, const std::string& path,
-                       uint16_t& handle) {
+int HostOpenFile(const HostFiles& files, const std::string& path,
+                 HostFile& file) {
   int fd = OpenHostFile(OpenPath(files, path));
   if (fd < 0) {
     switch (errno) {
@@ -170,47 +169,22 @@ int HostOpenForReading(HostFiles& files, const std::string& path,
     close(fd);
     return kDosAccessDenied;
   }
-  uint16_t h = 5;
-  while (files.handles.count(h) != 0) ++h;
-  files.handles[h] = HostFiles::Handle{fd};
-  handle = h;
+  file = static_cast<HostFile>(fd);
   return kDosOk;
 }
 
-int HostReadHandle(HostFiles& files, uint16_t handle, uint8_t* buffer,
-                   size_t size, size_t& got) {
+int HostReadFile(HostFile file, uint8_t* buffer, size_t size, size_t& got) {
   got = 0;
-  auto it = files.handles.find(handle);
-  if (it == files.handles.end()) return kDosInvalidHandle;
-  HostFiles::Handle& h = it->second;
-  while (got < size && !h.at_end) {
-    ssize_t n = read(h.fd, buffer + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno == EIO ? kDosIoError : kDosAccessDenied;
-      // A retry after the device error reads the same bytes again.
-      if (got > 0) lseek(h.fd, -static_cast<off_t>(got), SEEK_CUR);
-      got = 0;
-      return error;
-    }
-    got += static_cast<size_t>(n);
-    // Only regular files are opened: a short read is their end.
-    if (got < size) h.at_end = true;
-  }
+  ssize_t n;
+  do {
+    n = read(static_cast<int>(file), buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return errno == EIO ? kDosIoError : kDosAccessDenied;
+  // Only regular files are opened: a short read is their end.
+  got = static_cast<size_t>(n);
   return kDosOk;
 }
 
-int HostCloseHandle(HostFiles& files, uint16_t handle) {
-  auto it = files.handles.find(handle);
-  if (it == files.handles.end()) return kDosInvalidHandle;
-  close(it->second.fd);
-  files.handles.erase(it);
-  return kDosOk;
-}
-
-void HostCloseAll(HostFiles& files) {
-  for (auto& [number, h] : files.handles) close(h.fd);
-  files.handles.clear();
-}
+void HostCloseFile(HostFile file) { close(static_cast<int>(file)); }
 
 }  // namespace pc

@@ -1,5 +1,5 @@
 // Listing a directory once per change, and finding names in the listing.
-#include "platform/directory_listing.h"
+#include "posix/directory_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // Tests of the host directory search and file handles on a temporary
 // directory.
-#include "platform/host_files.h"
+#include "posix/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,25 +175,24 @@ TEST_F(HostFilesTest, AColonIsPartOfTheName) {
   File("C:A.PAS", "yz");
   EXPECT_EQ(Search(dir_ + "/12:*.PAS"), (Found{{"12:30.PAS", 1}}));
   EXPECT_EQ(Search(dir_ + "/C:*.PAS"), (Found{{"C:A.PAS", 2}}));
-  uint16_t handle = 0;
-  ASSERT_EQ(HostOpenForReading(files_, dir_ + "/12:30.PAS", handle), kDosOk);
-  EXPECT_EQ(HostCloseHandle(files_, handle), kDosOk);
+  HostFile file = 0;
+  ASSERT_EQ(HostOpenFile(files_, dir_ + "/12:30.PAS", file), kDosOk);
+  HostCloseFile(file);
 }
 
 TEST_F(HostFilesTest, OpenReadAndClose) {
   File("a.pas", "hello world");
-  uint16_t handle = 0;
-  ASSERT_EQ(HostOpenForReading(files_, dir_ + "\\a.pas", handle), kDosOk);
+  HostFile file = 0;
+  ASSERT_EQ(HostOpenFile(files_, dir_ + "\\a.pas", file), kDosOk);
   uint8_t buffer[64];
   size_t got = 0;
-  ASSERT_EQ(HostReadHandle(files_, handle, buffer, sizeof buffer, got), kDosOk);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "hello world");
-  ASSERT_EQ(HostReadHandle(files_, handle, buffer, sizeof buffer, got), kDosOk);
+  ASSERT_EQ(HostReadFile(file, buffer, 5, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "hello");
+  ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), " world");
+  ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(HostCloseHandle(files_, handle), kDosOk);
-  EXPECT_EQ(HostCloseHandle(files_, handle), kDosInvalidHandle);
-  EXPECT_EQ(HostReadHandle(files_, handle, buffer, sizeof buffer, got),
-            kDosInvalidHandle);
+  HostCloseFile(file);
 }
 
 TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
@@ -201,12 +200,12 @@ TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
   ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
   File("x/y.PAS", "path");
   auto read = [&](const std::string& path) {
-    uint16_t handle = 0;
-    if (HostOpenForReading(files_, path, handle) != kDosOk) return std::string("-");
+    HostFile file = 0;
+    if (HostOpenFile(files_, path, file) != kDosOk) return std::string("-");
     uint8_t buffer[16];
     size_t got = 0;
-    HostReadHandle(files_, handle, buffer, sizeof buffer, got);
-    HostCloseHandle(files_, handle);
+    HostReadFile(file, buffer, sizeof buffer, got);
+    HostCloseFile(file);
     return std::string(reinterpret_cast<char*>(buffer), got);
   };
   // The mask's own '\\' separates; the name found keeps its '\\'.
@@ -221,15 +220,13 @@ TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
 }
 
 TEST_F(HostFilesTest, OpenFailures) {
-  uint16_t handle = 0;
-  EXPECT_EQ(HostOpenForReading(files_, dir_ + "/none.pas", handle),
-            kDosFileNotFound);
+  HostFile file = 0;
+  EXPECT_EQ(HostOpenFile(files_, dir_ + "/none.pas", file), kDosFileNotFound);
   ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
   // A FIFO with no writer would block an ordinary open.
-  EXPECT_EQ(HostOpenForReading(files_, dir_ + "/f.pas", handle), kDosAccessDenied);
+  EXPECT_EQ(HostOpenFile(files_, dir_ + "/f.pas", file), kDosAccessDenied);
   ASSERT_EQ(mkdir((dir_ + "/d.pas").c_str(), 0755), 0);
-  EXPECT_EQ(HostOpenForReading(files_, dir_ + "/d.pas", handle), kDosAccessDenied);
-  EXPECT_TRUE(files_.handles.empty());
+  EXPECT_EQ(HostOpenFile(files_, dir_ + "/d.pas", file), kDosAccessDenied);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Work done ahead on worker threads and taken back in the order in which it
-// was started: the read-ahead service of the host PCs. A work is a function
-// that touches only its own data; the queue runs each once, on one worker.
+// was started: the queue under the read-ahead. A work is a function that
+// touches only its own data; the queue runs each once, on one worker.
 //
 // One thread starts, takes and drops works; the workers claim them in order
 // from a ring of slots without a lock, so that busy workers and the taker
@@ -45,9 +45,16 @@ struct WorkQueue {
   std::atomic<uint64_t> awaited{kNobody};
   std::atomic<bool> stopping{false};
   std::vector<std::thread> workers;
+
+  WorkQueue() = default;
+  WorkQueue(const WorkQueue&) = delete;
+  WorkQueue& operator=(const WorkQueue&) = delete;
+  // Ends the workers, should nobody have done it.
+  ~WorkQueue();
 };
 
-// Starts `threads` workers.
+// Starts `threads` workers. They never take a signal: the handlers belong
+// to the program's thread (a stop or an ending is the whole process's).
 void StartWorkers(WorkQueue& queue, size_t threads);
 // Queues a work behind the others; with no workers, runs it at once. The
 // caller keeps at most kSlots works started and not taken.

@@ -12,10 +12,9 @@
 
 #include "platform/line_screen.h"
 #include "platform/machine.h"
-#include "platform/win32_console.h"
-#include "platform/win32_files.h"
-#include "platform/win32_screen.h"
-#include "platform/work_queue.h"
+#include "win32/win32_console.h"
+#include "win32/win32_files.h"
+#include "win32/win32_screen.h"
 
 namespace pc {
 
@@ -35,13 +34,6 @@ class Win32Machine final : public Machine {
                 uint8_t attribute) override;
   void SetHardwareCursor(int row, int column) override;
   void GetHardwareCursor(int& row, int& column) override;
-  int VideoMode() override;
-  void SetVideoMode(int mode) override;
-  bool VgaClassAdapter() override;
-  bool AdapterRomSignature() override;
-  uint16_t EquipmentWord() override;
-  uint8_t ReadPort(uint16_t port) override;
-  void SetInterruptsEnabled(bool enabled) override;
   bool HasKeyboard() override;
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
@@ -55,19 +47,17 @@ class Win32Machine final : public Machine {
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
-  int OpenForReading(const std::string& path, uint16_t& handle) override;
-  int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
-                 size_t& got) override;
-  int CloseHandle(uint16_t handle) override;
-  size_t ReadAheadWorkers() override;
-  void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                      std::string& bytes, Prepare prepare) override;
-  void TakeReadAhead() override;
-  void DropReadAhead() override;
+  int OpenFile(const std::string& path, HostFile& file) override;
+  int ReadFile(HostFile file, uint8_t* buffer, size_t size,
+               size_t& got) override;
+  void CloseFile(HostFile file) override;
+  WholeRead WholeFileRead(const std::string& path, uint64_t size,
+                          size_t limit) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
   size_t MemoryBlockSize() override;
+  size_t ReadAheadWorkers() override;
   [[noreturn]] void Exit(int status) override;
   [[noreturn]] void EndByBreak() override;
 
@@ -85,7 +75,6 @@ class Win32Machine final : public Machine {
   LineScreen lines_;  // without a console
   Win32Files files_;
   size_t read_ahead_workers_ = 0;  // from the cores this process may use
-  WorkQueue read_ahead_;
   std::deque<uint16_t> keys_;
   void* stdout_ = nullptr;
   void* stderr_ = nullptr;

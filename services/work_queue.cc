@@ -6,7 +6,12 @@
 // that is awake looks for work before it sleeps, so a work is never left
 // while some worker could take it: at worst the last awake worker takes
 // them one after the other.)
-#include "platform/work_queue.h"
+#include "services/work_queue.h"
+
+#if !defined(_WIN32)
+#include <pthread.h>
+#include <signal.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,10 +84,21 @@ void WaitDone(WorkQueue& queue, uint64_t n) {
 
 }  // namespace
 
+WorkQueue::~WorkQueue() { StopWorkers(*this); }
+
 void StartWorkers(WorkQueue& queue, size_t threads) {
+#if !defined(_WIN32)
+  // A thread starts with its creator's signal mask.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+#endif
   for (size_t i = 0; i < threads; ++i) {
     queue.workers.emplace_back([&queue] { Serve(queue); });
   }
+#if !defined(_WIN32)
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+#endif
 }
 
 void StartWork(WorkQueue& queue, std::function<void()> run) {

@@ -1,6 +1,6 @@
 // Tests of the host display: the bytes sent to a terminal, and the lines
 // written without one. A pipe stands in for the terminal and for stderr.
-#include "platform/host_screen.h"
+#include "posix/host_screen.h"
 
 #include <fcntl.h>
 #include <unistd.h>

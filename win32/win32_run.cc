@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/host_run.h"
-#include "platform/vectors.h"
-#include "platform/win32_machine.h"
+#include "services/vectors.h"
+#include "win32/win32_machine.h"
 
 namespace pc {
 

@@ -1,5 +1,5 @@
 // The segment table behind far pointers.
-#include "platform/far_memory.h"
+#include "services/far_memory.h"
 
 #include <cstring>
 

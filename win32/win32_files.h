@@ -2,14 +2,13 @@
 // directory search over one directory, and read-only file handles. Names
 // travel as UTF-8 and reach Windows as UTF-16.
 //
-// The path-level calls (Win32OpenFile, Win32ReadFile, Win32CloseFile) keep
-// no state of their own and may be called from any thread; the DOS handle
-// table and the searches above them belong to the program's thread.
+// The file calls (Win32OpenFile, Win32ReadFile, Win32CloseFile) keep no
+// state of their own and may be called from any thread; the searches
+// belong to the program's thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "platform/search_table.h"
@@ -35,7 +34,6 @@ int DosErrorOf(unsigned long win32_error);
 
 struct Win32Files {
   SearchTable searches;
-  std::map<uint16_t, void*> handles;  // DOS handle to Win32 handle
 };
 
 // Lists the normal files of the mask's directory that match its file part
@@ -47,12 +45,5 @@ struct Win32Files {
 int Win32FindFirst(Win32Files& files, const std::string& mask,
                    uint16_t attributes, uint8_t* area, size_t area_size);
 int Win32FindNext(Win32Files& files, uint8_t* area, size_t area_size);
-
-int Win32OpenForReading(Win32Files& files, const std::string& path,
-                        uint16_t& handle);
-int Win32ReadHandle(Win32Files& files, uint16_t handle, uint8_t* buffer,
-                    size_t size, size_t& got);
-int Win32CloseHandle(Win32Files& files, uint16_t handle);
-void Win32CloseAll(Win32Files& files);
 
 }  // namespace pc

@@ -1,6 +1,6 @@
 // The ordered work queue: works run on the workers, are taken back in the
 // order they were started, and dropping forgets those not begun.
-#include "platform/work_queue.h"
+#include "services/work_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 // BIOS and DOS interrupt services on top of a Machine, and the vector table
 // through which every interrupt is entered.
-#include "platform/vectors.h"
+#include "services/vectors.h"
 
 #include <cstring>
 #include <string>
 
-#include "platform/far_memory.h"
+#include "services/dos_handles.h"
+#include "services/far_memory.h"
+#include "services/read_ahead_pool.h"
 
 namespace pc {
 
@@ -26,7 +28,14 @@ void Video(reg& r, Flags&) {
   Machine& m = *machine;
   switch (r.ah()) {
     case 0x00:
-      m.SetVideoMode(r.al());
+      // Setting a mode clears the display (no host is ever asked to: they
+      // are in mode 3, which the program keeps).
+      m.adapter.video_mode = r.al();
+      for (int row = 0; row < m.ScreenRows(); ++row) {
+        for (int column = 0; column < m.ScreenColumns(); ++column) {
+          m.PutCell(row, column, ' ', 7);
+        }
+      }
       break;
     case 0x02:
       m.SetHardwareCursor(r.dh(), r.dl());
@@ -45,19 +54,19 @@ void Video(reg& r, Flags&) {
       }
       break;
     case 0x0F:
-      r.set_al(static_cast<uint8_t>(m.VideoMode()));
+      r.set_al(static_cast<uint8_t>(m.adapter.video_mode));
       r.set_ah(static_cast<uint8_t>(m.ScreenColumns()));
       r.set_bh(0);
       break;
     case 0x1B:
-      if (m.VgaClassAdapter()) r.set_al(0x1B);
+      if (m.adapter.vga_class) r.set_al(0x1B);
       break;
     default:
       break;
   }
 }
 
-void Equipment(reg& r, Flags&) { r.ax = machine->EquipmentWord(); }
+void Equipment(reg& r, Flags&) { r.ax = machine->adapter.equipment; }
 
 void Keyboard(reg& r, Flags& f) {
   switch (r.ah()) {
@@ -77,7 +86,10 @@ void Idle(reg&, Flags&) { machine->Idle(); }
 
 // DOS's own Ctrl-C handler, in place while the program has none of its own:
 // ends the program as interrupted.
-void ControlC(reg&, Flags&) { machine->EndByBreak(); }
+void ControlC(reg&, Flags&) {
+  StopReadAhead();
+  machine->EndByBreak();
+}
 
 // The result of an operation whose device error was answered with Ignore:
 // it goes on as if it had succeeded.
@@ -162,34 +174,44 @@ void Dos(reg& r, Flags& f) {
         break;
       }
       std::string name(path, length);
-      uint16_t handle = 0;
+      HostFile file = 0;
       int error = WithCriticalErrors(false, false, [&] {
-        return m.OpenForReading(name, handle);
+        return m.OpenFile(name, file);
       });
       // An ignored error leaves no file to read from.
       if (error == kIgnored) error = kDosFileNotFound;
       if (error != kDosOk) {
         Fail(r, f, error);
       } else {
-        r.ax = handle;
+        r.ax = AddDosHandle(file);
       }
       break;
     }
     case 0x3E: {
-      int error = m.CloseHandle(r.bx);
-      if (error != kDosOk) Fail(r, f, error);
+      DosHandle* handle = FindDosHandle(r.bx);
+      if (handle == nullptr) {
+        Fail(r, f, kDosInvalidHandle);
+        break;
+      }
+      m.CloseFile(handle->file);
+      RemoveDosHandle(r.bx);
       break;
     }
     case 0x3F: {
+      DosHandle* handle = FindDosHandle(r.bx);
       uint8_t* buffer = ResolveFar(r.ds, r.dx, r.cx);
-      if (buffer == nullptr) {
-        Fail(r, f, kDosAccessDenied);
+      if (handle == nullptr || buffer == nullptr) {
+        Fail(r, f, handle == nullptr ? kDosInvalidHandle : kDosAccessDenied);
         break;
       }
       size_t got = 0;
-      int error = WithCriticalErrors(false, false, [&] {
-        return m.ReadHandle(r.bx, buffer, r.cx, got);
-      });
+      int error = kDosOk;
+      if (!handle->at_end) {
+        error = WithCriticalErrors(false, false, [&] {
+          return m.ReadFile(handle->file, buffer, r.cx, got);
+        });
+        if (error == kDosOk && got < r.cx) handle->at_end = true;
+      }
       if (error == kIgnored) error = kDosOk;  // nothing was read
       if (error != kDosOk) {
         Fail(r, f, error);
@@ -231,6 +253,7 @@ void Dos(reg& r, Flags& f) {
       break;
     }
     case 0x4C:
+      StopReadAhead();
       m.Exit(r.al());
       return;
     case 0x4E:
@@ -289,6 +312,8 @@ void detail::DeliverNotedBreak() {
 }
 
 void InstallMachine(Machine& m) {
+  StopReadAhead();
+  ForgetDosHandles();
   machine = &m;
   break_noted = 0;
   transfer_segment = 0;

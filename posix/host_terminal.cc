@@ -1,6 +1,6 @@
 // Terminal settings and signals. Everything the signal handlers touch is in
 // plain globals and they call only async-signal-safe functions.
-#include "platform/host_terminal.h"
+#include "posix/host_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/vectors.h"
+#include "services/vectors.h"
 
 namespace pc {
 

@@ -1,11 +1,11 @@
 // Cell output to the terminal and the line-by-line screen without one.
-#include "platform/host_screen.h"
+#include "posix/host_screen.h"
 
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/host_terminal.h"
 #include "platform/line_screen.h"
+#include "posix/host_terminal.h"
 
 namespace pc {
 namespace {
