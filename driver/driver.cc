@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
+#include "dos/process.h"
+#include "dos/video.h"
+#include "driver/error_guard.h"
+#include "driver/fatal_diagnostic.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
 #include "report/dot_report.h"
@@ -15,11 +18,13 @@
 #include "report/report_writer.h"
 #include "report/usage_store.h"
 #include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"
+#include "runtime/program_end.h"
+#include "runtime/screen.h"
 #include "scan/file_loop.h"
-#include "services/vectors.h"
 
 std::vector<std::string> GetFileMasks(const Options& options) {
   if (!options.masks.empty()) return options.masks;
@@ -98,13 +103,12 @@ void StartRun(uint8_t* block, size_t size) {
 }
 
 void ProgramMain() {
-  pc::Machine& machine = pc::TheMachine();
-  size_t size = machine.MemoryBlockSize();
-  uint8_t* block = machine.ReserveMemory(size);
+  size_t size = MemoryBlockSize();
+  uint8_t* block = ReserveMemoryBlock(size);
   if (block == nullptr) StartupFailure();
   StartRun(block, size);
 
-  ParsedOptions parsed = ParseOptions(machine.Arguments());
+  ParsedOptions parsed = ParseOptions(CommandArguments());
   if (!parsed.error.empty()) UsageError(parsed.error);
   const Options& options = parsed.options;
   if (options.help) WriteAndEnd(kUsageText);
@@ -147,7 +151,7 @@ void ProgramMain() {
   WriteReportAs(options);
   FlushOutput(Device::stdout_);
 
-  CursorPosition at = BiosCursor();
+  BiosPosition at = BiosCursor();
   SelectOutput(Device::screen);
   SetCursor(at.row, at.column);
   WriteString("Report Completed.\n");

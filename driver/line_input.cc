@@ -9,8 +9,9 @@
 
 #include "platform/pc_keys.h"
 #include "runtime/console.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
-#include "services/vectors.h"
+#include "runtime/screen.h"
 
 namespace {
 

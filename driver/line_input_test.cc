@@ -11,6 +11,8 @@
 
 #include "platform/pc_keys.h"
 #include "runtime/console.h"
+#include "runtime/keyboard.h"
+#include "runtime/screen.h"
 #include "tests/test_pc.h"
 
 namespace {

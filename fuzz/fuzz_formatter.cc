@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "fuzz/fuzz_pc.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/text.h"

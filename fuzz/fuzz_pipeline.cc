@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "fuzz/fuzz_pc.h"
 #include "report/report_writer.h"
 #include "report/usage_store.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"

@@ -7,6 +7,7 @@
 
 #include "report/report_model.h"
 #include "runtime/console.h"
+#include "runtime/keyboard.h"
 
 namespace {
 

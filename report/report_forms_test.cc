@@ -13,7 +13,7 @@
 #include "report/json_report.h"
 #include "report/modern_report.h"
 #include "report/usage_store.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
 #include "tests/test_pc.h"
 
 namespace {

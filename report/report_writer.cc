@@ -1,6 +1,5 @@
 // The cross-reference report: every distinct unit name in ascending byte
-// order with the files that use it, wrapped before column 80; and the BIOS
-// video-state and cursor queries the driver uses after the report.
+// order with the files that use it, wrapped before column 80.
 #include "report/report_writer.h"
 
 #include <string>
@@ -9,7 +8,7 @@
 #include "report/report_model.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
-#include "toolbox/bios.h"
+#include "runtime/keyboard.h"
 
 namespace {
 
@@ -56,20 +55,4 @@ void WriteReport() {
   for (const UnitFiles& entry : ReportEntries(Reading::classic)) {
     if (WriteUnitLines(entry, files)) return;
   }
-}
-
-VideoStateResult VideoState() {
-  reg registers;
-  registers.set_ah(0x0F);
-  CallInterrupt(0x10, registers, registers);
-  return {registers.al(), registers.bh(), registers.ah()};
-}
-
-CursorPosition BiosCursor() {
-  VideoStateResult state = VideoState();
-  reg registers;
-  registers.set_ah(0x03);
-  registers.set_bh(static_cast<uint8_t>(state.page));
-  CallInterrupt(0x10, registers, registers);
-  return {registers.dh(), registers.dl()};
 }

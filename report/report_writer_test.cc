@@ -7,7 +7,9 @@
 #include <string>
 
 #include "report/usage_store.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
+#include "runtime/keyboard.h"
+#include "runtime/screen.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -137,19 +139,6 @@ TEST(WriteReport, ReadsTheStoreOnly) {
   pc.machine.stdout_bytes.clear();
   EXPECT_EQ(Report(pc), once);
   EXPECT_EQ(StoredPairs().size(), 2u);
-}
-
-TEST(BiosQueries, GiveTheVideoStateAndTheCursorOfTheActivePage) {
-  TestPc pc;
-  VideoStateResult state = VideoState();
-  EXPECT_EQ(state.mode, 3);
-  EXPECT_EQ(state.columns, 80);
-  EXPECT_EQ(state.page, 0);
-  pc.machine.hardware_row = 12;
-  pc.machine.hardware_column = 34;
-  CursorPosition cursor = BiosCursor();
-  EXPECT_EQ(cursor.row, 12);
-  EXPECT_EQ(cursor.column, 34);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <new>
 
 #include "report/text_hash.h"
-#include "runtime/console.h"
 #include "runtime/copy_bytes.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
 
 namespace {

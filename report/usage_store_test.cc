@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "tests/test_pc.h"

@@ -12,11 +12,12 @@
 #include <random>
 #include <string>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "platform/pc_keys.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
+#include "runtime/screen.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "runtime/errors.h"
 #include "tests/test_pc.h"
 

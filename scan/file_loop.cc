@@ -7,16 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include "dos/dos_files.h"
 #include "report/usage_store.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "runtime/screen.h"
 #include "scan/file_search.h"
 #include "scan/modern_scanner.h"
 #include "scan/read_ahead.h"
 #include "scan/text_file.h"
 #include "scan/whole_file.h"
-#include "services/vectors.h"
+#include "services/read_ahead_pool.h"
 
 namespace {
 
@@ -123,7 +126,7 @@ size_t ScanFiles(const ScanRequest& request,
   };
 
   FileSearch files(request.masks, request.recursive);
-  size_t workers = pc::TheMachine().ReadAheadWorkers();
+  size_t workers = pc::ReadAheadWorkers();
   if (workers == 0) {
     while (std::optional<ScanEntry> entry = files.Next()) {
       if (wanted(*entry) && visit(*entry, nullptr)) return unreadable;

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "report/usage_store.h"
-#include "runtime/console.h"
 #include "runtime/errors.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "runtime/screen.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "toolbox/bios.h"
+#include "dos/find_files.h"
 
 struct ScanEntry {
   std::string path;  // as the file is opened

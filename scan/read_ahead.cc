@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/process.h"
 #include "runtime/memory.h"
 #include "scan/source_scanner.h"
 #include "scan/text_file.h"
 #include "scan/token_index.h"
 #include "scan/whole_file.h"
 #include "services/read_ahead_pool.h"
-#include "services/vectors.h"
 #include "str_list/token_cutter.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // working memory could hold.
 size_t AheadLimit(Reading reading) {
   return reading == Reading::classic ? 2 * kReadBufferCap
-                                     : pc::TheMachine().MemoryBlockSize();
+                                     : MemoryBlockSize();
 }
 
 // On a worker: the bytes of the file (in its text) become what the scan

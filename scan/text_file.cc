@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/console.h"
-#include "runtime/dos_file.h"
+#include "dos/dos_files.h"
 #include "runtime/errors.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
 #include "scan/source_scanner.h"

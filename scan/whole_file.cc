@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "dos/dos_files.h"
 #include "platform/machine.h"
-#include "runtime/console.h"
-#include "runtime/dos_file.h"
 #include "runtime/errors.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
 
 namespace {
@@ -63,18 +63,4 @@ void AccountWholeFile(size_t length) {
   WorkAllocate(room, 1);
   if (length >= room - 1) RaiseError(kErrorWorkMemory);
   WorkRelease(mark + length + 1);
-}
-
-std::string_view DosErrorText(int error) {
-  switch (error) {
-    case pc::kDosFileNotFound:
-    case pc::kDosPathNotFound:
-      return "No such file or directory";
-    case pc::kDosTooManyOpenFiles:
-      return "Too many open files";
-    case pc::kDosAccessDenied:
-      return "Permission denied";
-    default:
-      return "Input/output error";
-  }
 }

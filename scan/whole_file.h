@@ -18,7 +18,3 @@ WholeFile ReadWholeFile(std::string_view path);
 // bytes that a worker read beforehand, and takes and gives back the working
 // memory it would take, without touching it.
 void AccountWholeFile(size_t length);
-
-// The reason for a DOS error number, in the words of the host's messages
-// ("Permission denied").
-std::string_view DosErrorText(int error);

@@ -14,6 +14,8 @@ WorkQueue queue;
 
 }  // namespace
 
+size_t ReadAheadWorkers() { return TheMachine().ReadAheadWorkers(); }
+
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
                     std::string& bytes, Prepare prepare) {
   Machine& machine = TheMachine();

@@ -16,6 +16,10 @@
 
 namespace pc {
 
+// How many workers read ahead: 0 when the program works alone, file by
+// file.
+size_t ReadAheadWorkers();
+
 // The program keeps at most this many works started and not taken.
 constexpr size_t kMostReadAheads = WorkQueue::kSlots;
 

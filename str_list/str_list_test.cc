@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/memory.h"

@@ -10,7 +10,7 @@
 
 #include "report/report_writer.h"
 #include "report/usage_store.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
 #include "scan/source_scanner.h"
 #include "tests/reference_xref.h"
 #include "tests/test_pc.h"

@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "platform/wildcard.h"
 #include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/memory.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"

@@ -17,6 +17,7 @@
 
 #include "runtime/console.h"
 #include "runtime/formatter.h"
+#include "runtime/keyboard.h"
 #include "str_list/tokenizer.h"
 
 namespace ref {

@@ -4,7 +4,7 @@
 
 #include "driver/driver.h"
 #include "report/usage_store.h"
-#include "runtime/console.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "scan/source_scanner.h"
 #include "services/vectors.h"

@@ -1,8 +1,9 @@
 // The DOS directory search.
-#include "toolbox/bios.h"
+#include "dos/find_files.h"
 
 #include <cstring>
 
+#include "dos/interrupt.h"
 #include "services/far_memory.h"
 
 DirEntry DecodeEntry(const uint8_t* area) {

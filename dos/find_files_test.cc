@@ -1,6 +1,6 @@
 // The interrupt call, DecodeEntry and the lazy directory search on the
 // scripted PC.
-#include "toolbox/bios.h"
+#include "dos/find_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/interrupt.h"
 #include "tests/test_pc.h"
 
 namespace {
