@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "report/usage_store.h"
 #include "runtime/memory.h"
 #include "scan/source_scanner.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 

@@ -4,5 +4,5 @@
 # check and the fuzzers all take the list from here; a listed folder that
 # has no CMakeLists.txt yet is skipped by the build.
 set(UNITXREF_FLOORS
-  platform services posix win32 dos runtime str_list graph config report scan
-  driver)
+  platform services posix win32 dos runtime str_list store graph config report
+  scan driver)

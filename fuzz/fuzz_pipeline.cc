@@ -20,13 +20,13 @@
 
 #include "driver/error_guard.h"
 #include "fuzz/fuzz_pc.h"
-#include "report/report_writer.h"
-#include "report/usage_store.h"
+#include "report/classic_report.h"
 #include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"
 #include "scan/text_file.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"
 
@@ -105,7 +105,7 @@ Scan ScanAsFiles(std::string_view text, size_t workers) {
     request.masks = {"*.PAS"};
     ScanFiles(request, [] { return false; });
     SelectOutput(Device::stdout_);
-    WriteReport();
+    WriteClassicOnDevice();
     FlushOutput(Device::stdout_);
   });
   Scan scan;
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<RunError> error = ErrorGuard([] {
     LoadSource(kFileName, kFileName);
     SelectOutput(Device::stdout_);
-    WriteReport();
+    WriteClassicOnDevice();
     FlushOutput(Device::stdout_);
   });
   if (error) __builtin_trap();  // the memory is ample for any such file

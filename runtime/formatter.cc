@@ -1,6 +1,7 @@
 // The % Formatter: parses Placeholders, renders typed arguments (reals
 // through the exact decimal renderer) and hands the text on piece by piece,
-// either to WriteString or into a new string in the working area.
+// either to a writer (WriteString, or a report's sink) or into a new string
+// in the working area.
 #include "runtime/formatter.h"
 
 #include <algorithm>
@@ -33,12 +34,13 @@ struct Piece {
   size_t capacity = 0;
   size_t length = 0;
   char* result = nullptr;  // kCopy: the string being built
+  const TextWriter* write = nullptr;  // kWrite: where the pieces go
   size_t total = 0;        // bytes handed on (or counted) so far
 };
 
 void HandOn(Piece& piece) {
   if (piece.mode == Piece::kWrite) {
-    WriteString(std::string_view(piece.area, piece.length));
+    (*piece.write)(std::string_view(piece.area, piece.length));
   } else if (piece.mode == Piece::kCopy && piece.length > 0) {
     std::memcpy(piece.result + piece.total, piece.area, piece.length);
   }
@@ -265,13 +267,23 @@ void RunFormat(std::string_view format, std::initializer_list<FormatArg> args,
 
 void WriteFormatted(std::string_view format,
                     std::initializer_list<FormatArg> args) {
+  static const TextWriter kWriteString = [](std::string_view text) {
+    WriteString(text);
+  };
+  WriteFormattedTo(kWriteString, format, args);
+}
+
+void WriteFormattedTo(const TextWriter& write, std::string_view format,
+                      std::initializer_list<FormatArg> args) {
   WorkScope scope;
   Piece first;
   first.mode = Piece::kWrite;
+  first.write = &write;
   first.area = static_cast<char*>(WorkAllocate(kFirstArea, 1));
   first.capacity = kFirstArea;
   Piece rest;
   rest.mode = Piece::kWrite;
+  rest.write = &write;
   rest.area = static_cast<char*>(WorkAllocate(kPieceArea, 1));
   rest.capacity = kPieceArea;
   RunFormat(format, args, first, rest);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/usage_store.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 
 struct ClassicNames {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "dos/dos_files.h"
-#include "report/usage_store.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
 #include "runtime/keyboard.h"
@@ -20,6 +19,7 @@
 #include "scan/text_file.h"
 #include "scan/whole_file.h"
 #include "services/read_ahead_pool.h"
+#include "store/usage_store.h"
 
 namespace {
 

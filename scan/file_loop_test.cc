@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "driver/error_guard.h"
-#include "report/usage_store.h"
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "store/usage_store.h"
 #include "tests/test_pc.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/usage_store.h"
+#include "store/usage_store.h"
 
 // Calls `found` for every unit name of every uses clause and every include
 // file name, in text order, each as written (views into `text`). The units

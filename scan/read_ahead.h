@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "report/report_model.h"
 #include "scan/classic_names.h"
 #include "scan/file_search.h"
 #include "scan/modern_scanner.h"
+#include "store/reading.h"
 
 struct AheadFile {
   ScanEntry entry;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "report/usage_store.h"
 #include "runtime/memory.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "report/report_writer.h"
-#include "report/usage_store.h"
+#include "report/classic_report.h"
 #include "runtime/devices.h"
 #include "scan/source_scanner.h"
+#include "store/usage_store.h"
 #include "tests/reference_xref.h"
 #include "tests/test_pc.h"
 
@@ -99,7 +99,7 @@ Pairs ModelPairs(const ref::Store& store) {
 std::pair<std::string, std::string> BothReports(TestPc& pc,
                                                 const ref::Store& model) {
   SelectOutput(Device::stdout_);
-  WriteReport();
+  WriteClassicOnDevice();
   FlushOutput(Device::stdout_);
   std::string program = pc.machine.stdout_bytes;
   pc.machine.stdout_bytes.clear();

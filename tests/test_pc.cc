@@ -3,11 +3,13 @@
 #include "tests/test_pc.h"
 
 #include "driver/driver.h"
-#include "report/usage_store.h"
+#include "report/classic_report.h"
+#include "runtime/console.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "scan/source_scanner.h"
 #include "services/vectors.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 
 std::vector<std::string> StoredUnits() {
@@ -61,6 +63,24 @@ std::string StdoutTranslation(std::string_view text) {
     }
   }
   return out;
+}
+
+FormText WrittenBy(void (*write)(Reading reading, ReportSink& sink),
+                   Reading reading, bool key_waiting) {
+  FormText out;
+  ReportSink sink{[&](std::string_view text) { out.text += text; },
+                  [&] {
+                    ++out.asked;
+                    return key_waiting;
+                  }};
+  write(reading, sink);
+  return out;
+}
+
+void WriteClassicOnDevice() {
+  ReportSink sink{[](std::string_view text) { WriteString(text); },
+                  [] { return KeyPressed(); }};
+  WriteClassicReport(Reading::classic, sink);
 }
 
 std::vector<uint16_t> TakeWaitingKeys() {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "report/report_sink.h"
+#include "store/reading.h"
 #include "tests/scripted_machine.h"
 
 // The unit names the usage store holds, in insertion order.
@@ -26,6 +28,19 @@ std::vector<uint16_t> TakeWaitingKeys();
 // What standard output's device makes of `text`, said plainly: LF becomes
 // CR LF, a CR a blank.
 std::string StdoutTranslation(std::string_view text);
+
+// What a report form writes to its sink, and how many times it asked
+// whether a key was waiting; a key is waiting when `key_waiting` says so.
+struct FormText {
+  std::string text;
+  int asked = 0;
+};
+FormText WrittenBy(void (*write)(Reading reading, ReportSink& sink),
+                   Reading reading, bool key_waiting = false);
+
+// The classic report on the current output device, as the program writes
+// it there (a key waiting cuts it short).
+void WriteClassicOnDevice();
 
 struct TestPc {
   explicit TestPc(int rows = 25, int columns = 80, size_t memory = 1 << 22);

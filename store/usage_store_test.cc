@@ -1,7 +1,7 @@
 // Tests of the UsageStore: the StandardUnits filter, duplicate suppression,
 // insertion order, the per-unit and distinct-unit iterations, the keyboard
 // poll per stored record and failures that leave no half-built record.
-#include "report/usage_store.h"
+#include "store/usage_store.h"
 
 #include <gtest/gtest.h>
 

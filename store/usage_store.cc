@@ -8,14 +8,14 @@
 // Only when a file's name comes back after another file's (never in a scan,
 // but callers may do it) is an index over all pairs built, and kept from
 // then on.
-#include "report/usage_store.h"
+#include "store/usage_store.h"
 
 #include <new>
 
-#include "report/text_hash.h"
 #include "runtime/copy_bytes.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "store/text_hash.h"
 
 namespace {
 

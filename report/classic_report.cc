@@ -1,14 +1,12 @@
-// The cross-reference report: every distinct unit name in ascending byte
-// order with the files that use it, wrapped before column 80.
-#include "report/report_writer.h"
+// Laying out the classic report, one entry at a time: the name in a
+// field of 12 columns through the Formatter, then the files.
+#include "report/classic_report.h"
 
 #include <string>
 #include <string_view>
 
 #include "report/report_model.h"
-#include "runtime/console.h"
 #include "runtime/formatter.h"
-#include "runtime/keyboard.h"
 
 namespace {
 
@@ -39,20 +37,21 @@ void AppendFileList(std::string& text,
 // Writes one entry: the unit, then its files and the line end in one piece
 // (a unit that thousands of files use is two writes, not two for each
 // file); tells whether a key is waiting after it.
-bool WriteUnitLines(const UnitFiles& entry, std::string& files) {
-  WriteFormatted("%-12 used by: ", {FormatArg(entry.unit)});
+bool WriteUnitLines(const UnitFiles& entry, std::string& files,
+                    ReportSink& sink) {
+  WriteFormattedTo(sink.write, "%-12 used by: ", {FormatArg(entry.unit)});
   files.clear();
   AppendFileList(files, entry.files);
   files += '\n';
-  WriteString(files);
-  return KeyPressed();
+  sink.write(files);
+  return sink.key_waiting();
 }
 
 }  // namespace
 
-void WriteReport() {
+void WriteClassicReport(Reading, ReportSink& sink) {
   std::string files;
   for (const UnitFiles& entry : ReportEntries(Reading::classic)) {
-    if (WriteUnitLines(entry, files)) return;
+    if (WriteUnitLines(entry, files, sink)) return;
   }
 }

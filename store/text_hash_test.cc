@@ -2,7 +2,7 @@
 // past the memcmp fallback, a difference at every position, and texts that
 // sit at the very end of their storage (so a read past the end would be
 // caught by the address sanitizer).
-#include "report/text_hash.h"
+#include "store/text_hash.h"
 
 #include <gtest/gtest.h>
 

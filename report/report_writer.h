@@ -1,4 +1,0 @@
-// The cross-reference report.
-#pragma once
-
-void WriteReport();
