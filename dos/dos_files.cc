@@ -50,10 +50,12 @@ void DosClose(uint16_t handle) {
 DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
                           std::string& bytes) {
   DosWholeRead result;
-  bytes.clear();
   uint16_t handle = 0;
   result.open_error = DosOpenForReading(path, handle);
-  if (result.open_error != pc::kDosOk) return result;
+  if (result.open_error != pc::kDosOk) {
+    bytes.clear();
+    return result;
+  }
   // A room larger than one DOS read takes several; one that gives less than
   // it asked for is the end of the file. A failed read ends the bytes too,
   // those before it kept.

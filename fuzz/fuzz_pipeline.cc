@@ -1,7 +1,8 @@
 // Fuzz target: the bytes are one source file. The program loads it (line
 // ends converted, cut at Ctrl-Z or NUL), upper-cases, tokenizes and scans
 // it into the usage store and writes the report to standard output; the
-// literal model in tests/reference_xref.h does the same from the same text.
+// literal model in tests/reference_xref.h does the same from the same text
+// (its tokens listed by the model's Tokenize).
 // The stored pairs and the report bytes must agree. The same text, and
 // two files of its halves, are also scanned with the read-ahead's workers
 // on threads, which must give what the scan file by file gives.
@@ -25,10 +26,11 @@
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"
-#include "scan/text_file.h"
+#include "scan/load_file.h"
 #include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"
+#include "tests/working_memory_model.h"
 
 namespace {
 
@@ -134,8 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              std::string(reinterpret_cast<const char*>(data), size));
 
   // The program.
-  std::optional<RunError> error = ErrorGuard([] {
-    LoadSource(kFileName, kFileName);
+  std::optional<RunError> error = ErrorGuard([size] {
+    SourceFile file;
+    LoadFile(ScanEntry{kFileName, kFileName, static_cast<double>(size)},
+             Reading::classic, file, /*prepared=*/false);
     SelectOutput(Device::stdout_);
     WriteClassicOnDevice();
     FlushOutput(Device::stdout_);
@@ -157,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WorkScope scope;
     std::string text = ModelText(data, size);
     std::string upper = ref::UpperCase(text);
-    TokenList tokens = Tokenize(upper);
+    TokenList tokens = model::Tokenize(upper);
     too_costly = ModelSearchCost(tokens) > kModelSearchBudget;
     if (too_costly) return;
     ref::ScanSource(model, kFileName, tokens);

@@ -7,8 +7,9 @@
 #include <string_view>
 
 constexpr size_t kLongestString = 65533;
-// A rendered string argument is cut after this many bytes; JoinStrings,
-// which joins through the Formatter, keeps as much of each piece.
+// A rendered string argument is cut after this many bytes; a join of the
+// scan (str_list.h), made as the Formatter's "%-%" makes it, keeps as much
+// of each piece.
 constexpr size_t kStringArgumentLimit = 9900;
 
 // A string ends at its first NUL.

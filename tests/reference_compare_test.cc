@@ -124,7 +124,7 @@ TEST(ReferenceCompare, RandomTokenSoupsGiveTheSameRecordsAndReport) {
     }
     for (size_t f = 0; f < files; ++f) {
       const std::string& name = kFileNames[soup.Below(kFileNames.size())];
-      ScanSource(name, sources[f]);
+      ScanTokens(name, sources[f]);
       ref::ScanSource(model, name, sources[f]);
     }
     ASSERT_EQ(StoredPairs(), ModelPairs(model)) << "seed " << seed;
@@ -144,7 +144,7 @@ TEST(ReferenceCompare, ManyFilesPerUnitWrapAlike) {
     name += std::to_string(f);
     std::vector<std::string_view> tokens = {"USES", "U1", ",", "U2", ";"};
     if (f % 3 == 0) tokens = {"USES", "U2", ",", "U3", ";"};
-    ScanSource(name, tokens);
+    ScanTokens(name, tokens);
     ref::ScanSource(model, name, tokens);
   }
   auto [program, reference] = BothReports(pc, model);

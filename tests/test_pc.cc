@@ -7,7 +7,9 @@
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "scan/classic_reading.h"
 #include "scan/source_scanner.h"
+#include "scan/token_index.h"
 #include "services/vectors.h"
 #include "store/usage_store.h"
 #include "str_list/tokenizer.h"
@@ -90,9 +92,19 @@ std::vector<uint16_t> TakeWaitingKeys() {
 }
 
 std::vector<std::string> ScanAsFile(std::string_view text) {
-  TokenList tokens = Tokenize(text);
-  ScanSource("T.PAS", tokens);
+  SourceFile file;
+  file.text = text;
+  PrepareClassic(file);
+  CommitClassic("T.PAS", file);
   return StoredUnits();
+}
+
+void ScanTokens(std::string_view name, TokenList tokens) {
+  std::vector<uint8_t> kinds;
+  for (std::string_view token : tokens) kinds.push_back(QuickKindOf(token));
+  ClassicNames names;
+  FindClassicNames(tokens, kinds.data(), names);
+  RecordClassicTokens(name, tokens.size(), names);
 }
 
 TestPc::TestPc(int rows, int columns, size_t memory) : machine(rows, columns) {

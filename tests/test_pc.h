@@ -8,6 +8,7 @@
 
 #include "report/report_sink.h"
 #include "store/reading.h"
+#include "str_list/tokenizer.h"
 #include "tests/scripted_machine.h"
 
 // The unit names the usage store holds, in insertion order.
@@ -17,8 +18,12 @@ using StoredPair = std::pair<std::string, std::string>;
 std::vector<StoredPair> StoredPairs();
 // Whether the store holds the pair.
 bool Stored(std::string_view file, std::string_view unit);
-// Scans `text` as the whole of the file T.PAS; gives StoredUnits().
+// Reads `text` in the classic reading as the whole of the file T.PAS (its
+// preparation and its commit); gives StoredUnits().
 std::vector<std::string> ScanAsFile(std::string_view text);
+// The walk over `tokens` and the records of what it finds, as the commit
+// of a file of those tokens makes them under `name`.
+void ScanTokens(std::string_view name, TokenList tokens);
 // A readable, stable name for the case at `index` of a table whose case is
 // `text`: its letters and digits, other runs as "_", after the index.
 std::string CaseName(size_t index, std::string_view text);
