@@ -24,20 +24,33 @@ int DosOpenForReading(std::string_view path, uint16_t& handle) {
   return pc::kDosOk;
 }
 
-int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got) {
-  got = 0;
-  uint16_t segment = pc::RegisterFar(buffer, count);
-  if (segment == 0) return pc::kDosAccessDenied;
+namespace {
+
+// DOS 3Fh or 40h on `handle` with the `count` bytes at `data` as DS:DX;
+// `done` is how many were moved.
+int Transfer(uint16_t function, uint16_t handle, void* data, uint16_t count,
+             uint16_t& done) {
+  done = 0;
+  uint16_t segment = pc::RegisterFar(data, count);
+  if (segment == 0) {
+    return function == 0x3F ? pc::kDosAccessDenied : pc::kDosInvalidHandle;
+  }
   reg r;
-  r.ax = 0x3F00;
+  r.ax = static_cast<uint16_t>(function << 8);
   r.bx = handle;
   r.cx = count;
   r.ds = segment;
   pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
   pc::ReleaseFar(segment);
   if (flags.carry) return r.ax;
-  got = r.ax;
+  done = r.ax;
   return pc::kDosOk;
+}
+
+}  // namespace
+
+int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got) {
+  return Transfer(0x3F, handle, buffer, count, got);
 }
 
 void DosClose(uint16_t handle) {
@@ -77,19 +90,7 @@ DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
 
 int DosWrite(uint16_t handle, const uint8_t* data, uint16_t count,
              uint16_t& written) {
-  written = 0;
-  uint16_t segment = pc::RegisterFar(const_cast<uint8_t*>(data), count);
-  if (segment == 0) return pc::kDosInvalidHandle;
-  reg r;
-  r.ax = 0x4000;
-  r.bx = handle;
-  r.cx = count;
-  r.ds = segment;
-  pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
-  pc::ReleaseFar(segment);
-  if (flags.carry) return r.ax;
-  written = r.ax;
-  return pc::kDosOk;
+  return Transfer(0x40, handle, const_cast<uint8_t*>(data), count, written);
 }
 
 std::string_view DosErrorText(int error) {

@@ -1,4 +1,5 @@
-// The host's entry point.
+// The POSIX host's entry point: descriptors 0 to 2 made sure of, the
+// host PC built and installed, the program run on it.
 #include "platform/host_run.h"
 
 #include <fcntl.h>

@@ -22,8 +22,9 @@ constexpr ReportForm kForms[] = {
 }  // namespace
 
 bool IsReportFormat(std::string_view format) {
-  return std::any_of(std::begin(kForms), std::end(kForms),
-                     [&](const ReportForm& form) { return form.format == format; });
+  return std::any_of(
+      std::begin(kForms), std::end(kForms),
+      [&](const ReportForm& form) { return form.format == format; });
 }
 
 const ReportForm* FindReportForm(std::string_view format, Reading reading) {

@@ -1,6 +1,6 @@
 // What a string is to this program: the bytes before its first NUL, at most
-// kLongestString of them (a longer one is ErrorCode 2008), and the most of
-// one string that the Formatter renders as an argument.
+// kLongestString of them (a longer one is kErrorStringTooLong), and the most
+// of one string that the Formatter renders as an argument.
 #pragma once
 
 #include <cstddef>

@@ -227,9 +227,9 @@ TEST(CommitClassic, TheTokenListTakesItsOwnSize) {
     SourceFile prepared = Prepared(text);
     size_t before = WorkMark();
     CommitClassic("T.PAS", prepared);
+    size_t list = prepared.tokens.size() * sizeof(std::string_view);
     EXPECT_LE(WorkMark() - before,
-              text.size() + 1 + prepared.tokens.size() * sizeof(std::string_view) +
-                  alignof(std::string_view))
+              text.size() + 1 + list + alignof(std::string_view))
         << unit;
     WorkRelease(before);
   }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/machine.h"
-#include "services/vectors.h"
+#include "services/the_machine.h"
 
 namespace pc {
 namespace {

@@ -21,11 +21,10 @@ namespace {
 using detail::break_noted;
 using detail::vectors;
 
-Machine* machine = nullptr;
 uint16_t transfer_segment = 0;  // DOS 1Ah: the registered transfer area
 
 void Video(reg& r, Flags&) {
-  Machine& m = *machine;
+  Machine& m = TheMachine();
   switch (r.ah()) {
     case 0x00:
       // Setting a mode clears the display (no host is ever asked to: they
@@ -66,29 +65,29 @@ void Video(reg& r, Flags&) {
   }
 }
 
-void Equipment(reg& r, Flags&) { r.ax = machine->adapter.equipment; }
+void Equipment(reg& r, Flags&) { r.ax = TheMachine().adapter.equipment; }
 
 void Keyboard(reg& r, Flags& f) {
   switch (r.ah()) {
     case 0x00:
-      r.ax = machine->ReadKey();
+      r.ax = TheMachine().ReadKey();
       break;
     case 0x01:
       // The key stays in the buffer; only its presence is told.
-      f.zero = !machine->KeyWaiting();
+      f.zero = !TheMachine().KeyWaiting();
       break;
     default:
       break;
   }
 }
 
-void Idle(reg&, Flags&) { machine->Idle(); }
+void Idle(reg&, Flags&) { TheMachine().Idle(); }
 
 // DOS's own Ctrl-C handler, in place while the program has none of its own:
 // ends the program as interrupted.
 void ControlC(reg&, Flags&) {
   StopReadAhead();
-  machine->EndByBreak();
+  TheMachine().EndByBreak();
 }
 
 // The result of an operation whose device error was answered with Ignore:
@@ -105,7 +104,7 @@ int WithCriticalErrors(bool write, bool character_device, Operation op) {
     int error = op();
     if (error != kDosIoError) return error;
     InterruptHandler handler = vectors[0x24];
-    if (handler == nullptr || !machine->HasKeyboard()) {
+    if (handler == nullptr || !TheMachine().HasKeyboard()) {
       return kDosCancelledDeviceError;
     }
     static char device_name[8] = {'S', 'T', 'D', 'O', 'U', 'T', ' ', ' '};
@@ -139,7 +138,7 @@ void Fail(reg& r, Flags& f, int error) {
 }
 
 void Dos(reg& r, Flags& f) {
-  Machine& m = *machine;
+  Machine& m = TheMachine();
   switch (r.ah()) {
     case 0x06:
       if (r.dl() == 0xFF) {
@@ -314,7 +313,7 @@ void detail::DeliverNotedBreak() {
 void InstallMachine(Machine& m) {
   StopReadAhead();
   ForgetDosHandles();
-  machine = &m;
+  SetTheMachine(m);
   break_noted = 0;
   transfer_segment = 0;
   for (InterruptHandler& v : vectors) v = nullptr;
@@ -327,6 +326,5 @@ void InstallMachine(Machine& m) {
   vectors[0x28] = Idle;
 }
 
-Machine& TheMachine() { return *machine; }
 
 }  // namespace pc

@@ -17,6 +17,7 @@
 
 #include "platform/machine.h"
 #include "platform/registers.h"
+#include "services/the_machine.h"
 
 namespace pc {
 
@@ -70,7 +71,7 @@ inline Flags Interrupt(uint8_t number, reg& registers) {
 // the DOS file handles and the read-ahead, and installs the BIOS and DOS
 // services.
 void InstallMachine(Machine& machine);
-Machine& TheMachine();
+
 
 // Critical-error handler contract (vector 24h). On entry: AH bit 7 set for a
 // character device, bit 0 set for a write; AL the drive (0 = A:); DI's low

@@ -140,8 +140,8 @@ void Place(HashTable<Entry>& table, size_t hash, Entry* entry) {
 }
 
 // Makes room for `entries` entries. The new table is filled completely
-// before it replaces the old one, so a failed allocation (1007) leaves the
-// index as it was.
+// before it replaces the old one, so a failed allocation
+// (kErrorLastingMemory) leaves the index as it was.
 template <typename Entry>
 void Reserve(HashTable<Entry>& table, size_t entries) {
   if (entries * 2 <= table.capacity) return;
@@ -176,7 +176,8 @@ FileEntry* FindFile(std::string_view file, size_t hash) {
 }
 
 // Switches to the index over all pairs. It is filled completely before it
-// is used, so running out of room (1007) leaves the store as it was.
+// is used, so running out of room (kErrorLastingMemory) leaves the store as
+// it was.
 void IndexPairs() {
   if (store.pairs_indexed) return;
   Reserve(store.pairs, store.size + 1);

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-enum class CharClass : uint8_t { Digit, LowerLetter, UpperLetter, Blank, Single };
+#include "str_list/char_class.h"
 
 CharClass ClassOf(uint8_t byte);
 

@@ -3,7 +3,8 @@
 // join's text. The program now makes both outside the working area and
 // takes their room there apart (TokenRoom in the commit of a file,
 // JoinInto and CheckJoinRoom); the tests hold that against these models,
-// which take the memory for real, so that every 1003 comes where it came.
+// which take the memory for real, so that every kErrorWorkMemory comes
+// where it came.
 #pragma once
 
 #include <algorithm>
