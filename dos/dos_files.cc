@@ -61,7 +61,7 @@ void DosClose(uint16_t handle) {
 }
 
 DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
-                          std::string& bytes) {
+                          pc::FileBytes& bytes) {
   DosWholeRead result;
   uint16_t handle = 0;
   result.open_error = DosOpenForReading(path, handle);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/read_whole.h"
+
 int DosOpenForReading(std::string_view path, uint16_t& handle);
 // Reads up to `count` bytes into `buffer`; `got` is 0 at the end of the
 // file.
@@ -27,7 +29,7 @@ struct DosWholeRead {
 // one byte more is taken at once, so that a file no larger ends the first
 // read that asks for it whole.
 DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
-                          std::string& bytes);
+                          pc::FileBytes& bytes);
 
 // Writes `count` bytes to DOS handle `handle` (1 standard output, 2
 // standard error); `written` is how many were taken.

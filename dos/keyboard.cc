@@ -1,7 +1,6 @@
-// The keyboard interrupts 16h and 28h.
+// The keyboard interrupt 16h's read.
 #include "dos/keyboard.h"
 
-#include "dos/interrupt.h"
 #include "services/vectors.h"
 
 uint16_t BiosReadKey() {
@@ -9,18 +8,6 @@ uint16_t BiosReadKey() {
   r.ax = 0x0000;
   CallInterrupt(0x16, r, r);
   return r.ax;
-}
-
-bool BiosKeyWaiting() {
-  reg r;
-  r.ax = 0x0100;
-  pc::Flags flags = CallInterruptWithFlags(0x16, r, r);
-  return !flags.zero;
-}
-
-void DosIdle() {
-  reg idle;
-  CallInterrupt(0x28, idle, idle);
 }
 
 bool KeyboardPresent() { return pc::TheMachine().HasKeyboard(); }

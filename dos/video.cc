@@ -33,9 +33,6 @@ uint16_t EquipmentWord() {
   return r.ax;
 }
 
-int ScreenColumns() { return pc::TheMachine().ScreenColumns(); }
-int ScreenRows() { return pc::TheMachine().ScreenRows(); }
-
 BiosPosition StartCursor() {
   BiosPosition at{0, 0};
   pc::TheMachine().StartCursor(at.row, at.column);
@@ -65,10 +62,6 @@ void ScrollWindowUp(int bottom, int right, uint8_t attribute) {
   r.cx = 0;
   r.dx = static_cast<uint16_t>((bottom << 8) | right);
   CallInterrupt(0x10, r, r);
-}
-
-void PutVideoCell(int row, int column, uint8_t character, uint8_t attribute) {
-  pc::TheMachine().PutCell(row, column, character, attribute);
 }
 
 uint8_t ReadStatusPort() { return pc::TheMachine().ReadPort(0x3DA); }

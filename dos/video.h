@@ -1,10 +1,13 @@
 // The display as the program reaches it: the BIOS video services (mode,
 // cursor, scrolling, the adapter query), the equipment word, the screen's
 // size in the BIOS data area, video memory, and the colour adapter's status
-// port with the interrupt flag for the retrace wait.
+// port with the interrupt flag for the retrace wait. What every character
+// written on the screen asks for is defined here.
 #pragma once
 
 #include <cstdint>
+
+#include "services/the_machine.h"
 
 // A place on the display, counted from 0 as the BIOS counts.
 struct BiosPosition {
@@ -30,8 +33,8 @@ uint16_t EquipmentWord();
 
 // The screen's size in the BIOS data area (word 4Ah, byte 84h plus 1),
 // which on a host follows its terminal's.
-int ScreenColumns();
-int ScreenRows();
+inline int ScreenColumns() { return pc::TheMachine().ScreenColumns(); }
+inline int ScreenRows() { return pc::TheMachine().ScreenRows(); }
 // Where the display cursor stood when the program started.
 BiosPosition StartCursor();
 
@@ -44,7 +47,10 @@ BiosPosition BiosCursor();
 void ScrollWindowUp(int bottom, int right, uint8_t attribute);
 
 // One character cell of text-mode video memory.
-void PutVideoCell(int row, int column, uint8_t character, uint8_t attribute);
+inline void PutVideoCell(int row, int column, uint8_t character,
+                         uint8_t attribute) {
+  pc::TheMachine().PutCell(row, column, character, attribute);
+}
 // The colour adapter's status port 3DAh (bit 0: a retrace), and the
 // interrupt flag around a cell written during one.
 uint8_t ReadStatusPort();

@@ -19,12 +19,12 @@ constexpr size_t kMessageFileLimit = 16384;
 std::string_view main_module_name;
 
 // The text after "CODE " on the line that begins with the code.
-std::string FindMessage(const std::string& content, ErrorCode code) {
+std::string FindMessage(std::string_view content, ErrorCode code) {
   std::string key = std::to_string(code);
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
+    if (end == std::string_view::npos) end = content.size();
     std::string_view line(content.data() + start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.size() > key.size() && line.substr(0, key.size()) == key &&
@@ -49,7 +49,7 @@ void InstallFailureHandling(std::source_location main_module) {
 }
 
 std::string ErrorMessageText(ErrorCode code) {
-  std::string content;
+  pc::FileBytes content;
   std::string program = ProgramDirectory();
   std::string places[] = {
       std::string(kMessageFileName),
@@ -60,7 +60,8 @@ std::string ErrorMessageText(ErrorCode code) {
   for (const std::string& path : places) {
     if (DosReadWhole(path, kMessageFileLimit, kMessageFileLimit, content)
             .open_error == 0) {
-      return FindMessage(content, code);
+      return FindMessage(std::string_view(content.data(), content.size()),
+                         code);
     }
   }
   return "";

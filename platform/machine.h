@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/read_whole.h"
+
 namespace pc {
 
 // Result of a file or handle service: 0 for success, otherwise a DOS error
@@ -137,7 +139,7 @@ class Machine {
   // at most `limit` bytes into its argument (`size` as the directory search
   // told it, so that a file no larger takes one read) and gives false when
   // the file could not be opened or read.
-  using WholeRead = std::function<bool(std::string& bytes)>;
+  using WholeRead = std::function<bool(FileBytes& bytes)>;
   virtual WholeRead WholeFileRead(const std::string& path, uint64_t size,
                                   size_t limit) = 0;
 

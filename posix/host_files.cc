@@ -57,7 +57,7 @@ std::string OpenPath(const HostFiles& files, const std::string& path) {
 }
 
 bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
-                   std::string& bytes) {
+                   FileBytes& bytes) {
   int fd = OpenHostFile(host_path);
   if (fd < 0) return false;
   bool ok = ReadWhole(size, limit, bytes,

@@ -47,7 +47,7 @@ std::string OpenPath(const HostFiles& files, const std::string& path);
 // one read (a short read is its end). False when it cannot be opened or a
 // read fails.
 bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
-                   std::string& bytes);
+                   FileBytes& bytes);
 
 // The directory part of a mask: everything up to its last '/', '\' or ':'
 // with '\' as '/'; "." when there is none.

@@ -391,7 +391,7 @@ void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
 Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
                                               uint64_t size, size_t limit) {
   // The path is made the host's here, where the searches live.
-  return [host = OpenPath(files_, path), size, limit](std::string& bytes) {
+  return [host = OpenPath(files_, path), size, limit](FileBytes& bytes) {
     return HostReadWhole(host, size, limit, bytes);
   };
 }

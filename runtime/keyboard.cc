@@ -39,7 +39,8 @@ uint16_t ReadKey() {
   return key;
 }
 
-bool KeyWaiting() {
+// Inline in the poll, which runs for every string written.
+[[gnu::always_inline]] inline bool KeyWaiting() {
   DosIdle();
   return BiosKeyWaiting();
 }

@@ -22,7 +22,8 @@ size_t ReadBufferSize() {
 }
 
 // The index of the first `byte` in text[0, size), or size.
-size_t IndexOf(const std::string& text, size_t size, char byte) {
+size_t IndexOf(const pc::FileBytes& text, size_t size, char byte) {
+  if (size == 0) return 0;  // an empty buffer may have no bytes at all
   const void* found = std::memchr(text.data(), byte, size);
   return found != nullptr
              ? static_cast<size_t>(static_cast<const char*>(found) -
@@ -30,8 +31,10 @@ size_t IndexOf(const std::string& text, size_t size, char byte) {
              : size;
 }
 
-}  // namespace
-
+// Converts the line ends of in[0, size) into `out`, which is `in` itself or
+// lies before it: CR LF becomes LF and any other CR a blank. A CR that ends
+// the bytes waits in `pending_cr` for the byte after it. Gives the bytes
+// written.
 size_t ConvertLineEnds(char* out, const char* in, size_t size,
                        bool& pending_cr) {
   char* start = out;
@@ -58,13 +61,15 @@ size_t ConvertLineEnds(char* out, const char* in, size_t size,
   return static_cast<size_t>(out - start);
 }
 
+}  // namespace
+
 void PrepareClassic(SourceFile& file) {
-  std::string& text = file.text;
+  pc::FileBytes& text = file.text;
   bool pending_cr = false;
   size_t length = ConvertLineEnds(text.data(), text.data(), text.size(),
                                   pending_cr);
   text.resize(length);
-  if (pending_cr) text += ' ';
+  if (pending_cr) text.push_back(' ');
   file.text_end = IndexOf(text, text.size(), 0x1A);
   // A NUL ends the text for every later step.
   file.text_length = IndexOf(text, file.text_end, '\0');

@@ -21,13 +21,6 @@ constexpr size_t kReadBufferCap = 65361;
 // can turn into a full read buffer (a CR LF pair gives one byte).
 constexpr size_t kClassicReadLimit = 2 * kReadBufferCap;
 
-// Converts the line ends of in[0, size) into `out`, which is `in` itself or
-// lies before it: CR LF becomes LF and any other CR a blank. A CR that ends
-// the bytes waits in `pending_cr` for the byte after it. Gives the bytes
-// written.
-size_t ConvertLineEnds(char* out, const char* in, size_t size,
-                       bool& pending_cr);
-
 void PrepareClassic(SourceFile& file);
 
 // What comes before the file at `path` is read: kErrorStringTooLong for a

@@ -25,14 +25,14 @@ namespace {
 
 SourceFile Prepared(std::string_view bytes) {
   SourceFile file;
-  file.text = bytes;
+  file.text.assign(bytes.begin(), bytes.end());
   PrepareClassic(file);
   return file;
 }
 
 // The text as the commit takes it: up to the first Ctrl-Z and NUL.
 std::string TextOf(const SourceFile& file) {
-  return file.text.substr(0, file.text_length);
+  return std::string(file.text.data(), file.text_length);
 }
 
 TEST(PrepareClassic, ConvertsLineEndsCutsAtCtrlZAndNulAndUpperCases) {
@@ -164,7 +164,7 @@ Outcome InPlace(const SourceFile& prepared) {
     size_t mark = WorkMark();
     char* buffer = static_cast<char*>(WorkAllocate(buffer_size, 1));
     size_t length = std::min(prepared.text.size(), buffer_size - 1);
-    std::memcpy(buffer, prepared.text.data(), length);
+    if (length > 0) std::memcpy(buffer, prepared.text.data(), length);
     if (prepared.text_end >= buffer_size - 1) RaiseError(kErrorTextTooLong);
     WorkRelease(mark + prepared.text_length + 1);
     TokenList tokens =

@@ -13,7 +13,7 @@ namespace {
 // The file's bytes read now through the DOS handle calls, with break
 // handling off: a break that comes meanwhile waits for the next poll.
 DosWholeRead ReadThroughDos(const ScanEntry& entry, size_t limit,
-                            std::string& bytes) {
+                            pc::FileBytes& bytes) {
   bool was_handling = BreakHandlingEnabled();
   SetBreakHandling(false);
   DosWholeRead read = DosReadWhole(entry.path, EntryBytes(entry), limit, bytes);

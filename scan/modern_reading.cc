@@ -22,7 +22,8 @@ size_t TextRoom() {
 
 void PrepareModern(SourceFile& file) {
   file.names.clear();
-  ReadModernSource(file.text, [&](NameKind kind, std::string_view name) {
+  std::string_view text(file.text.data(), file.text.size());
+  ReadModernSource(text, [&](NameKind kind, std::string_view name) {
     file.names.emplace_back(kind, name);
   });
 }

@@ -21,7 +21,7 @@ namespace {
 
 SourceFile Prepared(std::string_view bytes) {
   SourceFile file;
-  file.text = bytes;
+  file.text.assign(bytes.begin(), bytes.end());
   PrepareModern(file);
   return file;
 }

@@ -67,7 +67,7 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
   // The text of a large file (the modern reading takes any size) is given
   // back rather than kept for a file that will rarely need that much.
   if (file->file.text.capacity() > kLargestKeptText) {
-    std::string().swap(file->file.text);
+    pc::FileBytes().swap(file->file.text);
   }
   ahead.spare.push_back(std::move(file));
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/read_whole.h"
 #include "scan/classic_names.h"
 #include "store/usage_store.h"
 
@@ -20,7 +21,7 @@ using ModernNames = std::vector<std::pair<NameKind, std::string_view>>;
 struct SourceFile {
   // The file's bytes as read; the classic reading converts and upper-cases
   // them in place.
-  std::string text;
+  pc::FileBytes text;
   // The classic reading: the text's length up to its first Ctrl-Z, and up
   // to its first NUL as well; its tokens and their kinds; what the walk
   // over them found.

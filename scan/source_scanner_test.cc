@@ -101,7 +101,7 @@ TEST(SourceScanner, IncludeNamingTheSameFileTwiceGivesOneRecord) {
 // The file's text prepared and committed under a name of its own.
 void Commit(std::string_view name, std::string_view text) {
   SourceFile file;
-  file.text = text;
+  file.text.assign(text.begin(), text.end());
   PrepareClassic(file);
   CommitClassic(name, file);
 }

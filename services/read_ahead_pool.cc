@@ -17,7 +17,7 @@ WorkQueue queue;
 size_t ReadAheadWorkers() { return TheMachine().ReadAheadWorkers(); }
 
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                    std::string& bytes, Prepare prepare) {
+                    FileBytes& bytes, Prepare prepare) {
   Machine& machine = TheMachine();
   if (queue.workers.empty() && machine.ReadAheadOnThreads()) {
     StartWorkers(queue, std::max<size_t>(machine.ReadAheadWorkers(), 1));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/read_whole.h"
 #include "services/work_queue.h"
 
 namespace pc {
@@ -31,7 +32,7 @@ using Prepare = std::function<void(bool failed)>;
 // told it) behind the others: at most `limit` bytes into `bytes`, which
 // must stay until the work is taken or dropped.
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                    std::string& bytes, Prepare prepare);
+                    FileBytes& bytes, Prepare prepare);
 // Waits until the oldest work started is done, and forgets it.
 void TakeReadAhead();
 // Forgets every work not taken: those not begun never run; waits for the

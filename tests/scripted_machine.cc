@@ -289,8 +289,8 @@ Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                 it->second.unreadable || !it->second.regular ||
                 it->second.read_errors > 0;
   std::string content = failed ? "" : it->second.content.substr(0, limit);
-  return [failed, content = std::move(content)](std::string& bytes) mutable {
-    bytes = std::move(content);
+  return [failed, content = std::move(content)](FileBytes& bytes) {
+    bytes.assign(content.begin(), content.end());
     return !failed;
   };
 }

@@ -93,7 +93,7 @@ std::vector<uint16_t> TakeWaitingKeys() {
 
 std::vector<std::string> ScanAsFile(std::string_view text) {
   SourceFile file;
-  file.text = text;
+  file.text.assign(text.begin(), text.end());
   PrepareClassic(file);
   CommitClassic("T.PAS", file);
   return StoredUnits();

@@ -124,7 +124,7 @@ int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got) {
 void Win32CloseFile(void* file) { CloseHandle(file); }
 
 bool Win32ReadWhole(const std::string& path, uint64_t size, size_t limit,
-                    std::string& bytes) {
+                    FileBytes& bytes) {
   void* file = nullptr;
   if (Win32OpenFile(path, file) != kDosOk) return false;
   bool ok = ReadWhole(size, limit, bytes,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/read_whole.h"
 #include "platform/search_table.h"
 
 namespace pc {
@@ -26,7 +27,7 @@ void Win32CloseFile(void* file);
 // `size` is what the search told, so that a file no larger takes one read.
 // False when it cannot be opened or a read fails.
 bool Win32ReadWhole(const std::string& path, uint64_t size, size_t limit,
-                    std::string& bytes);
+                    FileBytes& bytes);
 
 // The DOS error number of a Win32 error code: device errors become
 // kDosIoError, for the critical-error handler.

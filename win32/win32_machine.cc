@@ -274,7 +274,7 @@ void Win32Machine::CloseFile(HostFile file) {
 
 Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
                                                uint64_t size, size_t limit) {
-  return [path, size, limit](std::string& bytes) {
+  return [path, size, limit](FileBytes& bytes) {
     return Win32ReadWhole(path, size, limit, bytes);
   };
 }
