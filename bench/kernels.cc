@@ -1,5 +1,6 @@
-// Throughput kernels of the scan's inner steps: upper-casing, tokenizing and
-// the source scanner, in MB/s of source text. The texts come from the files
+// Throughput kernels of the classic reading's inner steps: upper-casing,
+// cutting the text into tokens with their kinds, and the walk over them with
+// the records, in MB/s of source text. The texts come from the files
 // of a directory (--corpus=DIR, as the program reads them: CR LF turned into
 // LF, cut at the first Ctrl-Z or NUL) or, without one, from generated units.
 #include <benchmark/benchmark.h>
@@ -16,9 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "report/usage_store.h"
 #include "runtime/memory.h"
+#include "scan/classic_reading.h"
 #include "scan/source_scanner.h"
+#include "scan/token_index.h"
+#include "store/usage_store.h"
+#include "str_list/token_cutter.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 
@@ -59,9 +63,7 @@ std::string LoadedText(const std::string& raw) {
 void AddSource(std::string name, std::string text) {
   SourceFile file{std::move(name), std::move(text), {}};
   file.upper = file.text;
-  for (char& c : file.upper) {
-    c = static_cast<char>(UpperOf(static_cast<uint8_t>(c)));
-  }
+  UpperCaseInPlace(file.upper.data(), file.upper.size());
   source_bytes += file.text.size();
   sources.push_back(std::move(file));
 }
@@ -88,7 +90,8 @@ void LoadCorpus(const std::string& directory, size_t budget) {
     std::string raw((std::istreambuf_iterator<char>(in)),
                     std::istreambuf_iterator<char>());
     std::string text = LoadedText(raw);
-    // A text that fills the read buffer ends the program's scan (1026).
+    // A text that fills the read buffer ends the program's scan
+    // (kErrorTextTooLong).
     if (text.size() > kMaxText) continue;
     AddSource(paths[at].filename().string(), std::move(text));
   }
@@ -136,34 +139,45 @@ void BM_UpperCaseInPlace(benchmark::State& state) {
                           static_cast<int64_t>(source_bytes));
 }
 
-void BM_Tokenize(benchmark::State& state) {
-  size_t tokens = 0;
+// Cutting the upper-cased text into tokens, each with its kind, as the
+// preparation of a file does it (into lists kept from file to file).
+void CutWithKinds(std::string_view text, std::vector<std::string_view>& tokens,
+                  std::vector<uint8_t>& kinds) {
+  tokens.clear();
+  kinds.clear();
+  token_cutter::CutTokens(text, [&](std::string_view token) {
+    tokens.push_back(token);
+    kinds.push_back(QuickKindOf(token));
+  });
+}
+
+void BM_CutTokens(benchmark::State& state) {
+  std::vector<std::string_view> tokens;
+  std::vector<uint8_t> kinds;
+  size_t count = 0;
   for (auto _ : state) {
-    tokens = 0;
+    count = 0;
     for (const SourceFile& file : sources) {
-      WorkScope scope;
-      TokenList list = Tokenize(file.upper);
-      tokens += list.size();
-      benchmark::DoNotOptimize(list.data());
+      CutWithKinds(file.upper, tokens, kinds);
+      count += tokens.size();
+      benchmark::DoNotOptimize(tokens.data());
+      benchmark::DoNotOptimize(kinds.data());
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(source_bytes));
-  state.counters["tokens"] = static_cast<double>(tokens);
+  state.counters["tokens"] = static_cast<double>(count);
 }
 
-void BM_ScanSource(benchmark::State& state) {
-  // The token lists are made once, outside the working area, so that only
-  // the scanner and the recording are timed.
-  std::vector<std::vector<std::string_view>> lists;
-  {
-    WorkScope scope;
-    for (const SourceFile& file : sources) {
-      WorkScope per_file;
-      TokenList list = Tokenize(file.upper);
-      lists.emplace_back(list.begin(), list.end());
-    }
+void BM_WalkAndRecord(benchmark::State& state) {
+  // The tokens and kinds are cut once, so that only the walk over them and
+  // the recording are timed.
+  std::vector<std::vector<std::string_view>> lists(sources.size());
+  std::vector<std::vector<uint8_t>> kinds(sources.size());
+  for (size_t at = 0; at < sources.size(); ++at) {
+    CutWithKinds(sources[at].upper, lists[at], kinds[at]);
   }
+  ClassicNames names;
   size_t records = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -173,9 +187,8 @@ void BM_ScanSource(benchmark::State& state) {
     ResetUsageStore();
     state.ResumeTiming();
     for (size_t at = 0; at < sources.size(); ++at) {
-      WorkScope scope;
-      ScanSource(sources[at].name,
-                 TokenList(lists[at].data(), lists[at].size()));
+      FindClassicNames(lists[at], kinds[at].data(), names);
+      RecordClassicTokens(sources[at].name, lists[at].size(), names);
     }
   }
   records = StoredPairs().size();
@@ -187,8 +200,8 @@ void BM_ScanSource(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanSource)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutTokens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkAndRecord)->Unit(benchmark::kMillisecond);
 
 // Own flags, taken out before the library sees the command line:
 //   --corpus=DIR      the texts of DIR's files (default: generated units)

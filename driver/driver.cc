@@ -6,20 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
+#include "dos/process.h"
+#include "dos/video.h"
+#include "driver/error_guard.h"
+#include "driver/fatal_diagnostic.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
-#include "platform/vectors.h"
-#include "report/dot_report.h"
-#include "report/json_report.h"
-#include "report/modern_report.h"
-#include "report/report_writer.h"
-#include "report/usage_store.h"
+#include "report/report_forms.h"
 #include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "runtime/program_end.h"
+#include "runtime/screen.h"
 #include "scan/file_loop.h"
+#include "store/usage_store.h"
 
 std::vector<std::string> GetFileMasks(const Options& options) {
   if (!options.masks.empty()) return options.masks;
@@ -64,27 +67,15 @@ bool StoreHasPair() {
   EndProgram(0);
 }
 
-// The report in the form asked for. The classic text report is preceded by
-// the banner, as DOS text; every other form is the report alone.
-void WriteReportAs(const Options& options) {
-  Reading reading = options.modern ? Reading::modern : Reading::classic;
-  if (options.format == ReportFormat::text && !options.modern) {
-    WriteString("\n" + std::string(kBannerText) + "\n\n");
-    WriteReport();
-    return;
-  }
-  SetOutputTranslation(Device::stdout_, false);
-  switch (options.format) {
-    case ReportFormat::text:
-      WriteModernReport();
-      break;
-    case ReportFormat::json:
-      WriteJsonReport(reading);
-      break;
-    case ReportFormat::dot:
-      WriteDotReport(reading);
-      break;
-  }
+// The report in the form asked for, written to standard output. DOS text
+// comes after the banner, with CR LF line ends; every other form is the
+// report alone, as it is.
+void WriteReportAs(const ReportForm& form, Reading reading) {
+  if (!form.dos_text) SetOutputTranslation(Device::stdout_, false);
+  if (form.dos_text) WriteString("\n" + std::string(kBannerText) + "\n\n");
+  ReportSink sink{[](std::string_view text) { WriteString(text); },
+                  [] { return KeyPressed(); }};
+  form.write(reading, sink);
 }
 
 }  // namespace
@@ -98,13 +89,12 @@ void StartRun(uint8_t* block, size_t size) {
 }
 
 void ProgramMain() {
-  pc::Machine& machine = pc::TheMachine();
-  size_t size = machine.MemoryBlockSize();
-  uint8_t* block = machine.ReserveMemory(size);
+  size_t size = MemoryBlockSize();
+  uint8_t* block = ReserveMemoryBlock(size);
   if (block == nullptr) StartupFailure();
   StartRun(block, size);
 
-  ParsedOptions parsed = ParseOptions(machine.Arguments());
+  ParsedOptions parsed = ParseOptions(CommandArguments());
   if (!parsed.error.empty()) UsageError(parsed.error);
   const Options& options = parsed.options;
   if (options.help) WriteAndEnd(kUsageText);
@@ -129,7 +119,9 @@ void ProgramMain() {
   request.masks = masks;
   request.recursive = options.recursive;
   request.reading = options.modern ? Reading::modern : Reading::classic;
-  request.note_files = options.format != ReportFormat::text;
+  // The options name a form that exists.
+  const ReportForm& form = *FindReportForm(options.format, request.reading);
+  request.note_files = form.for_programs;
   size_t unreadable = 0;
   std::optional<RunError> error =
       ErrorGuard([&] { unreadable = ScanFiles(request, StoreHasPair); });
@@ -139,15 +131,15 @@ void ProgramMain() {
   }
   int status = unreadable > 0 ? 2 : 0;
   // A report for other programs is written even when it holds no name.
-  if (options.format == ReportFormat::text && !StoreHasPair()) {
+  if (!form.for_programs && !StoreHasPair()) {
     Terminate(status == 0 ? 1 : status);
   }
 
   SelectOutput(Device::stdout_);
-  WriteReportAs(options);
+  WriteReportAs(form, request.reading);
   FlushOutput(Device::stdout_);
 
-  CursorPosition at = BiosCursor();
+  BiosPosition at = BiosCursor();
   SelectOutput(Device::screen);
   SetCursor(at.row, at.column);
   WriteString("Report Completed.\n");

@@ -6,10 +6,11 @@
 
 #include <string>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
+#include "driver/fatal_diagnostic.h"
 #include "platform/pc_keys.h"
-#include "runtime/console.h"
 #include "runtime/errors.h"
+#include "runtime/screen.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -355,7 +356,7 @@ TEST(Driver, DiagnosticTakesItsTextFromTheMessageFile) {
     // The heading names where the error arose; it wraps on 80 columns.
     std::string heading = pc.machine.Row(21) + pc.machine.Row(22);
     EXPECT_NE(heading.find("run-time error 2001  Module: driver/driver.cc  "
-                           "Include file: runtime/console.cc  Pos: "),
+                           "Include file: runtime/devices.cc  Pos: "),
               std::string::npos)
         << heading;
   }

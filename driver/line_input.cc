@@ -8,9 +8,10 @@
 #include <string>
 
 #include "platform/pc_keys.h"
-#include "platform/vectors.h"
 #include "runtime/console.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "runtime/screen.h"
 
 namespace {
 

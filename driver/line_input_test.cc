@@ -11,6 +11,8 @@
 
 #include "platform/pc_keys.h"
 #include "runtime/console.h"
+#include "runtime/keyboard.h"
+#include "runtime/screen.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -137,7 +139,7 @@ TEST(LineEditor, F10EndsTheLine) {
   Press(pc, {kF10, 'Q'});
   EXPECT_EQ(Read(), "*.PAS");
   // The key after F10 is left waiting.
-  EXPECT_EQ(pc.machine.keys.size() + TypeAheadCount(), 1u);
+  EXPECT_EQ(TakeWaitingKeys(), std::vector<uint16_t>{'Q'});
 }
 
 TEST(LineEditor, F8CopiesTheRestOfALongerPreviousLine) {
@@ -217,7 +219,7 @@ TEST(LineEditor, EscAbandonsAndLeavesTheCursorAtTheEditingPosition) {
   EXPECT_EQ(pc.machine.Row(5), kPrompt + "ABC");
   EXPECT_EQ(GetCursor().row, 5);
   EXPECT_EQ(GetCursor().column, static_cast<int>(kPrompt.size()) + 2);
-  EXPECT_EQ(pc.machine.keys.size() + TypeAheadCount(), 1u);
+  EXPECT_EQ(TakeWaitingKeys(), std::vector<uint16_t>{'Q'});
 }
 
 TEST(LineEditor, WithoutAKeyboardThereIsNoLine) {
@@ -233,12 +235,11 @@ TEST(LineEditor, TypedAheadKeysComeFirst) {
   Type(pc, "AB");
   Press(pc, {kLeft});
   WriteString(kPrompt);  // polls: the keys move into the TypeAheadRing
-  ASSERT_EQ(TypeAheadCount(), 4u);
   ASSERT_TRUE(pc.machine.keys.empty());
   Type(pc, "C");
   Press(pc, {kEnter});
   EXPECT_EQ(Read(), "ACB");
-  EXPECT_EQ(TypeAheadCount(), 0u);
+  EXPECT_TRUE(TakeWaitingKeys().empty());
 }
 
 TEST(LineEditor, CtrlSPauseIsBackOnAfterTheLine) {

@@ -3,22 +3,19 @@
 // masks.
 #include "driver/options.h"
 
+#include "report/report_forms.h"
+
 namespace {
 
 // "--format=VALUE": the format, or why VALUE is none.
-bool TakeFormat(std::string_view value, ReportFormat& format,
+bool TakeFormat(std::string_view value, std::string& format,
                 std::string& error) {
-  if (value == "text") {
-    format = ReportFormat::text;
-  } else if (value == "json") {
-    format = ReportFormat::json;
-  } else if (value == "dot") {
-    format = ReportFormat::dot;
-  } else {
-    error = "unknown format '" + std::string(value) +
-            "' (text, json or dot)";
+  if (!IsReportFormat(value)) {
+    error = "unknown format '" + std::string(value) + "' (" +
+            ReportFormatNames() + ")";
     return false;
   }
+  format = value;
   return true;
 }
 
@@ -71,8 +68,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
         return parsed;
       }
     } else if (word == "--format") {
-      parsed.error = "option '--format' needs a value: --format=text, "
-                     "--format=json or --format=dot";
+      parsed.error = "option '--format' needs a value: " +
+                     ReportFormatNames("--format=");
       return parsed;
     } else {
       parsed.error = "unknown option '" + argument + "'";

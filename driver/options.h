@@ -7,12 +7,10 @@
 #include <string_view>
 #include <vector>
 
-enum class ReportFormat { text, json, dot };
-
 struct Options {
   bool modern = false;     // --modern: read as today's compilers do
   bool recursive = false;  // -r, --recursive: the masks' directory trees
-  ReportFormat format = ReportFormat::text;
+  std::string format = "text";  // a report form's name (report_forms.h)
   bool help = false;
   bool version = false;
   std::vector<std::string> masks;  // in the order given; none: the prompt

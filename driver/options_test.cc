@@ -19,7 +19,7 @@ TEST(ParseOptions, OptionsAnywhereMasksAsGiven) {
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.options.modern);
   EXPECT_TRUE(p.options.recursive);
-  EXPECT_EQ(p.options.format, ReportFormat::json);
+  EXPECT_EQ(p.options.format, "json");
   EXPECT_EQ(p.options.masks, (std::vector<std::string>{
                                  "src/*.pas", "my dir/*.pp", "--odd.pas", "-r"}));
 }
@@ -29,15 +29,15 @@ TEST(ParseOptions, NothingGivenMeansTheClassicTextAndThePrompt) {
   EXPECT_EQ(p.error, "");
   EXPECT_FALSE(p.options.modern || p.options.recursive || p.options.help ||
                p.options.version);
-  EXPECT_EQ(p.options.format, ReportFormat::text);
+  EXPECT_EQ(p.options.format, "text");
   EXPECT_TRUE(p.options.masks.empty());
   // An empty argument names no file.
   EXPECT_TRUE(Parse({""}).options.masks.empty());
 }
 
 TEST(ParseOptions, EachFormatAndTheLongForms) {
-  EXPECT_EQ(Parse({"--format=text"}).options.format, ReportFormat::text);
-  EXPECT_EQ(Parse({"--format=dot"}).options.format, ReportFormat::dot);
+  EXPECT_EQ(Parse({"--format=text"}).options.format, "text");
+  EXPECT_EQ(Parse({"--format=dot"}).options.format, "dot");
   EXPECT_TRUE(Parse({"--recursive"}).options.recursive);
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_TRUE(Parse({"--version"}).options.version);

@@ -1,8 +1,9 @@
 // Fuzz target: a format and up to four typed arguments from the bytes, given
 // to FormatString and to WriteFormatted on standard output. Both must fail
 // alike, and what WriteFormatted wrote must be FormatString's text (with the
-// device's line ends); after an argument without a Placeholder (1025), what
-// was written is the text of the arguments before it.
+// device's line ends); after an argument without a Placeholder
+// (kErrorExtraArgument), what was written is the text of the arguments
+// before it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "fuzz/fuzz_pc.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/text.h"
@@ -159,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (fewer.error->code == kErrorStringTooLong) return 0;
         if (fewer.error->code != kErrorExtraArgument) __builtin_trap();
       }
-      __builtin_trap();  // with no arguments there is no 1025
+      __builtin_trap();  // with no arguments there is no kErrorExtraArgument
     }
     default:
       __builtin_trap();  // the memory is ample

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "driver/driver.h"
-#include "platform/vectors.h"
+#include "services/vectors.h"
 #include "tests/test_pc.h"
 
 inline TestPc& FreshPc(size_t memory) {

@@ -1,7 +1,8 @@
 // Fuzz target: the bytes are one source file. The program loads it (line
 // ends converted, cut at Ctrl-Z or NUL), upper-cases, tokenizes and scans
 // it into the usage store and writes the report to standard output; the
-// literal model in tests/reference_xref.h does the same from the same text.
+// literal model in tests/reference_xref.h does the same from the same text
+// (its tokens listed by the model's Tokenize).
 // The stored pairs and the report bytes must agree. The same text, and
 // two files of its halves, are also scanned with the read-ahead's workers
 // on threads, which must give what the scan file by file gives.
@@ -18,17 +19,18 @@
 #include <utility>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "fuzz/fuzz_pc.h"
-#include "report/report_writer.h"
-#include "report/usage_store.h"
-#include "runtime/console.h"
+#include "report/classic_report.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "scan/file_loop.h"
-#include "scan/text_file.h"
+#include "scan/load_file.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"
+#include "tests/working_memory_model.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ Scan ScanAsFiles(std::string_view text, size_t workers) {
     request.masks = {"*.PAS"};
     ScanFiles(request, [] { return false; });
     SelectOutput(Device::stdout_);
-    WriteReport();
+    WriteClassicOnDevice();
     FlushOutput(Device::stdout_);
   });
   Scan scan;
@@ -134,10 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              std::string(reinterpret_cast<const char*>(data), size));
 
   // The program.
-  std::optional<RunError> error = ErrorGuard([] {
-    LoadSource(kFileName, kFileName);
+  std::optional<RunError> error = ErrorGuard([size] {
+    SourceFile file;
+    LoadFile(ScanEntry{kFileName, kFileName, static_cast<double>(size)},
+             Reading::classic, file, /*prepared=*/false);
     SelectOutput(Device::stdout_);
-    WriteReport();
+    WriteClassicOnDevice();
     FlushOutput(Device::stdout_);
   });
   if (error) __builtin_trap();  // the memory is ample for any such file
@@ -157,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WorkScope scope;
     std::string text = ModelText(data, size);
     std::string upper = ref::UpperCase(text);
-    TokenList tokens = Tokenize(upper);
+    TokenList tokens = model::Tokenize(upper);
     too_costly = ModelSearchCost(tokens) > kModelSearchBudget;
     if (too_costly) return;
     ref::ScanSource(model, kFileName, tokens);

@@ -1,5 +1,6 @@
 // The host's entry point: makes the host PC the machine and runs a program
-// on it.
+// on it. Each host defines it (posix/host_run.cc, win32/win32_run.cc); the
+// build links the one of the system it builds for.
 #pragma once
 
 namespace pc {

@@ -1,18 +1,21 @@
 // The PC that the program runs on, as the platform layer sees it.
 //
 // Machine is the one interface with more than one implementation: the host
-// PC (the real terminal, file system and signals) and the scripted PC that
-// tests drive. It offers the raw services of the hardware and of the host
-// system; the BIOS and DOS interrupt services of vectors.cc are built on top
-// of it, and nothing above platform/ calls it except through those services,
-// video memory and the few start-up facts at the end of the class.
+// PCs (posix/, win32/: the real terminal or console, file system and
+// signals) and the scripted PC that tests drive. It offers the raw services
+// of the hardware and of the host system; the BIOS and DOS interrupt
+// services of services/ are built on top of it, and the program reaches it
+// only through those services, through the DOS facade (dos/).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/read_whole.h"
 
 namespace pc {
 
@@ -43,11 +46,34 @@ constexpr int kDosCancelledDeviceError =
 // it (128 plus the number of SIGINT); no ErrorCode gives it.
 constexpr int kStatusEndedByBreak = 130;
 
+// The display adapter as the BIOS and the adapter's ROM tell of it. The
+// default is what every host is: a VGA-class adapter in 80-column colour
+// text, on which the program never waits for a retrace; a scripted PC
+// models the older ones.
+struct DisplayAdapter {
+  int video_mode = 3;           // BIOS 10h/0Fh; 10h/00h sets it
+  uint16_t equipment = 0x0020;  // BIOS 11h: 80x25 colour at start
+  bool vga_class = true;        // BIOS 10h/1Bh answers
+  bool rom_signature = true;    // 55h AAh at C000h:0000h
+};
+
+// A file opened for reading, as its host names it (a descriptor, a handle).
+using HostFile = std::uintptr_t;
+
+// The read-ahead workers a host runs for the cores its process may use:
+// every core but none when there is only one, and no more than keep a disk
+// and the page cache busy (more only wait).
+constexpr size_t kMostReadAheadWorkers = 32;
+inline size_t ReadAheadWorkersFor(size_t cores) {
+  return cores < 2 ? 0 : std::min(cores, kMostReadAheadWorkers);
+}
+
 class Machine {
  public:
   virtual ~Machine() = default;
 
   // --- Display: video memory and the BIOS video services -----------------
+  DisplayAdapter adapter;
   virtual int ScreenColumns() = 0;  // BIOS data area word 4Ah
   virtual int ScreenRows() = 0;     // BIOS data area byte 84h plus 1
   // Where the display cursor stands when the program starts.
@@ -63,13 +89,11 @@ class Machine {
   virtual void SetHardwareCursor(int row, int column) = 0;
   // BIOS 10h/03h.
   virtual void GetHardwareCursor(int& row, int& column) = 0;
-  virtual int VideoMode() = 0;          // BIOS 10h/0Fh, AL
-  virtual void SetVideoMode(int mode) = 0;  // BIOS 10h/00h: clears
-  virtual bool VgaClassAdapter() = 0;   // BIOS 10h/1Bh answer
-  virtual bool AdapterRomSignature() = 0;  // 55h AAh at C000h:0000h
-  virtual uint16_t EquipmentWord() = 0;    // BIOS 11h
-  virtual uint8_t ReadPort(uint16_t port) = 0;
-  virtual void SetInterruptsEnabled(bool enabled) = 0;
+  // The colour adapter's status port (3DAh) and the interrupt flag, which
+  // the program touches only to wait for a retrace on an adapter that
+  // shows snow: never on a host's.
+  virtual uint8_t ReadPort(uint16_t) { return 0; }
+  virtual void SetInterruptsEnabled(bool) {}
 
   // --- Keyboard ----------------------------------------------------------
   // False when no key can ever arrive (no terminal): nothing may wait then.
@@ -88,7 +112,7 @@ class Machine {
   // DOS 06h with DL = FFh: one waiting console character, or -1.
   virtual int TakeConsoleCharacter() = 0;
 
-  // --- DOS handles and the directory search -------------------------------
+  // --- Standard output and error, the directory search, files --------------
   // Writes to handle 1 (standard output). Sets written to the bytes taken.
   virtual int WriteStandardOutput(const uint8_t* data, size_t size,
                                   size_t& written) = 0;
@@ -100,36 +124,24 @@ class Machine {
   virtual int FindFirst(const std::string& mask, uint16_t attributes,
                         uint8_t* area, size_t area_size) = 0;
   virtual int FindNext(uint8_t* area, size_t area_size) = 0;
-  virtual int OpenForReading(const std::string& path, uint16_t& handle) = 0;
-  virtual int ReadHandle(uint16_t handle, uint8_t* buffer, size_t size,
-                         size_t& got) = 0;
-  virtual int CloseHandle(uint16_t handle) = 0;
-
-  // --- Read-ahead ------------------------------------------------------------
-  // Files read and prepared on other threads while the program works on
-  // earlier ones. A work reads one file whole, outside DOS (no handle, no
-  // device-error prompt), into the program's buffer, and calls the
-  // program's `prepare` on the worker; the program takes the works back in
-  // the order in which it started them.
-  using Prepare = std::function<void(bool failed)>;
-  // How many workers read ahead; 0 when the program works alone, file by
-  // file. The program keeps at most kMostReadAheads works started and not
-  // taken.
-  static constexpr size_t kMostReadAheads = 256;
-  virtual size_t ReadAheadWorkers() = 0;
-  // Reads at most `limit` bytes of the file at `path` into `bytes` (`size`
-  // as the directory search told it, so that a file no larger takes one
-  // read) and calls `prepare`, with `failed` true when the file could not
-  // be opened or read: the program then reads it itself, through DOS.
-  // `bytes` must stay until the work is taken or dropped.
-  virtual void StartReadAhead(const std::string& path, uint64_t size,
-                              size_t limit, std::string& bytes,
-                              Prepare prepare) = 0;
-  // Waits until the oldest work started is done, and forgets it.
-  virtual void TakeReadAhead() = 0;
-  // Forgets every work not taken: those not begun never run; waits for the
-  // running ones.
-  virtual void DropReadAhead() = 0;
+  // Opens a regular file for reading, at the path as the program wrote it
+  // (the DOS services number the handles).
+  virtual int OpenFile(const std::string& path, HostFile& file) = 0;
+  // Reads up to `size` bytes, fewer only at the end of the file. After a
+  // device error nothing counts as read, so that a retry reads the same
+  // bytes.
+  virtual int ReadFile(HostFile file, uint8_t* buffer, size_t size,
+                       size_t& got) = 0;
+  virtual void CloseFile(HostFile file) = 0;
+  // The read of one file whole, outside DOS (no handle, no device-error
+  // prompt), for the read-ahead's workers: made on the program's thread,
+  // where the path is the host's to resolve, and run on any thread. It puts
+  // at most `limit` bytes into its argument (`size` as the directory search
+  // told it, so that a file no larger takes one read) and gives false when
+  // the file could not be opened or read.
+  using WholeRead = std::function<bool(FileBytes& bytes)>;
+  virtual WholeRead WholeFileRead(const std::string& path, uint64_t size,
+                                  size_t limit) = 0;
 
   // --- Start-up facts and the end -----------------------------------------
   // The command line's arguments after the program name, each one word as
@@ -140,6 +152,12 @@ class Machine {
   // Reserve the run's memory block; pages are committed on first use.
   virtual uint8_t* ReserveMemory(size_t size) = 0;
   virtual size_t MemoryBlockSize() = 0;
+  // How many workers read files ahead (ReadAheadWorkersFor the cores the
+  // process may use): 0 when the program works alone, file by file.
+  virtual size_t ReadAheadWorkers() = 0;
+  // Whether those workers are threads, as on every host; a scripted PC may
+  // run each work where it is started instead, the same run every time.
+  virtual bool ReadAheadOnThreads() { return true; }
   // Hand everything back (the terminal as it was found) and end.
   [[noreturn]] virtual void Exit(int status) = 0;
   // Hand everything back and end as a program that a Ctrl-C interrupted:

@@ -10,7 +10,6 @@ struct reg {
   uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
   uint8_t al() const { return static_cast<uint8_t>(ax & 0xFF); }
   uint8_t bh() const { return static_cast<uint8_t>(bx >> 8); }
-  uint8_t bl() const { return static_cast<uint8_t>(bx & 0xFF); }
   uint8_t dh() const { return static_cast<uint8_t>(dx >> 8); }
   uint8_t dl() const { return static_cast<uint8_t>(dx & 0xFF); }
   void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }

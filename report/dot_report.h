@@ -4,7 +4,8 @@
 // UTF-8 string, so the graph is valid whatever the names hold.
 #pragma once
 
-#include "report/report_model.h"
+#include "report/report_sink.h"
+#include "store/reading.h"
 
-// Writes the whole graph on the current output device.
-void WriteDotReport(Reading reading);
+// Writes the whole graph, also when it holds no name.
+void WriteDotReport(Reading reading, ReportSink& sink);

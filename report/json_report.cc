@@ -1,17 +1,11 @@
-// Writing the JSON report: the store's lists, strings escaped.
+// Writing the JSON report: the store's lists, strings quoted.
 #include "report/json_report.h"
 
-#include "report/usage_store.h"
-#include "report/utf8_text.h"
-#include "runtime/console.h"
+#include "report/quoted_text.h"
+#include "report/report_model.h"
+#include "store/usage_store.h"
 
 namespace {
-
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  AppendJsonString(out, text);
-  out += '"';
-}
 
 // A list of strings, as ["a", "b"].
 template <typename Strings>
@@ -21,57 +15,30 @@ void AppendList(std::string& out, const Strings& strings) {
   for (std::string_view text : strings) {
     if (!first) out += ", ";
     first = false;
-    AppendQuoted(out, text);
+    AppendQuoted(out, text, Escapes::json);
   }
   out += ']';
 }
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  while (!text.empty()) {
-    size_t length = 0;
-    TextCharacter c = FirstCharacter(text, length);
-    text.remove_prefix(length);
-    uint32_t code = c.code_point;
-    if (code == '"' || code == '\\') {
-      out += '\\';
-      out += static_cast<char>(code);
-    } else if (code >= 0x20 && !c.utf8.empty()) {
-      out += c.utf8;
-    } else {
-      // Control characters, and the bytes taken through code page 437.
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) {
-        out += kHex[(code >> shift) & 0xF];
-      }
-    }
-  }
-}
-
-void WriteJsonReport(Reading reading) {
-  std::string out = "{\"files\": ";
-  AppendList(out, ScannedFiles());
-  out += ",\n \"names\": [";
+void WriteJsonReport(Reading reading, ReportSink& sink) {
+  ChunkedText out{sink, "{\"files\": "};
+  AppendList(out.text, ScannedFiles());
+  out.text += ",\n \"names\": [";
   bool first = true;
   for (const UnitFiles& entry : ReportEntries(reading)) {
-    out += first ? "\n  " : ",\n  ";
+    out.text += first ? "\n  " : ",\n  ";
     first = false;
-    out += "{\"name\": ";
-    AppendQuoted(out, entry.shown);
-    out += entry.kind == NameKind::include ? ", \"kind\": \"include\""
-                                           : ", \"kind\": \"unit\"";
-    out += ", \"used_by\": ";
-    AppendList(out, entry.files);
-    out += '}';
-    // The object is written in pieces, so that a large one needs no room
-    // of its own.
-    if (out.size() > 16384) {
-      WriteString(out);
-      out.clear();
-    }
+    out.text += "{\"name\": ";
+    AppendQuoted(out.text, entry.shown, Escapes::json);
+    out.text += entry.kind == NameKind::include ? ", \"kind\": \"include\""
+                                                : ", \"kind\": \"unit\"";
+    out.text += ", \"used_by\": ";
+    AppendList(out.text, entry.files);
+    out.text += '}';
+    HandOnFullChunk(out);
   }
-  out += first ? "]}\n" : "\n ]}\n";
-  WriteString(out);
+  out.text += first ? "]}\n" : "\n ]}\n";
+  HandOnRest(out);
 }

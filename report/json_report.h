@@ -2,18 +2,12 @@
 //   {"files": [every file read, in scan order],
 //    "names": [{"name": ..., "kind": "unit" | "include",
 //               "used_by": [...]}, ...]}
-// with the names and their files in the text report's order. Every string
-// is valid UTF-8 (bytes that are not are escaped as the characters code
-// page 437 shows for them).
+// with the names and their files in the text report's order for the
+// reading. Every string is valid UTF-8 (see AppendQuoted).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "report/report_sink.h"
+#include "store/reading.h"
 
-#include "report/report_model.h"
-
-// Writes the whole object on the current output device.
-void WriteJsonReport(Reading reading);
-
-// `text` as the body of a JSON string (without the quotes).
-void AppendJsonString(std::string& out, std::string_view text);
+// Writes the whole object, also when it holds no name.
+void WriteJsonReport(Reading reading, ReportSink& sink);

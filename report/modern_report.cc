@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "report/report_model.h"
-#include "runtime/console.h"
 
 namespace {
 
@@ -42,14 +41,14 @@ std::string EntryText(const UnitFiles& entry, size_t width) {
 
 }  // namespace
 
-void WriteModernReport() {
+void WriteModernReport(Reading, ReportSink& sink) {
   std::span<UnitFiles> entries = ReportEntries(Reading::modern);
   size_t width = 0;
   for (const UnitFiles& entry : entries) {
     width = std::max(width, std::min(entry.shown.size(), kNameColumnCap));
   }
   for (const UnitFiles& entry : entries) {
-    WriteString(EntryText(entry, width));
-    if (KeyPressed()) return;
+    sink.write(EntryText(entry, width));
+    if (sink.key_waiting()) return;
   }
 }

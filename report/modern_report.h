@@ -4,6 +4,10 @@
 // longer, LF line ends and no trailing blanks.
 #pragma once
 
-// Writes on the current output device; ends early, after the entry, when a
-// key is waiting, as the classic report does.
-void WriteModernReport();
+#include "report/report_sink.h"
+#include "store/reading.h"
+
+// Writes the entries in the modern reading's order (whatever `reading`);
+// ends early, after the entry, when a key is waiting, as the classic report
+// does.
+void WriteModernReport(Reading reading, ReportSink& sink);

@@ -9,25 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "report/classic_report.h"
 #include "report/dot_report.h"
 #include "report/json_report.h"
 #include "report/modern_report.h"
-#include "report/usage_store.h"
-#include "runtime/console.h"
+#include "report/quoted_text.h"
+#include "report/report_forms.h"
+#include "store/usage_store.h"
 #include "tests/test_pc.h"
 
 namespace {
 
-// What a writer puts on standard output, untranslated.
-template <typename Writer>
-std::string Written(TestPc& pc, Writer write) {
-  pc.machine.stdout_bytes.clear();
-  SetOutputTranslation(Device::stdout_, false);
-  SelectOutput(Device::stdout_);
-  write();
-  FlushOutput(Device::stdout_);
-  SelectOutput(Device::screen);
-  return pc.machine.stdout_bytes;
+// What a form writes to its sink.
+std::string Written(void (*write)(Reading reading, ReportSink& sink),
+                    Reading reading) {
+  return WrittenBy(write, reading).text;
 }
 
 void Modern(std::string_view file, std::string_view name,
@@ -43,7 +39,7 @@ TEST(ModernReport, NamesAsFirstWrittenSortedWithoutCaseFilesInScanOrder) {
   Modern("z.pas", "classes");
   Modern("a.pas", "SYSUTILS");  // the same name; shown as first written
   Modern("a.pas", "defs.inc", NameKind::include);
-  EXPECT_EQ(Written(pc, WriteModernReport),
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern),
             "classes  used by: z.pas\n"
             "defs.inc used by: a.pas\n"
             "SysUtils used by: z.pas a.pas\n");
@@ -59,7 +55,7 @@ TEST(ModernReport, WrapsWithinColumn79WithoutTrailingBlanks) {
   std::string long_name(40, 'L');
   Modern("a.pas", long_name);
   Modern("a.pas", "X");
-  std::string report = Written(pc, WriteModernReport);
+  std::string report = Written(WriteModernReport, Reading::modern);
   // The name column is as wide as the widest name, up to 30 columns.
   std::string indent(30 + 10, ' ');
   EXPECT_EQ(report,
@@ -82,14 +78,64 @@ TEST(ModernReport, WrapsWithinColumn79WithoutTrailingBlanks) {
   }
 }
 
+// A line of 79 columns stays one line; one more column wraps it.
+TEST(ModernReport, SeventyNineColumnsFitEightyWrap) {
+  TestPc pc;
+  // "A used by: " takes 11 columns, and the blank between the files one.
+  std::string a1(33, 'a'), a2(34, 'b'), b1(34, 'c'), b2(34, 'd');
+  Modern(a1, "A");
+  Modern(a2, "A");
+  Modern(b1, "B");
+  Modern(b2, "B");
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern),
+            "A used by: " + a1 + " " + a2 + "\n" +  // 79 columns
+                "B used by: " + b1 + "\n" + std::string(11, ' ') + b2 + "\n");
+}
+
 TEST(ModernReport, ALongNamePutsItsFilesBelow) {
   TestPc pc;
   std::string long_name(70, 'N');
   Modern("first.pas", long_name);
   Modern("second.pas", long_name);
-  EXPECT_EQ(Written(pc, WriteModernReport),
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern),
             long_name + " used by:\n" + std::string(40, ' ') +
                 "first.pas second.pas\n");
+}
+
+// The modern reading keeps a unit and an include of the same name apart,
+// the unit first; the classic one has one name, of its first record's kind.
+TEST(ReportForms, AUnitAndAnIncludeOfTheSameName) {
+  TestPc pc;
+  Modern("a.pas", "config", NameKind::include);
+  Modern("b.pas", "Config");
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern),
+            "Config used by: b.pas\n"
+            "config used by: a.pas\n");
+  EXPECT_EQ(Written(WriteJsonReport, Reading::modern),
+            "{\"files\": [],\n"
+            " \"names\": [\n"
+            "  {\"name\": \"Config\", \"kind\": \"unit\", "
+            "\"used_by\": [\"b.pas\"]},\n"
+            "  {\"name\": \"config\", \"kind\": \"include\", "
+            "\"used_by\": [\"a.pas\"]}\n"
+            " ]}\n");
+  for (NameKind first : {NameKind::unit, NameKind::include}) {
+    TestPc classic;
+    NameKind second =
+        first == NameKind::unit ? NameKind::include : NameKind::unit;
+    RecordUsage("A.PAS", "CONFIG", first);
+    RecordUsage("B.PAS", "CONFIG", second);
+    std::string shape =
+        first == NameKind::unit ? "shape=ellipse" : "shape=note";
+    EXPECT_EQ(Written(WriteDotReport, Reading::classic),
+              "digraph uses {\n  rankdir=LR;\n"
+              "  n0 [" + shape + ", label=\"CONFIG\"];\n"
+              "  f0 [shape=box, label=\"A.PAS\"];\n"
+              "  f0 -> n0;\n"
+              "  f1 [shape=box, label=\"B.PAS\"];\n"
+              "  f1 -> n0;\n"
+              "}\n");
+  }
 }
 
 TEST(JsonReport, FilesNamesKindsInReportOrder) {
@@ -98,7 +144,7 @@ TEST(JsonReport, FilesNamesKindsInReportOrder) {
   NoteScannedFile("empty.pas");
   Modern("a.pas", "Zeta");
   Modern("a.pas", "common.inc", NameKind::include);
-  EXPECT_EQ(Written(pc, [] { WriteJsonReport(Reading::modern); }),
+  EXPECT_EQ(Written(WriteJsonReport, Reading::modern),
             "{\"files\": [\"a.pas\", \"empty.pas\"],\n"
             " \"names\": [\n"
             "  {\"name\": \"common.inc\", \"kind\": \"include\", "
@@ -107,7 +153,7 @@ TEST(JsonReport, FilesNamesKindsInReportOrder) {
             "\"used_by\": [\"a.pas\"]}\n"
             " ]}\n");
   ResetUsageStore();
-  EXPECT_EQ(Written(pc, [] { WriteJsonReport(Reading::classic); }),
+  EXPECT_EQ(Written(WriteJsonReport, Reading::classic),
             "{\"files\": [],\n \"names\": []}\n");
 }
 
@@ -130,8 +176,65 @@ TEST(JsonReport, StringsAreEscapedAndAlwaysValidUtf8) {
   };
   for (const Case& c : cases) {
     std::string out;
-    AppendJsonString(out, c.text);
-    EXPECT_EQ(out, c.json) << c.text;
+    AppendQuoted(out, c.text, Escapes::json);
+    EXPECT_EQ(out, "\"" + c.json + "\"") << c.text;
+  }
+}
+
+// The table picks each reading's form by its name; the names are those
+// the usage error lists.
+TEST(ReportForms, TheTablePicksTheFormForTheReading) {
+  using Writer = void (*)(Reading, ReportSink&);
+  struct Case {
+    std::string_view format;
+    Reading reading;
+    Writer write;
+    bool dos_text, for_programs;
+  } cases[] = {
+      {"text", Reading::classic, WriteClassicReport, true, false},
+      {"text", Reading::modern, WriteModernReport, false, false},
+      {"json", Reading::classic, WriteJsonReport, false, true},
+      {"json", Reading::modern, WriteJsonReport, false, true},
+      {"dot", Reading::classic, WriteDotReport, false, true},
+      {"dot", Reading::modern, WriteDotReport, false, true},
+  };
+  for (const Case& c : cases) {
+    const ReportForm* form = FindReportForm(c.format, c.reading);
+    ASSERT_NE(form, nullptr) << c.format;
+    EXPECT_EQ(form->write, c.write) << c.format;
+    EXPECT_EQ(form->dos_text, c.dos_text) << c.format;
+    EXPECT_EQ(form->for_programs, c.for_programs) << c.format;
+    EXPECT_TRUE(IsReportFormat(c.format));
+  }
+  EXPECT_EQ(FindReportForm("xml", Reading::classic), nullptr);
+  EXPECT_FALSE(IsReportFormat("TEXT"));
+  EXPECT_EQ(ReportFormatNames(), "text, json or dot");
+  EXPECT_EQ(ReportFormatNames("--format="),
+            "--format=text, --format=json or --format=dot");
+}
+
+// A large report for other programs reaches the sink in pieces of about
+// 16 KiB, which make up the whole; no key is asked about.
+TEST(ReportForms, LargeReportsForProgramsArriveInChunks) {
+  for (auto write : {WriteJsonReport, WriteDotReport}) {
+    TestPc pc(25, 80, size_t{1} << 24);
+    for (int i = 0; i < 3000; ++i) {
+      RecordUsage("FILE" + std::to_string(i % 50) + ".PAS",
+                  "UNIT" + std::to_string(i));
+    }
+    std::vector<std::string> pieces;
+    int asked = 0;
+    ReportSink sink{[&](std::string_view text) { pieces.emplace_back(text); },
+                    [&] { return ++asked > 0; }};
+    write(Reading::classic, sink);
+    EXPECT_GT(pieces.size(), 3u);
+    std::string whole;
+    for (const std::string& piece : pieces) {
+      EXPECT_LT(piece.size(), 17000u);
+      whole += piece;
+    }
+    EXPECT_EQ(whole, Written(write, Reading::classic));
+    EXPECT_EQ(asked, 0);
   }
 }
 
@@ -144,7 +247,7 @@ TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
   RecordUsage("a \"b\".pas", "X\x01\n\x82{|}<>");
   RecordUsage("c.pas", "UNIT\\");
   RecordUsage("c.pas", "X.INC", NameKind::include);
-  std::string graph = Written(pc, [] { WriteDotReport(Reading::classic); });
+  std::string graph = Written(WriteDotReport, Reading::classic);
   EXPECT_EQ(graph,
             "digraph uses {\n  rankdir=LR;\n"
             "  f0 [shape=box, label=\"a \\\"b\\\".pas\"];\n"

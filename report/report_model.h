@@ -5,12 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "report/usage_store.h"
-
-// How the sources were read: as the classic compilers read them (names in
-// upper case, compared byte for byte) or as today's do (names compared
-// without regard to case, shown as first written).
-enum class Reading { classic, modern };
+#include "store/reading.h"
+#include "store/usage_store.h"
 
 // Every name of the store with its files (UnitFiles: the report shows a
 // name as `shown`), sorted in place for the reading. Classic: names in byte

@@ -1,8 +1,10 @@
 // The % Formatter: WriteFormatted writes a format with its arguments on the
-// current output device; FormatString builds the same text as a new string.
+// current output device (WriteFormattedTo hands the same pieces to a writer
+// of the caller's); FormatString builds the same text as a new string.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -23,10 +25,16 @@ struct FormatArg {
   uint8_t character = 0;
 };
 
-// Both raise 1025 for an argument without a Placeholder (pieces already
-// written stay written) and 1003 when a work area cannot be had.
+// Each raises kErrorExtraArgument for an argument without a Placeholder
+// (pieces already written stay written) and kErrorWorkMemory when a work
+// area cannot be had.
 void WriteFormatted(std::string_view format,
                     std::initializer_list<FormatArg> args);
+// The pieces: the literal text before the first Placeholder, then each
+// argument's rendering with the literal text after it (an empty piece too).
+using TextWriter = std::function<void(std::string_view text)>;
+void WriteFormattedTo(const TextWriter& write, std::string_view format,
+                      std::initializer_list<FormatArg> args);
 // The result lives in the working area, NUL-terminated after its end.
 std::string_view FormatString(std::string_view format,
                               std::initializer_list<FormatArg> args);

@@ -12,11 +12,12 @@
 #include <random>
 #include <string>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "platform/pc_keys.h"
-#include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
+#include "runtime/screen.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -250,9 +251,9 @@ TEST_F(FormatterTest, ArgumentsMatchLeftToRight) {
 }
 
 TEST_F(FormatterTest, ResultOutlivesTheWorkAreas) {
-  size_t before = WorkInUse();
+  size_t before = WorkMark();
   std::string_view first = FormatString("%-%", {"abc", "def"});
-  EXPECT_EQ(WorkInUse(), before + first.size() + 1);
+  EXPECT_EQ(WorkMark(), before + first.size() + 1);
   std::string_view second = FormatString("%5", {"x"});
   EXPECT_EQ(first, "abcdef");
   EXPECT_EQ(first.data()[first.size()], '\0');
@@ -286,12 +287,20 @@ TEST(WriteFormatted, WritesOnTheCurrentDevice) {
   EXPECT_EQ(GetCursor().column, 0);
 }
 
-TEST(WriteFormatted, ReleasesItsWorkAreas) {
+// Its two work areas, of 1,000 and 10,000 bytes, are taken for the call
+// and given back.
+TEST(WriteFormatted, TakesItsWorkAreasAndGivesThemBack) {
   TestPc pc;
-  size_t before = WorkInUse();
+  size_t before = WorkMark();
   WriteFormatted("abc%def", {"x"});
-  EXPECT_EQ(WorkInUse(), before);
-  EXPECT_GE(WorkPeak(), before + 11000);
+  EXPECT_EQ(WorkMark(), before);
+  static uint8_t block[11000];
+  InitMemory(block, sizeof block);
+  EXPECT_FALSE(ErrorGuard([] { WriteFormatted("abc%def", {"x"}); }));
+  InitMemory(block, sizeof block - 1);
+  auto error = ErrorGuard([] { WriteFormatted("abc%def", {"x"}); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, kErrorWorkMemory);
 }
 
 TEST(WriteFormatted, PiecesWrittenBeforeAnExtraArgumentStay) {

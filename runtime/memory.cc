@@ -9,10 +9,8 @@
 namespace {
 
 uint8_t* block = nullptr;
-size_t block_size = 0;
 size_t work_top = 0;     // first free byte above the working area
 size_t lasting_low = 0;  // lowest byte of the long-lived area
-size_t work_peak = 0;
 
 size_t AlignUp(size_t value, size_t align) {
   return (value + align - 1) / align * align;
@@ -22,10 +20,8 @@ size_t AlignUp(size_t value, size_t align) {
 
 void InitMemory(uint8_t* memory, size_t size) {
   block = memory;
-  block_size = size;
   work_top = 0;
   lasting_low = size;
-  work_peak = 0;
 }
 
 void* WorkAllocate(size_t size, size_t align) {
@@ -34,7 +30,6 @@ void* WorkAllocate(size_t size, size_t align) {
     RaiseError(kErrorWorkMemory);
   }
   work_top = start + size;
-  if (work_top > work_peak) work_peak = work_top;
   return block + start;
 }
 
@@ -45,8 +40,6 @@ void WorkRelease(size_t mark) {
 }
 
 size_t WorkFree() { return lasting_low - work_top; }
-size_t WorkInUse() { return work_top; }
-size_t WorkPeak() { return work_peak; }
 
 void* LastingAllocate(size_t size, size_t align) {
   if (size > lasting_low - work_top) RaiseError(kErrorLastingMemory);
@@ -55,8 +48,6 @@ void* LastingAllocate(size_t size, size_t align) {
   lasting_low = start;
   return block + start;
 }
-
-size_t LastingInUse() { return block_size - lasting_low; }
 
 std::string_view WorkCopy(std::string_view text) {
   char* copy = static_cast<char*>(WorkAllocate(text.size() + 1, 1));

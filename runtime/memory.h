@@ -1,7 +1,8 @@
 // The run's one memory block. The working area grows from the bottom and is
 // released file by file (by marks); the long-lived area grows down from the
 // top and keeps what it holds to the end of the run. An allocation that
-// would make the two meet raises 1003 (working) or 1007 (long-lived).
+// would make the two meet raises kErrorWorkMemory (the working area asked)
+// or kErrorLastingMemory (the long-lived one).
 #pragma once
 
 #include <cstddef>
@@ -14,12 +15,9 @@ void* WorkAllocate(size_t size, size_t align = alignof(std::max_align_t));
 size_t WorkMark();
 void WorkRelease(size_t mark);
 size_t WorkFree();  // bytes between the two areas
-size_t WorkInUse();
-size_t WorkPeak();  // the highest the working area reached
 
 void* LastingAllocate(size_t size,
                       size_t align = alignof(std::max_align_t));
-size_t LastingInUse();
 
 // NUL-terminated copies; the view excludes the NUL.
 std::string_view WorkCopy(std::string_view text);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "runtime/errors.h"
 #include "tests/test_pc.h"
 
@@ -47,16 +47,16 @@ TEST(Memory, WorkingAreaIsReleasedByMarksAndScopes) {
   {
     WorkScope scope;
     WorkAllocate(1000);
-    EXPECT_GE(WorkInUse(), 1100u);
+    EXPECT_GE(WorkMark(), 1100u);
   }
-  EXPECT_LT(WorkInUse(), 1100u);
+  EXPECT_LT(WorkMark(), 1100u);
   WorkRelease(mark);
-  EXPECT_EQ(WorkInUse(), 0u);
-  EXPECT_GE(WorkPeak(), 1100u);
+  EXPECT_EQ(WorkMark(), 0u);
+  EXPECT_EQ(WorkFree(), 4096u);
   // The long-lived area is never released.
   LastingCopy("kept");
   WorkRelease(0);
-  EXPECT_EQ(LastingInUse(), 5u);
+  EXPECT_EQ(WorkFree(), 4096u - 5);
 }
 
 TEST(Memory, AllocationsAreAlignedAndCopiesNulTerminated) {

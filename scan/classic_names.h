@@ -3,7 +3,7 @@
 // ahead of the file's turn: for each include directive and uses clause in
 // order, the room its join needs and the names it gives. Recording them
 // then does what the walk would have done in place: the same records, and
-// 1003 at the join that would not have fit.
+// kErrorWorkMemory at the join that would not have fit.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/usage_store.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 
 struct ClassicNames {

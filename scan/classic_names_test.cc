@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
+#include "driver/error_guard.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "tests/test_pc.h"

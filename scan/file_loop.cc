@@ -7,16 +7,18 @@
 #include <cstring>
 #include <string>
 
-#include "platform/vectors.h"
-#include "report/usage_store.h"
+#include "dos/dos_files.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "runtime/screen.h"
 #include "scan/file_search.h"
-#include "scan/modern_scanner.h"
+#include "scan/load_file.h"
 #include "scan/read_ahead.h"
-#include "scan/text_file.h"
-#include "scan/whole_file.h"
+#include "scan/source_file.h"
+#include "services/read_ahead_pool.h"
+#include "store/usage_store.h"
 
 namespace {
 
@@ -73,22 +75,16 @@ struct ProgressLine {
   }
 };
 
-// The modern reading of one file: read whole, its names recorded. A file
-// that cannot be read is named with the reason on a line of its own, and
-// the progress row starts again below it. Gives whether it was read.
-bool LoadModern(ProgressLine& progress, const ScanEntry& entry) {
-  WholeFile file = ReadWholeFile(entry.path);
-  if (file.error != 0) {
-    WriteString("\nunitxref: cannot read ");
-    WriteString(entry.name);
-    WriteString(": ");
-    WriteString(DosErrorText(file.error));
-    WriteString("\n");
-    progress.Begin();
-    return false;
-  }
-  RecordModernSource(entry.name, file.text);
-  return true;
+// A file that the modern reading could not read is named with the reason
+// on a line of its own, and the progress row starts again below it.
+void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
+                      int error) {
+  WriteString("\nunitxref: cannot read ");
+  WriteString(entry.name);
+  WriteString(": ");
+  WriteString(DosErrorText(error));
+  WriteString("\n");
+  progress.Begin();
 }
 
 }  // namespace
@@ -100,21 +96,19 @@ size_t ScanFiles(const ScanRequest& request,
   size_t unreadable = 0;
   size_t pass = WorkMark();
   bool modern = request.reading == Reading::modern;
-  // One file in its turn: shown, loaded (or its prepared part taken), and
-  // then a waiting key may stop the scan.
-  auto visit = [&](const ScanEntry& entry, const AheadFile* ready) {
+  // One file in its turn: shown, loaded (its bytes prepared ahead, or
+  // read and prepared now) and committed, and then a waiting key may stop
+  // the scan.
+  auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
     progress.Show(entry.name, entry.size);
     WorkRelease(pass);
-    bool read = true;
-    if (ready != nullptr && !ready->failed) {
-      LoadAhead(*ready, request.reading);
-    } else if (modern) {
-      read = LoadModern(progress, entry);
-      if (!read) ++unreadable;
-    } else {
-      LoadSource(entry.path, entry.name);
+    int error = LoadFile(entry, request.reading, file, prepared);
+    if (error != 0) {
+      ReportUnreadable(progress, entry, error);
+      ++unreadable;
+    } else if (request.note_files) {
+      NoteScannedFile(entry.name);
     }
-    if (read && request.note_files) NoteScannedFile(entry.name);
     WorkRelease(pass);
     return KeyPressed() && may_stop();
   };
@@ -123,10 +117,12 @@ size_t ScanFiles(const ScanRequest& request,
   };
 
   FileSearch files(request.masks, request.recursive);
-  size_t workers = pc::TheMachine().ReadAheadWorkers();
+  size_t workers = pc::ReadAheadWorkers();
   if (workers == 0) {
+    // One file's buffers, for each file in turn.
+    SourceFile file;
     while (std::optional<ScanEntry> entry = files.Next()) {
-      if (wanted(*entry) && visit(*entry, nullptr)) return unreadable;
+      if (wanted(*entry) && visit(*entry, file, false)) return unreadable;
     }
     WriteNewline();
     return unreadable;
@@ -161,7 +157,7 @@ size_t ScanFiles(const ScanRequest& request,
   };
   for (fill(); !ahead.files.empty(); fill()) {
     std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
-    bool stop = visit(ready->entry, ready.get());
+    bool stop = visit(ready->entry, ready->file, !ready->failed);
     DoneWith(ahead, std::move(ready));
     if (stop) return unreadable;
   }

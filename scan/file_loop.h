@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/report_model.h"
+#include "store/reading.h"
 
 constexpr double kScanSizeLimit = 65535.0;
 

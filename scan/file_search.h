@@ -7,6 +7,7 @@
 // keeps those of the others for their turn.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,13 +15,19 @@
 #include <unordered_set>
 #include <vector>
 
-#include "toolbox/bios.h"
+#include "dos/find_files.h"
 
 struct ScanEntry {
   std::string path;  // as the file is opened
   std::string name;  // as the report names the file
   double size = 0;
 };
+
+// The size the directory search told, in bytes.
+inline uint64_t EntryBytes(const ScanEntry& entry) {
+  return entry.size >= 4294967295.0 ? UINT64_MAX
+                                    : static_cast<uint64_t>(entry.size);
+}
 
 struct FileSearch {
   FileSearch(std::vector<std::string> masks, bool recursive);

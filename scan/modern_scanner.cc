@@ -295,34 +295,3 @@ void ModernKey(NameKind kind, std::string_view name, std::string& key) {
   key += kind == NameKind::unit ? 'u' : 'i';
   for (char c : name) key += Lower(c);
 }
-
-namespace {
-
-void RecordModernName(std::string_view file_name, NameKind kind,
-                      std::string_view name, std::string& key) {
-  ModernKey(kind, name, key);
-  RecordKeyedUsage(file_name, key, name, kind);
-}
-
-}  // namespace
-
-void RecordModernSource(std::string_view file_name, std::string_view text) {
-  std::string key;
-  ReadModernSource(text, [&](NameKind kind, std::string_view name) {
-    RecordModernName(file_name, kind, name, key);
-  });
-}
-
-void FindModernNames(std::string_view text, ModernNames& names) {
-  names.clear();
-  ReadModernSource(text, [&](NameKind kind, std::string_view name) {
-    names.emplace_back(kind, name);
-  });
-}
-
-void RecordModernNames(std::string_view file_name, const ModernNames& names) {
-  std::string key;
-  for (const auto& [kind, name] : names) {
-    RecordModernName(file_name, kind, name, key);
-  }
-}

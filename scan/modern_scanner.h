@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/usage_store.h"
+#include "store/usage_store.h"
 
 // Calls `found` for every unit name of every uses clause and every include
 // file name, in text order, each as written (views into `text`). The units
@@ -26,14 +26,3 @@ void ReadModernSource(
 // Unit names compare without regard to ASCII case; the key under which a
 // name is kept says which kind of name it is too. Writes into `key`.
 void ModernKey(NameKind kind, std::string_view name, std::string& key);
-
-// Records every name of the file's text under the file's name, names kept
-// under their keys and shown as first written.
-void RecordModernSource(std::string_view file_name, std::string_view text);
-
-// The names of a text as ReadModernSource finds them, for a worker that
-// reads the file beforehand; and recording them, as RecordModernSource
-// would.
-using ModernNames = std::vector<std::pair<NameKind, std::string_view>>;
-void FindModernNames(std::string_view text, ModernNames& names);
-void RecordModernNames(std::string_view file_name, const ModernNames& names);

@@ -1,36 +1,26 @@
 // Files of the search read and prepared by the PC's workers before their
-// turn comes: for the classic reading the converted, upper-cased text, its
-// tokens and their kinds; for the modern one the names the text holds. The
-// scan takes them in search order and does with each exactly what it does
-// with a file that it reads itself, memory and errors included.
+// turn comes (PrepareFile: for the classic reading the text, its tokens
+// and what the walk finds in them; for the modern one the names). The scan
+// takes them in search order and commits each in its turn, exactly as a
+// file it reads itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "report/report_model.h"
-#include "scan/classic_names.h"
 #include "scan/file_search.h"
-#include "scan/modern_scanner.h"
+#include "scan/source_file.h"
+#include "store/reading.h"
 
 struct AheadFile {
   ScanEntry entry;
   // Set by the worker. A file it could not read is read the usual way, in
   // its turn, so that its error comes when and as it would.
   bool failed = false;
-  std::string text;  // classic: converted and upper-cased; modern: as read
-  size_t text_end = 0;     // classic: up to the first Ctrl-Z
-  size_t text_length = 0;  // classic: up to the first NUL as well
-  // Classic: the tokens and their kinds (buffers kept from file to file),
-  // and what the walk over them found.
-  std::vector<std::string_view> tokens;
-  std::vector<uint8_t> kinds;
-  ClassicNames classic;
-  ModernNames names;
+  SourceFile file;
   // What the file counts against the read-ahead's budget.
   uint64_t charge = 0;
 };
@@ -54,7 +44,6 @@ struct ReadAhead {
 // not kept.
 size_t ReadAheadDepth(size_t workers);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
-constexpr size_t kLargestKeptText = size_t{256} << 10;
 
 // Starts a worker on the file, behind the others.
 void StartAhead(ReadAhead& ahead, const ScanEntry& entry);
@@ -64,7 +53,3 @@ std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
 // Drops every file not taken (those not begun are never read).
 void DropAhead(ReadAhead& ahead);
-
-// The scan's work on a file that is ready, in its turn: the classic or the
-// modern reading's, as LoadSource or the modern load would do it.
-void LoadAhead(const AheadFile& file, Reading reading);

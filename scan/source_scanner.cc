@@ -1,10 +1,9 @@
 // The source scanner: walks the tokens of one file past comments, string
 // literals, the I/O-checking switches and conditional regions, joins the
 // file name of each include directive and hands every USES to the
-// uses-clause extraction; then the store gets what they found.
+// uses-clause extraction.
 #include "scan/source_scanner.h"
 
-#include "runtime/memory.h"
 #include "scan/classic_names.h"
 #include "scan/token_index.h"
 #include "scan/uses_clause.h"
@@ -116,24 +115,4 @@ void FindClassicNames(TokenList tokens, const uint8_t* kinds,
                       ClassicNames& names) {
   ClearNames(names);
   Walk(TokenFinder{tokens, kinds}, names);
-}
-
-void ScanSource(std::string_view file_name, TokenList tokens) {
-  if (tokens.empty()) return;
-  WorkScope scope;
-  auto* kinds = static_cast<uint8_t*>(WorkAllocate(tokens.size(), 1));
-  TokenKinds(tokens, kinds);
-  ClassicNames names;
-  FindClassicNames(tokens, kinds, names);
-  RecordClassicNames(file_name, names);
-}
-
-void RecordFoundNames(std::string_view file_name, size_t token_count,
-                      const ClassicNames& names) {
-  if (token_count == 0) return;
-  WorkScope scope;
-  // The room the kinds take in the working area when the scan works them
-  // out itself, so that the memory the scan uses comes out the same.
-  WorkAllocate(token_count, 1);
-  RecordClassicNames(file_name, names);
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "report/usage_store.h"
 #include "runtime/memory.h"
-#include "str_list/tokenizer.h"
+#include "scan/classic_reading.h"
+#include "store/usage_store.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -24,16 +24,16 @@ struct SourceCase {
   std::vector<std::string> names;
 };
 
-class ScanSourceTable : public ::testing::TestWithParam<SourceCase> {};
+class SourceScannerTable : public ::testing::TestWithParam<SourceCase> {};
 
-TEST_P(ScanSourceTable, RecordsTheNamesInOrder) {
+TEST_P(SourceScannerTable, RecordsTheNamesInOrder) {
   TestPc pc;
   EXPECT_EQ(Recorded(GetParam().text), GetParam().names)
       << "source: " << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sources, ScanSourceTable,
+    Sources, SourceScannerTable,
     ::testing::Values(
         // The comment ends at the first ")", starred or not.
         SourceCase{"(* F(X) USES A; *)", {"A"}},
@@ -92,45 +92,55 @@ INSTANTIATE_TEST_SUITE_P(
       return CaseName(case_info.index, case_info.param.text);
     });
 
-TEST(ScanSource, IncludeNamingTheSameFileTwiceGivesOneRecord) {
+TEST(SourceScanner, IncludeNamingTheSameFileTwiceGivesOneRecord) {
   TestPc pc;
   EXPECT_EQ(Recorded("{$I X.INC} {$I X.INC} USES X.INC;"),
             std::vector<std::string>{"X.INC"});
 }
 
-TEST(ScanSource, HandsTheFileNameToEveryRecord) {
+// The file's text prepared and committed under a name of its own.
+void Commit(std::string_view name, std::string_view text) {
+  SourceFile file;
+  file.text.assign(text.begin(), text.end());
+  PrepareClassic(file);
+  CommitClassic(name, file);
+}
+
+TEST(SourceScanner, HandsTheFileNameToEveryRecord) {
   TestPc pc;
-  TokenList tokens = Tokenize("USES A; {$I B.INC}");
-  ScanSource("MAIN.PAS", tokens);
+  Commit("MAIN.PAS", "USES A; {$I B.INC}");
   EXPECT_EQ(StoredPairs(),
             (std::vector<StoredPair>{{"MAIN.PAS", "A"},
                                      {"MAIN.PAS", "B.INC"}}));
 }
 
-TEST(ScanSource, ReleasesTheWorkingMemoryItTook) {
+// Recording the names of a file's tokens gives back the room their kinds
+// took.
+TEST(SourceScanner, RecordingGivesBackTheRoomOfTheKinds) {
   TestPc pc;
-  TokenList tokens = Tokenize("USES A, B; {$I C} ' X ' (* {$IFDEF X}");
-  size_t before = WorkInUse();
-  ScanSource("T.PAS", tokens);
-  EXPECT_EQ(WorkInUse(), before);
+  std::vector<std::string_view> tokens = {"USES", "A", ",", "B", ";", "{",
+                                          "$",    "I", "C", "}", "(", "*"};
+  size_t before = WorkMark();
+  ScanTokens("T.PAS", tokens);
+  EXPECT_EQ(WorkMark(), before);
   EXPECT_EQ(StoredPairs().size(), 3u);
 }
 
 // Tokens the tokenizer never makes: only a whole token equal to a closer
 // closes, and only a whole "USES" opens a clause.
-TEST(ScanSource, ComparesWholeTokens) {
+TEST(SourceScanner, ComparesWholeTokens) {
   TestPc pc;
   std::vector<std::string_view> tokens = {"{",    "}}", "USES", "A", ";",
                                           "}",    "USES", "B",  ";", "USES;",
                                           "C",    ";"};
-  ScanSource("T.PAS", tokens);
+  ScanTokens("T.PAS", tokens);
   EXPECT_EQ(StoredUnits(), std::vector<std::string>{"B"});
 }
 
 // Openers without their closer, in large numbers: every one falls back and
 // the clause after them is still found. (Their cost is measured by the
 // adversarial benchmark.)
-TEST(ScanSource, ManyUnclosedOpenersAllFallBack) {
+TEST(SourceScanner, ManyUnclosedOpenersAllFallBack) {
   TestPc pc(25, 80, size_t{1} << 26);
   constexpr size_t kCount = 400000;
   const std::vector<std::vector<std::string_view>> patterns = {
@@ -143,7 +153,7 @@ TEST(ScanSource, ManyUnclosedOpenersAllFallBack) {
     }
     tokens.push_back("USES");
     tokens.push_back("LAST");
-    ScanSource("T.PAS", tokens);
+    ScanTokens("T.PAS", tokens);
     EXPECT_TRUE(Stored("T.PAS", "LAST")) << pattern[0] << " ...";
   }
 }

@@ -62,12 +62,6 @@ size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
       [&](uint8_t kind) { return (kind & bits) != 0; });
 }
 
-void TokenKinds(TokenList tokens, uint8_t* kinds) {
-  for (size_t at = 0; at < tokens.size(); ++at) {
-    kinds[at] = QuickKindOf(tokens[at]);
-  }
-}
-
 size_t TokenFinder::Search(Closer closer, size_t from) const {
   size_t count = tokens.size();
   if (from >= count) return count;

@@ -92,7 +92,7 @@ constexpr TokenKind kCloserKinds[kCloserCount] = {
 
 struct TokenFinder {
   TokenList tokens;
-  // The kind of every token, in the working area.
+  // The kind of every token (QuickKindOf).
   const uint8_t* kinds = nullptr;
   // Per closer: the last search's starting point and answer.
   mutable size_t searched_from[kCloserCount] = {};
@@ -114,6 +114,3 @@ struct TokenFinder {
   }
   size_t Search(Closer closer, size_t from) const;
 };
-
-// The kind of every token, into `kinds` (one byte a token).
-void TokenKinds(TokenList tokens, uint8_t* kinds);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "report/usage_store.h"
 #include "scan/classic_names.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 

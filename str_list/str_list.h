@@ -1,5 +1,9 @@
 // Joining a list of strings, as the scanner joins the tokens of an include
-// directive and of a uses clause.
+// directive and of a uses clause: the start string followed by every
+// element, in order, each step keeping at most kStringArgumentLimit
+// characters of the text so far and of the element, as the Formatter's
+// "%-%" does. The join's text is made outside the working area; its room
+// there is checked apart, where the join would take it.
 #pragma once
 
 #include <cstddef>
@@ -8,14 +12,6 @@
 
 #include "runtime/text.h"
 
-// The start string followed by every element, in order, each step keeping
-// at most kStringArgumentLimit characters of the text so far and of the
-// element, as the Formatter's "%-%" does. The result lives in the working
-// area, NUL-terminated; a lone element with an empty start is its own
-// result, a view of the element (no copy, no NUL), wherever it fits.
-std::string_view JoinStrings(std::span<const std::string_view> elements,
-                             std::string_view start);
-
 // The most room a join can need: two pieces of kStringArgumentLimit.
 constexpr size_t kJoinRoom = 2 * kStringArgumentLimit;
 
@@ -23,13 +19,13 @@ constexpr size_t kJoinRoom = 2 * kStringArgumentLimit;
 // at most kStringArgumentLimit bytes.
 size_t JoinedLength(std::string_view text);
 
-// JoinStrings' steps into `out`, which has room for `room` bytes: gives the
+// The join's steps into `out`, which has room for `room` bytes: gives the
 // joined length, and in `need` the most room a step asked for. A step that
 // asks for more than `room` ends the join there, incomplete.
 size_t JoinInto(std::span<const std::string_view> elements,
                 std::string_view start, char* out, size_t room, size_t& need);
 
-// Raises 1003 where JoinStrings would for a join whose steps need `need`
-// bytes of room, with the working memory that is free now; for a join
-// made beforehand, outside the working area.
+// Raises kErrorWorkMemory for a join whose steps need `need` bytes of room
+// where the working memory that is free now could not hold them (the room
+// the join takes is at most kJoinRoom, and leaves a byte for its NUL).
 void CheckJoinRoom(size_t need);

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "str_list/tokenizer.h"
+#include "str_list/char_class.h"
 
 namespace token_cutter {
 

@@ -1,21 +1,15 @@
-// The class and upper-case lookups, upper-casing in place, and the token
-// lists: in the working area, or in a list of the caller's.
+// The class lookup, upper-casing in place, and a token list's room.
 #include "str_list/tokenizer.h"
 
 #include <algorithm>
 
-#include "runtime/errors.h"
 #include "runtime/memory.h"
-#include "runtime/text.h"
 #include "str_list/token_cutter.h"
 
-using token_cutter::CutTokens;
 using token_cutter::kCharClass;
 using token_cutter::kUpperMap;
 
 CharClass ClassOf(uint8_t byte) { return kCharClass[byte]; }
-
-uint8_t UpperOf(uint8_t byte) { return kUpperMap[byte]; }
 
 void UpperCaseInPlace(char* text, size_t length) {
   // Runs of plain ASCII (most of any source text) are mapped with
@@ -49,23 +43,4 @@ size_t TokenRoom(size_t text_length) {
                       ? free - alignof(std::string_view)
                       : 0;
   return std::min(text_length + 1, usable / sizeof(std::string_view));
-}
-
-// One pass, front to back. A text holds at most one token per byte, so room
-// for that many (or for as many as the free working memory holds) is taken
-// at once from the top of the working area; the part the tokens do not fill
-// is given back at the end, so the list takes exactly its own size, and
-// only a list that really does not fit runs out of memory.
-TokenList Tokenize(std::string_view source_text) {
-  std::string_view text = UpToNul(source_text);
-  size_t room = TokenRoom(text.size());
-  auto* list = static_cast<std::string_view*>(WorkAllocate(
-      room * sizeof(std::string_view), alignof(std::string_view)));
-  size_t count = 0;
-  CutTokens(text, [&](std::string_view token) {
-    if (count == room) RaiseError(kErrorWorkMemory);
-    list[count++] = token;
-  });
-  WorkRelease(WorkMark() - (room - count) * sizeof(std::string_view));
-  return TokenList(list, count);
 }

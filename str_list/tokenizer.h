@@ -1,5 +1,6 @@
-// Upper-casing and tokenizing of SourceText by the CharClass and UpperMap
-// tables.
+// The CharClass and UpperMap tables behind upper-casing and tokenizing
+// SourceText, upper-casing itself, and the room a token list takes (the
+// cutting is token_cutter.h).
 #pragma once
 
 #include <cstddef>
@@ -7,19 +8,16 @@
 #include <span>
 #include <string_view>
 
-enum class CharClass : uint8_t { Digit, LowerLetter, UpperLetter, Blank, Single };
+#include "str_list/char_class.h"
 
 CharClass ClassOf(uint8_t byte);
-uint8_t UpperOf(uint8_t byte);
 
-// Upper-cases `length` bytes in place, every byte through UpperMap (the
-// loader's text is its own and holds no NUL).
+// Upper-cases `length` bytes in place, every byte through UpperMap.
 void UpperCaseInPlace(char* text, size_t length);
 
-// Tokens are views into SourceText, which outlives the list.
-// The list lives in the working area, as long as the text.
+// The tokens of a text in text order, as views into the text.
 using TokenList = std::span<const std::string_view>;
-TokenList Tokenize(std::string_view source_text);
-// How many tokens Tokenize takes room for, for a text of `text_length`
-// bytes and the working memory that is free now.
+// How many tokens a token list of a text of `text_length` bytes takes room
+// for in the working memory that is free now: a text holds at most one
+// token per byte, and one more, or as many as the free memory holds.
 size_t TokenRoom(size_t text_length);

@@ -1,5 +1,5 @@
 // The CharClass and UpperMap tables, upper-casing, the identifier and
-// number rules, and Tokenize over whole texts against the literal model.
+// number rules, and the cutting of whole texts against the literal model.
 #include "str_list/tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +9,37 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "runtime/memory.h"
+#include "runtime/text.h"
+#include "str_list/token_cutter.h"
 #include "tests/reference_xref.h"
 
 namespace {
 
-class TokenizerTest : public ::testing::Test {
- protected:
-  void SetUp() override { InitMemory(block_, sizeof block_); }
-  static uint8_t block_[8 << 20];
-};
-uint8_t TokenizerTest::block_[8 << 20];
+// One byte through UpperMap, as the upper-casing maps a byte on its own.
+uint8_t UpperByte(uint8_t byte) {
+  char c = static_cast<char>(byte);
+  UpperCaseInPlace(&c, 1);
+  return static_cast<uint8_t>(c);
+}
+
+// The tokens of a text up to its first NUL, as views into it.
+std::vector<std::string_view> Cut(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  token_cutter::CutTokens(UpToNul(text), [&](std::string_view token) {
+    tokens.push_back(token);
+  });
+  return tokens;
+}
 
 std::vector<std::string> Tokens(std::string_view text) {
   std::vector<std::string> out;
-  for (std::string_view token : Tokenize(text)) out.emplace_back(token);
+  for (std::string_view token : Cut(text)) out.emplace_back(token);
   return out;
 }
 
 using List = std::vector<std::string>;
 
-TEST_F(TokenizerTest, ExampleTexts) {
+TEST(Tokenizer, ExampleTexts) {
   struct Case {
     std::string_view text;
     List tokens;
@@ -59,7 +69,7 @@ TEST_F(TokenizerTest, ExampleTexts) {
   for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
 }
 
-TEST_F(TokenizerTest, NumberAndIdentifierEdges) {
+TEST(Tokenizer, NumberAndIdentifierEdges) {
   struct Case {
     std::string_view text;
     List tokens;
@@ -90,11 +100,11 @@ TEST_F(TokenizerTest, NumberAndIdentifierEdges) {
 
 // On random texts: the Tokens are views into the text in order, none is
 // empty or holds a Blank, together they are every non-Blank byte, and
-// Tokenize agrees with the model cutting off one token after the other.
+// the cutting agrees with the model cutting off one token after the other.
 // The texts are long enough to cross many 64-byte blocks, with and without
 // bytes from 80h up (which make a block go byte by byte), and with runs of
 // letters or digits that end anywhere in a block or run through several.
-TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
+TEST(Tokenizer, RandomTextsAreCoveredExactly) {
   std::mt19937 random(99);
   const std::string alphabets[] = {
       "AZaz09_.eE+-;: \t\r\n\x01\x82\x99\xB3",
@@ -103,12 +113,11 @@ TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
   };
   std::uniform_int_distribution<int> length(0, 700);
   for (int round = 0; round < 1500; ++round) {
-    WorkScope scope;
     const std::string& alphabet = alphabets[round % 3];
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
     std::string text(length(random), ' ');
     for (char& c : text) c = alphabet[pick(random)];
-    TokenList tokens = Tokenize(text);
+    std::vector<std::string_view> tokens = Cut(text);
     std::string joined, non_blank;
     for (char c : text) {
       if (ClassOf(static_cast<uint8_t>(c)) != CharClass::Blank) non_blank += c;
@@ -132,23 +141,6 @@ TEST_F(TokenizerTest, RandomTextsAreCoveredExactly) {
     }
     EXPECT_FALSE(ref::FirstToken(rest));
     EXPECT_EQ(joined, non_blank);
-  }
-}
-
-// The list takes exactly its own size in the working area, however dense
-// the text.
-TEST_F(TokenizerTest, ListTakesItsOwnSize) {
-  for (std::string unit : {"  WriteLn(Caption, Total);\n", "A;", "{"}) {
-    std::string text;
-    while (text.size() < 60000) text += unit;
-    size_t before = WorkInUse();
-    TokenList tokens = Tokenize(text);
-    EXPECT_LE(WorkInUse() - before,
-              tokens.size() * sizeof(std::string_view) + alignof(std::string_view))
-        << unit;
-    EXPECT_EQ(tokens.back(), text.substr(text.size() - 1, 1) == "\n"
-                                 ? std::string_view(";")
-                                 : std::string_view(text.substr(text.size() - 1)));
   }
 }
 
@@ -203,13 +195,14 @@ TEST(CharTable, UpperMapTakesEachLetterToItsCapital) {
   for (const auto& pair : kPairs) want[byte_of(pair[0])] = byte_of(pair[1]);
   for (int b = 0; b < 256; ++b) {
     uint8_t byte = static_cast<uint8_t>(b);
-    EXPECT_EQ(UpperOf(byte), want[b]) << std::hex << b;
+    uint8_t upper = UpperByte(byte);
+    EXPECT_EQ(upper, want[b]) << std::hex << b;
     // Every LowerLetter becomes an UpperLetter; nothing else changes class.
     CharClass c = ClassOf(byte);
     if (c == CharClass::LowerLetter) {
-      EXPECT_EQ(ClassOf(UpperOf(byte)), CharClass::UpperLetter) << b;
+      EXPECT_EQ(ClassOf(upper), CharClass::UpperLetter) << b;
     } else {
-      EXPECT_EQ(UpperOf(byte), byte) << b;
+      EXPECT_EQ(upper, byte) << b;
     }
   }
 }
@@ -230,7 +223,7 @@ TEST(UpperCaseInPlace, MapsEveryByteAndChangesNothingTheSecondTime) {
   ASSERT_EQ(once.size(), all.size());
   for (size_t at = 0; at < all.size(); ++at) {
     EXPECT_EQ(static_cast<uint8_t>(once[at]),
-              UpperOf(static_cast<uint8_t>(all[at])))
+              UpperByte(static_cast<uint8_t>(all[at])))
         << at;
   }
   EXPECT_EQ(upper(once), once);  // applying it again changes nothing

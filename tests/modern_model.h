@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/usage_store.h"
+#include "store/usage_store.h"
 
 namespace model {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "report/report_writer.h"
-#include "report/usage_store.h"
-#include "runtime/console.h"
+#include "report/classic_report.h"
+#include "runtime/devices.h"
 #include "scan/source_scanner.h"
+#include "store/usage_store.h"
 #include "tests/reference_xref.h"
 #include "tests/test_pc.h"
 
@@ -99,7 +99,7 @@ Pairs ModelPairs(const ref::Store& store) {
 std::pair<std::string, std::string> BothReports(TestPc& pc,
                                                 const ref::Store& model) {
   SelectOutput(Device::stdout_);
-  WriteReport();
+  WriteClassicOnDevice();
   FlushOutput(Device::stdout_);
   std::string program = pc.machine.stdout_bytes;
   pc.machine.stdout_bytes.clear();
@@ -124,7 +124,7 @@ TEST(ReferenceCompare, RandomTokenSoupsGiveTheSameRecordsAndReport) {
     }
     for (size_t f = 0; f < files; ++f) {
       const std::string& name = kFileNames[soup.Below(kFileNames.size())];
-      ScanSource(name, sources[f]);
+      ScanTokens(name, sources[f]);
       ref::ScanSource(model, name, sources[f]);
     }
     ASSERT_EQ(StoredPairs(), ModelPairs(model)) << "seed " << seed;
@@ -144,7 +144,7 @@ TEST(ReferenceCompare, ManyFilesPerUnitWrapAlike) {
     name += std::to_string(f);
     std::vector<std::string_view> tokens = {"USES", "U1", ",", "U2", ";"};
     if (f % 3 == 0) tokens = {"USES", "U2", ",", "U3", ";"};
-    ScanSource(name, tokens);
+    ScanTokens(name, tokens);
     ref::ScanSource(model, name, tokens);
   }
   auto [program, reference] = BothReports(pc, model);

@@ -12,10 +12,12 @@
 #include "driver/driver.h"
 #include "platform/wildcard.h"
 #include "runtime/console.h"
+#include "runtime/devices.h"
 #include "runtime/memory.h"
 #include "str_list/tokenizer.h"
 #include "tests/reference_xref.h"
 #include "tests/test_pc.h"
+#include "tests/working_memory_model.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     }
     WorkScope scope;
     std::string upper = ref::UpperCase(text);
-    TokenList tokens = Tokenize(upper);
+    TokenList tokens = model::Tokenize(upper);
     ref::ScanSource(store, name, tokens);
   }
   if (store.records.empty()) return 1;

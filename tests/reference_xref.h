@@ -17,6 +17,7 @@
 
 #include "runtime/console.h"
 #include "runtime/formatter.h"
+#include "runtime/keyboard.h"
 #include "str_list/tokenizer.h"
 
 namespace ref {
@@ -26,7 +27,7 @@ namespace ref {
 // Every byte through UpperMap, up to the first NUL.
 inline std::string UpperCase(std::string_view text) {
   std::string upper(text.substr(0, text.find('\0')));
-  for (char& c : upper) c = static_cast<char>(UpperOf(static_cast<uint8_t>(c)));
+  for (char& c : upper) UpperCaseInPlace(&c, 1);
   return upper;
 }
 

@@ -3,11 +3,15 @@
 #include "tests/test_pc.h"
 
 #include "driver/driver.h"
-#include "platform/vectors.h"
-#include "report/usage_store.h"
+#include "report/classic_report.h"
 #include "runtime/console.h"
+#include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "scan/classic_reading.h"
 #include "scan/source_scanner.h"
+#include "scan/token_index.h"
+#include "services/vectors.h"
+#include "store/usage_store.h"
 #include "str_list/tokenizer.h"
 
 std::vector<std::string> StoredUnits() {
@@ -63,10 +67,44 @@ std::string StdoutTranslation(std::string_view text) {
   return out;
 }
 
+FormText WrittenBy(void (*write)(Reading reading, ReportSink& sink),
+                   Reading reading, bool key_waiting) {
+  FormText out;
+  ReportSink sink{[&](std::string_view text) { out.text += text; },
+                  [&] {
+                    ++out.asked;
+                    return key_waiting;
+                  }};
+  write(reading, sink);
+  return out;
+}
+
+void WriteClassicOnDevice() {
+  ReportSink sink{[](std::string_view text) { WriteString(text); },
+                  [] { return KeyPressed(); }};
+  WriteClassicReport(Reading::classic, sink);
+}
+
+std::vector<uint16_t> TakeWaitingKeys() {
+  std::vector<uint16_t> keys;
+  while (KeyPressed()) keys.push_back(TakeKey());
+  return keys;
+}
+
 std::vector<std::string> ScanAsFile(std::string_view text) {
-  TokenList tokens = Tokenize(text);
-  ScanSource("T.PAS", tokens);
+  SourceFile file;
+  file.text.assign(text.begin(), text.end());
+  PrepareClassic(file);
+  CommitClassic("T.PAS", file);
   return StoredUnits();
+}
+
+void ScanTokens(std::string_view name, TokenList tokens) {
+  std::vector<uint8_t> kinds;
+  for (std::string_view token : tokens) kinds.push_back(QuickKindOf(token));
+  ClassicNames names;
+  FindClassicNames(tokens, kinds.data(), names);
+  RecordClassicTokens(name, tokens.size(), names);
 }
 
 TestPc::TestPc(int rows, int columns, size_t memory) : machine(rows, columns) {

@@ -1,0 +1,108 @@
+// The DOS handle calls (3Dh, 3Fh, 3Eh, 40h) with far pointers to the name
+// and to the buffer window of each read or write.
+#include "dos/dos_files.h"
+
+#include <algorithm>
+#include <string>
+
+#include "dos/interrupt.h"
+#include "platform/machine.h"
+#include "platform/read_whole.h"
+#include "services/far_memory.h"
+
+int DosOpenForReading(std::string_view path, uint16_t& handle) {
+  std::string name(path);  // NUL-terminated for DS:DX
+  uint16_t segment = pc::RegisterFar(name.data(), name.size() + 1);
+  if (segment == 0) return pc::kDosTooManyOpenFiles;
+  reg r;
+  r.ax = 0x3D00;
+  r.ds = segment;
+  pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
+  pc::ReleaseFar(segment);
+  if (flags.carry) return r.ax;
+  handle = r.ax;
+  return pc::kDosOk;
+}
+
+namespace {
+
+// DOS 3Fh or 40h on `handle` with the `count` bytes at `data` as DS:DX;
+// `done` is how many were moved.
+int Transfer(uint16_t function, uint16_t handle, void* data, uint16_t count,
+             uint16_t& done) {
+  done = 0;
+  uint16_t segment = pc::RegisterFar(data, count);
+  if (segment == 0) {
+    return function == 0x3F ? pc::kDosAccessDenied : pc::kDosInvalidHandle;
+  }
+  reg r;
+  r.ax = static_cast<uint16_t>(function << 8);
+  r.bx = handle;
+  r.cx = count;
+  r.ds = segment;
+  pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
+  pc::ReleaseFar(segment);
+  if (flags.carry) return r.ax;
+  done = r.ax;
+  return pc::kDosOk;
+}
+
+}  // namespace
+
+int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got) {
+  return Transfer(0x3F, handle, buffer, count, got);
+}
+
+void DosClose(uint16_t handle) {
+  reg r;
+  r.ax = 0x3E00;
+  r.bx = handle;
+  CallInterrupt(0x21, r, r);
+}
+
+DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
+                          pc::FileBytes& bytes) {
+  DosWholeRead result;
+  uint16_t handle = 0;
+  result.open_error = DosOpenForReading(path, handle);
+  if (result.open_error != pc::kDosOk) {
+    bytes.clear();
+    return result;
+  }
+  // A room larger than one DOS read takes several; one that gives less than
+  // it asked for is the end of the file. A failed read ends the bytes too,
+  // those before it kept.
+  pc::ReadWhole(size, limit, bytes, [&](char* at, size_t room, size_t& got) {
+    got = 0;
+    while (got < room) {
+      auto ask = static_cast<uint16_t>(std::min<size_t>(room - got, 0xFFFF));
+      uint16_t n = 0;
+      result.read_error = DosRead(handle, at + got, ask, n);
+      if (result.read_error != pc::kDosOk) break;
+      got += n;
+      if (n < ask) break;
+    }
+    return true;
+  });
+  DosClose(handle);
+  return result;
+}
+
+int DosWrite(uint16_t handle, const uint8_t* data, uint16_t count,
+             uint16_t& written) {
+  return Transfer(0x40, handle, const_cast<uint8_t*>(data), count, written);
+}
+
+std::string_view DosErrorText(int error) {
+  switch (error) {
+    case pc::kDosFileNotFound:
+    case pc::kDosPathNotFound:
+      return "No such file or directory";
+    case pc::kDosTooManyOpenFiles:
+      return "Too many open files";
+    case pc::kDosAccessDenied:
+      return "Permission denied";
+    default:
+      return "Input/output error";
+  }
+}

@@ -1,0 +1,40 @@
+// The DOS directory search (find first, find next) over the transfer area.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/find_area.h"
+
+// One directory-search result.
+struct DirEntry {
+  std::string name;  // as the directory search reports it, no directory
+  double size = 0;   // bytes
+  bool directory = false;  // only when the search asked for directories
+};
+
+// The transfer area: the published 43-byte block, with room for the longest
+// host file name after the name offset.
+constexpr size_t kTransferAreaSize =
+    pc::kAreaNameOffset + pc::kLongestHostName + 2;
+
+DirEntry DecodeEntry(const uint8_t* area);
+
+// The lazy directory search: find first on the first Next(), find next on
+// each later one; once ended it stays ended and calls DOS no more.
+struct FindFiles {
+  FindFiles(const std::string& mask, uint16_t attributes);
+  ~FindFiles();
+  FindFiles(const FindFiles&) = delete;
+  FindFiles& operator=(const FindFiles&) = delete;
+
+  std::optional<DirEntry> Next();
+
+  std::string mask;  // NUL-terminated by std::string
+  uint16_t attributes;
+  uint8_t area[kTransferAreaSize];
+  uint16_t area_segment = 0;
+  bool started = false;
+  bool ended = false;
+};

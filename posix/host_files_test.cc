@@ -1,0 +1,233 @@
+// Tests of the host directory search and file handles on a temporary
+// directory.
+#include "posix/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr size_t kArea = 0x1E + 256 + 2;
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/hostfiles_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  void File(const std::string& name, const std::string& content) {
+    int fd = open((dir_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(write(fd, content.data(), content.size()),
+              static_cast<ssize_t>(content.size()));
+    close(fd);
+  }
+  // Every name and size that a search with `mask` yields.
+  std::vector<std::pair<std::string, uint32_t>> Search(const std::string& mask,
+                                                       size_t area_size = kArea,
+                                                       int* first_error = nullptr,
+                                                       uint16_t attributes = 0) {
+    std::vector<std::pair<std::string, uint32_t>> found;
+    std::vector<uint8_t> area(area_size, ' ');
+    int error = HostFindFirst(files_, mask, attributes, area.data(), area.size());
+    if (first_error != nullptr) *first_error = error;
+    while (error == kDosOk) {
+      uint32_t size = 0;
+      for (int i = 3; i >= 0; --i) size = (size << 8) | area[0x1A + i];
+      // A directory is marked with its attribute and a final "/" here.
+      bool directory = area[0x15] == 0x10;
+      EXPECT_TRUE(directory || area[0x15] == 0x20);
+      found.emplace_back(
+          std::string(reinterpret_cast<const char*>(&area[0x1E])) +
+              (directory ? "/" : ""),
+          directory ? 0 : size);
+      error = HostFindNext(files_, area.data(), area.size());
+    }
+    if (!found.empty()) {
+      EXPECT_EQ(error, kDosNoMoreFiles);
+    }
+    EXPECT_EQ(HostFindNext(files_, area.data(), area.size()), kDosNoMoreFiles);
+    return found;
+  }
+
+  std::string dir_;
+  HostFiles files_;
+};
+
+using Found = std::vector<std::pair<std::string, uint32_t>>;
+
+TEST_F(HostFilesTest, YieldsRegularFilesSortedAndCaseInsensitive) {
+  File("b.pas", "12345");
+  File("A.PAS", "");
+  File("c.PaS", "xy");
+  File(".hidden.pas", "h");
+  File("other.txt", "t");
+  ASSERT_EQ(mkdir((dir_ + "/d.pas").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("nowhere", (dir_ + "/broken.pas").c_str()), 0);
+  ASSERT_EQ(symlink("b.pas", (dir_ + "/link.pas").c_str()), 0);
+  ASSERT_EQ(symlink("d.pas", (dir_ + "/dirlink.pas").c_str()), 0);
+
+  EXPECT_EQ(Search(dir_ + "/*.pas"),
+            (Found{{"A.PAS", 0}, {"b.pas", 5}, {"c.PaS", 2}, {"link.pas", 5}}));
+  // '\' is a directory separator too, and "*.*" takes every name.
+  EXPECT_EQ(Search(dir_ + "\\*.*").size(), 5u);
+  EXPECT_EQ(Search(dir_ + "/?.PAS"),
+            (Found{{"A.PAS", 0}, {"b.pas", 5}, {"c.PaS", 2}}));
+}
+
+TEST_F(HostFilesTest, DirectoriesWhenAskedForButNoLinksToThem) {
+  File("a.pas", "1");
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/.git").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub", (dir_ + "/loop").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
+  EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr, kAttributeDirectory),
+            (Found{{"a.pas", 1}, {"sub/", 0}}));
+  EXPECT_EQ(Search(dir_ + "/*"), (Found{{"a.pas", 1}}));
+  // Asked for directories only, the host leaves out what it knows to be a
+  // file (a link to a file it cannot tell without asking, and hands out).
+  ASSERT_EQ(symlink("a.pas", (dir_ + "/link.pas").c_str()), 0);
+  EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr,
+                   kAttributeDirectory | kAttributeOnlyDirectories),
+            (Found{{"link.pas", 1}, {"sub/", 0}}));
+}
+
+// Searches of several directories one after the other keep each listing,
+// and each directory's change is still seen.
+TEST_F(HostFilesTest, ListingsOfSeveralDirectoriesAreKept) {
+  ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/y").c_str(), 0755), 0);
+  File("x/a.pas", "1");
+  File("y/b.pas", "22");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Search(dir_ + "/x/*"), (Found{{"a.pas", 1}}));
+    EXPECT_EQ(Search(dir_ + "/y/*"), (Found{{"b.pas", 2}}));
+  }
+  File("x/c.pas", "333");
+  EXPECT_EQ(Search(dir_ + "/y/*"), (Found{{"b.pas", 2}}));
+  EXPECT_EQ(Search(dir_ + "/x/*"), (Found{{"a.pas", 1}, {"c.pas", 3}}));
+}
+
+// Searches of one directory share its listing; a change of the directory
+// lists it afresh, and a name without wildcards matches in any case.
+TEST_F(HostFilesTest, OneListingPerDirectoryUntilItChanges) {
+  File("a.pas", "1");
+  File("B.pas", "22");
+  EXPECT_EQ(Search(dir_ + "/a.pas"), (Found{{"a.pas", 1}}));
+  EXPECT_EQ(Search(dir_ + "/b.PAS"), (Found{{"B.pas", 2}}));
+  File("c.pas", "333");
+  EXPECT_EQ(Search(dir_ + "/c.pas"), (Found{{"c.pas", 3}}));
+  ASSERT_EQ(unlink((dir_ + "/a.pas").c_str()), 0);
+  EXPECT_EQ(Search(dir_ + "/a.pas"), Found{});
+  EXPECT_EQ(Search(dir_ + "/*.pas"), (Found{{"B.pas", 2}, {"c.pas", 3}}));
+}
+
+TEST_F(HostFilesTest, LongNamesAndLargeSizes) {
+  std::string long_name = std::string(251, 'x') + ".pas";
+  ASSERT_EQ(long_name.size(), 255u);
+  File(long_name, "abc");
+  int fd = open((dir_ + "/big.pas").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{5} << 30), 0);  // sparse, 5 GiB
+  close(fd);
+  EXPECT_EQ(Search(dir_ + "/*.pas"),
+            (Found{{"big.pas", 0xFFFFFFFFu}, {long_name, 3}}));
+  // A name that does not fit the area is left out.
+  EXPECT_EQ(Search(dir_ + "/*.pas", 43), (Found{{"big.pas", 0xFFFFFFFFu}}));
+}
+
+TEST_F(HostFilesTest, NothingMatchingAndMissingDirectory) {
+  File("a.txt", "");
+  int error = 0;
+  EXPECT_TRUE(Search(dir_ + "/*.pas", kArea, &error).empty());
+  EXPECT_EQ(error, kDosNoMoreFiles);
+  EXPECT_TRUE(Search(dir_ + "/missing/*.pas", kArea, &error).empty());
+  EXPECT_EQ(error, kDosPathNotFound);
+}
+
+TEST_F(HostFilesTest, MaskDirectoryPart) {
+  EXPECT_EQ(MaskDirectory("*.pas"), ".");
+  EXPECT_EQ(MaskDirectory("src/*.pas"), "src/");
+  EXPECT_EQ(MaskDirectory("src\\sub\\*.pas"), "src/sub/");
+  EXPECT_EQ(MaskDirectory("/*.pas"), "/");
+  EXPECT_EQ(MaskDirectory("C:*.pas"), ".");
+}
+
+TEST_F(HostFilesTest, AColonIsPartOfTheName) {
+  File("12:30.PAS", "x");
+  File("C:A.PAS", "yz");
+  EXPECT_EQ(Search(dir_ + "/12:*.PAS"), (Found{{"12:30.PAS", 1}}));
+  EXPECT_EQ(Search(dir_ + "/C:*.PAS"), (Found{{"C:A.PAS", 2}}));
+  HostFile file = 0;
+  ASSERT_EQ(HostOpenFile(files_, dir_ + "/12:30.PAS", file), kDosOk);
+  HostCloseFile(file);
+}
+
+TEST_F(HostFilesTest, OpenReadAndClose) {
+  File("a.pas", "hello world");
+  HostFile file = 0;
+  ASSERT_EQ(HostOpenFile(files_, dir_ + "\\a.pas", file), kDosOk);
+  uint8_t buffer[64];
+  size_t got = 0;
+  ASSERT_EQ(HostReadFile(file, buffer, 5, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "hello");
+  ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), " world");
+  ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
+  EXPECT_EQ(got, 0u);
+  HostCloseFile(file);
+}
+
+TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
+  File("x\\y.PAS", "name");
+  ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
+  File("x/y.PAS", "path");
+  auto read = [&](const std::string& path) {
+    HostFile file = 0;
+    if (HostOpenFile(files_, path, file) != kDosOk) return std::string("-");
+    uint8_t buffer[16];
+    size_t got = 0;
+    HostReadFile(file, buffer, sizeof buffer, got);
+    HostCloseFile(file);
+    return std::string(reinterpret_cast<char*>(buffer), got);
+  };
+  // The mask's own '\\' separates; the name found keeps its '\\'.
+  std::string prefix = dir_ + "\\";
+  EXPECT_EQ(Search(prefix + "*.PAS"), (Found{{"x\\y.PAS", 4}}));
+  EXPECT_EQ(read(prefix + "x\\y.PAS"), "name");
+  // A path that no search handed out is a DOS path.
+  EXPECT_EQ(read(prefix + "x\\Y.PAS"), "-");
+  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+  EXPECT_EQ(Search(dir_ + "/x\\*.PAS"), (Found{{"y.PAS", 4}}));
+  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+}
+
+TEST_F(HostFilesTest, OpenFailures) {
+  HostFile file = 0;
+  EXPECT_EQ(HostOpenFile(files_, dir_ + "/none.pas", file), kDosFileNotFound);
+  ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
+  // A FIFO with no writer would block an ordinary open.
+  EXPECT_EQ(HostOpenFile(files_, dir_ + "/f.pas", file), kDosAccessDenied);
+  ASSERT_EQ(mkdir((dir_ + "/d.pas").c_str(), 0755), 0);
+  EXPECT_EQ(HostOpenFile(files_, dir_ + "/d.pas", file), kDosAccessDenied);
+}
+
+}  // namespace
+}  // namespace pc

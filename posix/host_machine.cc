@@ -1,0 +1,438 @@
+// The host PC: display, keyboard, standard output, files, memory and the
+// end of the run, each built on the platform files beside this one.
+#include "posix/host_machine.h"
+
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+#include "services/vectors.h"
+
+namespace pc {
+namespace {
+
+// The coarse monotonic clock in milliseconds: it advances once a kernel
+// tick and reads without asking the time hardware.
+long CoarseTick() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
+constexpr int kReportTimeoutMs = 300;
+// Cursor rows are bytes and row 127 hides the cursor, so the screen uses
+// at most this many of the terminal's bottom rows; columns are a byte too.
+constexpr int kMostRows = 126;
+constexpr int kMostColumns = 255;
+constexpr size_t kBlockSize = size_t{1} << 30;
+
+bool StandardOutputIsPipe() {
+  struct stat st;
+  return fstat(1, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+int DosWriteError(int error) {
+  return error == EIO ? kDosIoError : kDosWriteFault;
+}
+
+// Writes to fd 1 until done or failed; `done` counts the bytes taken.
+int WriteStdout(const char* data, size_t size, size_t& done) {
+  done = 0;
+  while (done < size) {
+    int error = WriteAll(1, data + done, std::min<size_t>(size - done, 1 << 16));
+    if (error != 0) return error;
+    done += std::min<size_t>(size - done, 1 << 16);
+  }
+  return 0;
+}
+
+// The cores this process may run on (1 when that cannot be told).
+size_t UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return static_cast<size_t>(CPU_COUNT(&cores));
+}
+
+}  // namespace
+
+HostMachine::HostMachine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  read_ahead_workers_ = ReadAheadWorkersFor(UsableCores());
+  // The reader of a pipe or a socket may share the terminal (a pager does):
+  // then the terminal is not touched at all, as if there were none.
+  if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
+  InstallSignalHandlers();
+  stdout_is_tty_ = isatty(1) != 0;
+  last_input_ = Clock::now();
+  if (!Terminal()) {
+    ScreenInit(screen_, -1, 25, 80, 0);
+    return;
+  }
+  stdout_shares_terminal_ = IsControllingTerminal(1);
+  int rows = std::min(terminal_.rows, kMostRows);
+  int columns = std::min(terminal_.columns, kMostColumns);
+  ScreenInit(screen_, terminal_.fd, rows, columns, terminal_.rows - rows);
+  decoder_.erase = terminal_.erase;
+  int row = 0, column = 0;
+  if (QueryCursor(row, column)) {
+    row = std::clamp(row - screen_.row_offset, 0, rows - 1);
+    ScreenPositionIs(screen_, row, column);
+  } else {
+    row = rows - 1;
+    column = 0;
+    screen_.cursor_row = row;
+    screen_.cursor_column = 0;
+    screen_.cursor_known = true;
+  }
+  start_row_ = hardware_row_ = row;
+  start_column_ = hardware_column_ = column;
+}
+
+HostMachine::~HostMachine() { Finish(); }
+
+void HostMachine::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  Flush();
+  ScreenFinish(screen_);
+  if (Terminal()) RestoreTerminal();
+}
+
+void HostMachine::Flush() {
+  if (Terminal()) {
+    bool continued = TakeContinued();
+    bool resized = TakeResized();
+    if (continued || resized) FollowTerminal(continued, resized);
+  }
+  if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
+}
+
+// After a stop or a change of size the terminal's cursor is somewhere else
+// (the shell wrote its lines; the terminal moved the text): the screen's
+// row where the program is goes where the cursor is, and is drawn again
+// there, so that the program goes on from there (a prompt and its typed
+// text on one row). The new size takes effect at once; the console sees it
+// at its next write.
+void HostMachine::FollowTerminal(bool continued, bool resized) {
+  int anchor = ScreenAnchorRow(screen_);
+  if (resized) {
+    int rows = terminal_.rows, columns = terminal_.columns;
+    if (TerminalSize(terminal_.fd, rows, columns)) {
+      terminal_.rows = rows;
+      terminal_.columns = columns;
+      anchor = ScreenResize(screen_, rows, columns, kMostRows, kMostColumns,
+                            anchor);
+    }
+  }
+  int row = 0, column = 0;
+  if (!QueryCursor(row, column)) {
+    row = screen_.terminal_rows - 1;
+    column = continued ? 1 : 0;  // after text, as far as is known
+  }
+  // After a stop the cursor's row is the shell's; after a change of size
+  // it is the program's own.
+  ScreenRedrawFrom(screen_, anchor, row, continued && column > 0);
+}
+
+bool HostMachine::Pump(int timeout_ms) {
+  if (terminal_gone_) return false;
+  std::string bytes;
+  for (int round = 0; round < 16; ++round) {
+    int got = ReadTerminal(terminal_.fd, round == 0 ? timeout_ms : 0, bytes);
+    if (got < 0) {
+      terminal_gone_ = true;
+      return false;
+    }
+    if (got == 0) break;
+  }
+  if (!bytes.empty()) {
+    DecodeBytes(decoder_, reinterpret_cast<const uint8_t*>(bytes.data()),
+                bytes.size());
+    last_input_ = Clock::now();
+  }
+  if (DecoderPending(decoder_) && Clock::now() - last_input_ >= kEscapeTimeout) {
+    DecodeTimeout(decoder_);
+  }
+  return true;
+}
+
+bool HostMachine::QueryCursor(int& row, int& column) {
+  if (!Terminal() || terminal_gone_) return false;
+  ScreenFlush(screen_);
+  decoder_.awaiting_report = true;
+  decoder_.report_ready = false;
+  static constexpr char kAsk[] = "\x1b[6n";
+  if (WriteAll(terminal_.fd, kAsk, sizeof kAsk - 1) != 0) {
+    decoder_.awaiting_report = false;
+    return false;
+  }
+  auto deadline = Clock::now() + std::chrono::milliseconds(kReportTimeoutMs);
+  while (!decoder_.report_ready) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - Clock::now());
+    if (left.count() <= 0) break;
+    std::string bytes;
+    int got = ReadTerminal(terminal_.fd, static_cast<int>(left.count()), bytes);
+    if (got < 0) {
+      terminal_gone_ = true;
+      break;
+    }
+    if (got > 0) {
+      DecodeBytes(decoder_, reinterpret_cast<const uint8_t*>(bytes.data()),
+                  bytes.size());
+      last_input_ = Clock::now();
+    }
+  }
+  decoder_.awaiting_report = false;
+  if (!decoder_.report_ready) return false;
+  decoder_.report_ready = false;
+  row = std::clamp(decoder_.report_row - 1, 0, screen_.terminal_rows - 1);
+  column = std::clamp(decoder_.report_column - 1, 0, screen_.columns - 1);
+  return true;
+}
+
+// --- Display ---------------------------------------------------------------
+
+int HostMachine::ScreenColumns() { return screen_.columns; }
+int HostMachine::ScreenRows() { return screen_.rows; }
+
+void HostMachine::StartCursor(int& row, int& column) {
+  row = start_row_;
+  column = start_column_;
+}
+
+void HostMachine::PutCell(int row, int column, uint8_t character,
+                          uint8_t attribute) {
+  ScreenPut(screen_, row, column, character, attribute);
+}
+
+void HostMachine::ScrollUp(int top, int left, int bottom, int right,
+                           uint8_t attribute) {
+  ScreenScroll(screen_, top, left, bottom, right, attribute);
+}
+
+void HostMachine::SetHardwareCursor(int row, int column) {
+  Flush();
+  ScreenSetCursor(screen_, row, column);
+  hardware_row_ = row;
+  hardware_column_ = column;
+  stdout_written_ = false;
+}
+
+void HostMachine::GetHardwareCursor(int& row, int& column) {
+  Flush();
+  if (stdout_shares_terminal_ && stdout_written_) {
+    stdout_written_ = false;
+    int r = 0, c = 0;
+    if (!QueryCursor(r, c)) {
+      r = screen_.terminal_rows - 1;
+      c = 0;
+    }
+    // The text went through the terminal and may have scrolled it: the
+    // screen row of the cursor is kept when it is still on the screen,
+    // else the screen moves with the cursor to the nearest row.
+    int screen_row = std::clamp(r - screen_.row_offset, 0, screen_.rows - 1);
+    screen_.row_offset = r - screen_row;
+    r = screen_row;
+    ScreenPositionIs(screen_, r, c);
+    hardware_row_ = r;
+    hardware_column_ = c;
+  }
+  row = hardware_row_;
+  column = hardware_column_;
+}
+
+// --- Keyboard --------------------------------------------------------------
+
+bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
+
+bool HostMachine::KeyWaiting() {
+  Flush();
+  if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
+  // The program polls on every string it writes; the terminal is asked at
+  // most once per tick of the coarse clock (a few milliseconds), so that a
+  // poll with no key costs neither a system call nor a precise clock
+  // reading. Nobody types faster than that.
+  long tick = CoarseTick();
+  if (!DecoderPending(decoder_) && tick == last_look_tick_) return false;
+  last_look_tick_ = tick;
+  Pump(0);
+  return !decoder_.keys.empty();
+}
+
+uint16_t HostMachine::ReadKey() {
+  Flush();
+  long breaks = BreakCount();
+  for (;;) {
+    Flush();  // a continue or a new size while waiting: draw again now
+    if (!decoder_.keys.empty()) {
+      uint16_t key = decoder_.keys.front();
+      decoder_.keys.pop_front();
+      return key;
+    }
+    if (BreakNoted() || BreakCount() != breaks) return 0x0000;
+    // Without a terminal no key can come: Esc ends whatever waits.
+    if (!HasKeyboard()) return kKeyEscape;
+    int timeout = -1;
+    if (DecoderPending(decoder_)) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          last_input_ + kEscapeTimeout - Clock::now());
+      timeout = static_cast<int>(std::max<long long>(left.count(), 0)) + 1;
+    }
+    Pump(timeout);
+  }
+}
+
+void HostMachine::Idle() { Flush(); }
+
+// --- DOS console -----------------------------------------------------------
+
+void HostMachine::Bell() {
+  if (!Terminal()) return;
+  screen_.out += '\a';
+  Flush();
+}
+
+int HostMachine::TakeConsoleCharacter() {
+  if (console_scan_ >= 0) {
+    int scan = console_scan_;
+    console_scan_ = -1;
+    return scan;
+  }
+  if (!KeyWaiting()) return -1;
+  uint16_t key = decoder_.keys.front();
+  decoder_.keys.pop_front();
+  if ((key & 0xFF) == 0) console_scan_ = key >> 8;
+  return key & 0xFF;
+}
+
+// --- Standard output ---------------------------------------------------------
+
+int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
+                                     size_t& written) {
+  written = 0;
+  Flush();
+  int error = 0;
+  if (!stdout_is_tty_) {
+    error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
+  } else {
+    // A terminal shows every byte as its glyph, never as a control code.
+    constexpr size_t kChunk = 4096;
+    std::string text;
+    for (size_t at = 0; at < size && error == 0; at += kChunk) {
+      size_t n = std::min(kChunk, size - at);
+      text.clear();
+      for (size_t i = 0; i < n; ++i) {
+        uint8_t b = data[at + i];
+        if ((b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A) {
+          text += static_cast<char>(b);
+        } else {
+          AppendCp437(text, b);
+        }
+      }
+      size_t done = 0;
+      error = WriteStdout(text.data(), text.size(), done);
+      if (error == 0) written = at + n;
+    }
+  }
+  if (stdout_shares_terminal_) {
+    stdout_written_ = true;
+    ScreenForget(screen_, true);
+    if (written > 0) NoteLineStart(data[written - 1] == '\n');
+  }
+  return error == 0 ? kDosOk : DosWriteError(error);
+}
+
+int HostMachine::WriteStandardError(const uint8_t* data, size_t size,
+                                    size_t& written) {
+  Flush();
+  size_t done = 0;
+  int error = WriteAll(2, reinterpret_cast<const char*>(data), size);
+  if (error == 0) done = size;
+  written = done;
+  if (Terminal()) ScreenForget(screen_, true);
+  return error == 0 ? kDosOk : DosWriteError(error);
+}
+
+// --- Files -------------------------------------------------------------------
+
+int HostMachine::FindFirst(const std::string& mask, uint16_t attributes,
+                           uint8_t* area, size_t area_size) {
+  return HostFindFirst(files_, mask, attributes, area, area_size);
+}
+
+int HostMachine::FindNext(uint8_t* area, size_t area_size) {
+  return HostFindNext(files_, area, area_size);
+}
+
+int HostMachine::OpenFile(const std::string& path, HostFile& file) {
+  return HostOpenFile(files_, path, file);
+}
+
+int HostMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
+                          size_t& got) {
+  return HostReadFile(file, buffer, size, got);
+}
+
+void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
+
+Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
+                                              uint64_t size, size_t limit) {
+  // The path is made the host's here, where the searches live.
+  return [host = OpenPath(files_, path), size, limit](FileBytes& bytes) {
+    return HostReadWhole(host, size, limit, bytes);
+  };
+}
+
+// --- Start-up facts and the end ----------------------------------------------
+
+std::vector<std::string> HostMachine::Arguments() { return arguments_; }
+
+std::string HostMachine::ProgramDirectory() {
+  std::string path(PATH_MAX, '\0');
+  ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0) return "";
+  path.resize(static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+uint8_t* HostMachine::ReserveMemory(size_t size) {
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  madvise(block, size, MADV_HUGEPAGE);
+  return static_cast<uint8_t*>(block);
+}
+
+size_t HostMachine::MemoryBlockSize() { return kBlockSize; }
+
+size_t HostMachine::ReadAheadWorkers() { return read_ahead_workers_; }
+
+void HostMachine::Exit(int status) {
+  Finish();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(status);
+}
+
+void HostMachine::EndByBreak() {
+  Finish();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  EndBySignal(SIGINT);
+}
+
+}  // namespace pc

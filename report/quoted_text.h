@@ -1,0 +1,16 @@
+// Names and paths as quoted strings for the reports that other programs
+// read: between double quotes, '"' and '\' escaped with a backslash, and
+// valid UTF-8 whatever the bytes (bytes that are not UTF-8 are taken as the
+// characters code page 437 shows for them).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// How a control character, or a byte taken through code page 437, comes
+// out: as JSON's \uXXXX (the control character itself, or the code page's
+// character), or as the code page's character in UTF-8, as a Graphviz
+// label takes it.
+enum class Escapes { json, glyphs };
+
+void AppendQuoted(std::string& out, std::string_view text, Escapes escapes);

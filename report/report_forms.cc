@@ -1,0 +1,53 @@
+// The table of the report's forms.
+#include "report/report_forms.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "report/classic_report.h"
+#include "report/dot_report.h"
+#include "report/json_report.h"
+#include "report/modern_report.h"
+
+namespace {
+
+constexpr ReportForm kForms[] = {
+    {"text", Reading::classic, true, false, WriteClassicReport},
+    {"text", Reading::modern, false, false, WriteModernReport},
+    {"json", std::nullopt, false, true, WriteJsonReport},
+    {"dot", std::nullopt, false, true, WriteDotReport},
+};
+
+}  // namespace
+
+bool IsReportFormat(std::string_view format) {
+  return std::any_of(
+      std::begin(kForms), std::end(kForms),
+      [&](const ReportForm& form) { return form.format == format; });
+}
+
+const ReportForm* FindReportForm(std::string_view format, Reading reading) {
+  for (const ReportForm& form : kForms) {
+    if (form.format == format && (!form.reading || *form.reading == reading)) {
+      return &form;
+    }
+  }
+  return nullptr;
+}
+
+std::string ReportFormatNames(std::string_view prefix) {
+  std::vector<std::string_view> names;
+  for (const ReportForm& form : kForms) {
+    if (std::find(names.begin(), names.end(), form.format) == names.end()) {
+      names.push_back(form.format);
+    }
+  }
+  std::string text;
+  for (size_t at = 0; at < names.size(); ++at) {
+    if (at > 0) text += at + 1 == names.size() ? " or " : ", ";
+    text += prefix;
+    text += names[at];
+  }
+  return text;
+}

@@ -1,0 +1,17 @@
+// The chunked text of the forms for other programs.
+#include "report/report_sink.h"
+
+namespace {
+
+constexpr size_t kChunk = 16384;
+
+}  // namespace
+
+void HandOnFullChunk(ChunkedText& out) {
+  if (out.text.size() > kChunk) HandOnRest(out);
+}
+
+void HandOnRest(ChunkedText& out) {
+  out.sink.write(out.text);
+  out.text.clear();
+}

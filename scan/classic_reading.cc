@@ -1,0 +1,118 @@
+// Preparing and committing a file of the classic reading.
+#include "scan/classic_reading.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/errors.h"
+#include "runtime/memory.h"
+#include "runtime/text.h"
+#include "scan/source_scanner.h"
+#include "scan/token_index.h"
+#include "str_list/token_cutter.h"
+#include "str_list/tokenizer.h"
+
+namespace {
+
+// The read buffer: as much as is free, at most kReadBufferCap bytes.
+size_t ReadBufferSize() {
+  size_t size = std::min(kReadBufferCap, WorkFree());
+  if (size < 2) RaiseError(kErrorWorkMemory);
+  return size;
+}
+
+// The index of the first `byte` in text[0, size), or size.
+size_t IndexOf(const pc::FileBytes& text, size_t size, char byte) {
+  if (size == 0) return 0;  // an empty buffer may have no bytes at all
+  const void* found = std::memchr(text.data(), byte, size);
+  return found != nullptr
+             ? static_cast<size_t>(static_cast<const char*>(found) -
+                                   text.data())
+             : size;
+}
+
+// Converts the line ends of in[0, size) into `out`, which is `in` itself or
+// lies before it: CR LF becomes LF and any other CR a blank. A CR that ends
+// the bytes waits in `pending_cr` for the byte after it. Gives the bytes
+// written.
+size_t ConvertLineEnds(char* out, const char* in, size_t size,
+                       bool& pending_cr) {
+  char* start = out;
+  const char* end = in + size;
+  while (in < end) {
+    if (pending_cr) {
+      pending_cr = false;
+      if (*in != '\n') *out++ = ' ';
+    }
+    // Copy up to the next CR in one piece (in place, so only when bytes
+    // were dropped before it).
+    const char* cr = static_cast<const char*>(
+        std::memchr(in, '\r', static_cast<size_t>(end - in)));
+    const char* stop = cr != nullptr ? cr : end;
+    size_t run = static_cast<size_t>(stop - in);
+    if (out != in) std::memmove(out, in, run);
+    out += run;
+    in = stop;
+    if (cr != nullptr) {
+      pending_cr = true;
+      ++in;
+    }
+  }
+  return static_cast<size_t>(out - start);
+}
+
+}  // namespace
+
+void PrepareClassic(SourceFile& file) {
+  pc::FileBytes& text = file.text;
+  bool pending_cr = false;
+  size_t length = ConvertLineEnds(text.data(), text.data(), text.size(),
+                                  pending_cr);
+  text.resize(length);
+  if (pending_cr) text.push_back(' ');
+  file.text_end = IndexOf(text, text.size(), 0x1A);
+  // A NUL ends the text for every later step.
+  file.text_length = IndexOf(text, file.text_end, '\0');
+  UpperCaseInPlace(text.data(), file.text_length);
+  // Each token's kind as it is cut, while its bytes are at hand.
+  file.tokens.clear();
+  file.kinds.clear();
+  token_cutter::CutTokens(std::string_view(text.data(), file.text_length),
+                          [&](std::string_view token) {
+                            file.tokens.push_back(token);
+                            file.kinds.push_back(QuickKindOf(token));
+                          });
+  FindClassicNames(file.tokens, file.kinds.data(), file.classic);
+}
+
+void StartClassicRead(std::string_view path) {
+  if (path.size() > kLongestString) RaiseError(kErrorStringTooLong);
+  ReadBufferSize();
+}
+
+void CommitClassic(std::string_view name, const SourceFile& file) {
+  // The read buffer, given back down to the text and its NUL: a text of
+  // the same bytes that fills it does so the same way, as the conversion
+  // is the same byte for byte up to where the buffer ends.
+  size_t buffer_size = ReadBufferSize();
+  size_t mark = WorkMark();
+  WorkAllocate(buffer_size, 1);
+  if (file.text_end >= buffer_size - 1) RaiseError(kErrorTextTooLong);
+  WorkRelease(mark + file.text_length + 1);
+  // The token list: room for as many tokens as the text has bytes and one
+  // (or as the free memory holds), given back down to the tokens.
+  size_t count = file.tokens.size();
+  size_t room = TokenRoom(file.text_length);
+  WorkAllocate(room * sizeof(std::string_view), alignof(std::string_view));
+  if (count > room) RaiseError(kErrorWorkMemory);
+  WorkRelease(WorkMark() - (room - count) * sizeof(std::string_view));
+  RecordClassicTokens(name, count, file.classic);
+}
+
+void RecordClassicTokens(std::string_view name, size_t token_count,
+                         const ClassicNames& names) {
+  if (token_count == 0) return;
+  WorkScope scope;
+  WorkAllocate(token_count, 1);  // a kind for each token
+  RecordClassicNames(name, names);
+}

@@ -1,0 +1,39 @@
+// One file of the scan as its reading prepares it: the file's bytes and
+// what the preparation makes of them, for the commit in the file's turn
+// (see load_file.h). The buffers are kept from file to file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/read_whole.h"
+#include "scan/classic_names.h"
+#include "store/usage_store.h"
+
+// The names of a text in the modern reading, in text order, as views into
+// the text.
+using ModernNames = std::vector<std::pair<NameKind, std::string_view>>;
+
+struct SourceFile {
+  // The file's bytes as read; the classic reading converts and upper-cases
+  // them in place.
+  pc::FileBytes text;
+  // The classic reading: the text's length up to its first Ctrl-Z, and up
+  // to its first NUL as well; its tokens and their kinds; what the walk
+  // over them found.
+  size_t text_end = 0;
+  size_t text_length = 0;
+  std::vector<std::string_view> tokens;
+  std::vector<uint8_t> kinds;
+  ClassicNames classic;
+  // The modern reading: the names.
+  ModernNames names;
+};
+
+// A file's text larger than this is not kept for the next file: few need
+// that much (the modern reading takes files of any size).
+constexpr size_t kLargestKeptText = size_t{256} << 10;

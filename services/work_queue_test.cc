@@ -1,0 +1,89 @@
+// The ordered work queue: works run on the workers, are taken back in the
+// order they were started, and dropping forgets those not begun.
+#include "services/work_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace pc {
+namespace {
+
+TEST(WorkQueue, WorksAreTakenInTheOrderStarted) {
+  WorkQueue queue;
+  StartWorkers(queue, 4);
+  std::vector<int> done(64, 0);
+  for (int i = 0; i < 64; ++i) {
+    // Later works are quicker, so they tend to finish first.
+    StartWork(queue, [&done, i] {
+      std::this_thread::sleep_for(std::chrono::microseconds(64 - i));
+      done[static_cast<size_t>(i)] = i + 1;
+    });
+  }
+  for (int i = 0; i < 64; ++i) {
+    TakeWork(queue);
+    EXPECT_EQ(done[static_cast<size_t>(i)], i + 1) << i;
+  }
+  StopWorkers(queue);
+}
+
+TEST(WorkQueue, DroppingForgetsWhatHasNotBegun) {
+  WorkQueue queue;
+  StartWorkers(queue, 1);
+  std::atomic<bool> begun{false}, release{false};
+  std::atomic<int> ran{0};
+  StartWork(queue, [&] {
+    begun = true;
+    while (!release) std::this_thread::yield();
+    ++ran;
+  });
+  for (int i = 0; i < 10; ++i) StartWork(queue, [&] { ++ran; });
+  while (!begun) std::this_thread::yield();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release = true;
+  });
+  DropWork(queue);  // waits for the running work, forgets the rest
+  releaser.join();
+  EXPECT_EQ(ran, 1);
+  // The queue goes on serving after a drop.
+  StartWork(queue, [&] { ++ran; });
+  TakeWork(queue);
+  EXPECT_EQ(ran, 2);
+  StopWorkers(queue);
+}
+
+// Taking or dropping with nothing started returns at once, and the queue
+// serves on afterwards.
+TEST(WorkQueue, AnEmptyQueueTakesAndDropsAndServesOn) {
+  WorkQueue queue;
+  StartWorkers(queue, 2);
+  TakeWork(queue);
+  DropWork(queue);
+  std::atomic<int> ran{0};
+  StartWork(queue, [&] { ++ran; });
+  TakeWork(queue);
+  EXPECT_EQ(ran, 1);
+  StopWorkers(queue);
+}
+
+// Without workers a work runs where it is started, and is done in its turn.
+TEST(WorkQueue, WithoutWorkersAWorkRunsAtOnce) {
+  WorkQueue queue;
+  int ran = 0;
+  StartWork(queue, [&] { ++ran; });
+  EXPECT_EQ(ran, 1);
+  StartWork(queue, [&] { ++ran; });
+  EXPECT_EQ(ran, 2);
+  TakeWork(queue);
+  TakeWork(queue);
+  DropWork(queue);
+  StartWork(queue, [&] { ++ran; });
+  EXPECT_EQ(ran, 3);
+}
+
+}  // namespace
+}  // namespace pc

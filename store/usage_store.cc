@@ -1,0 +1,393 @@
+// The UsageStore: a chain of `uses` records in insertion order, with hash
+// indexes so that the duplicate test and the per-unit file lists do not walk
+// the whole store. Everything lives in the long-lived area.
+//
+// The scan hands over the names of one file after the other, so a pair can
+// only repeat within the file being scanned, and then it is its unit's
+// latest record: that is the duplicate test while files arrive one by one.
+// Only when a file's name comes back after another file's (never in a scan,
+// but callers may do it) is an index over all pairs built, and kept from
+// then on.
+#include "store/usage_store.h"
+
+#include <new>
+
+#include "runtime/copy_bytes.h"
+#include "runtime/keyboard.h"
+#include "runtime/memory.h"
+#include "store/text_hash.h"
+
+namespace {
+
+constexpr std::string_view kStandardUnits[] = {
+    "CRT", "DOS", "GRAPH", "GRAPH3", "OVERLAY", "PRINTER", "SYSTEM", "TURBO3"};
+
+struct UnitEntry;
+
+// File and unit entries lie side by side in chunks of the long-lived area,
+// and a short name is kept in the entry itself: the report reads every
+// file's name again and again, and the lookup of a unit among thousands
+// reads its entry, so few cache lines should hold them.
+constexpr size_t kInlineName = 24;  // a name's bytes and its NUL
+constexpr size_t kEntriesPerChunk = 64;
+
+// A file name with a record; its records share the one copy.
+struct FileEntry {
+  std::string_view file;
+  char name[kInlineName];  // the copy of a name shorter than this
+};
+
+// A record names its file and its unit through their entries: four words,
+// as a run may store hundreds of thousands of them.
+struct UsesRecord {
+  FileEntry* file;
+  UnitEntry* owner;             // the unit's entry
+  UsesRecord* next;             // insertion order
+  UsesRecord* next_same_unit;   // insertion order among the unit's records
+};
+
+// A unit's entry. It keeps its latest record's file, so that the
+// duplicate test reads no record.
+struct UnitEntry {
+  std::string_view unit;  // the one copy of the name (the key)
+  std::string_view shown;  // as the first record gave it: the key itself,
+                           // or a copy of its own
+  NameKind kind;           // that of the first record
+  size_t order;  // among the units, by first use
+  size_t files;
+  UsesRecord* first;
+  UsesRecord* last;
+  FileEntry* last_file;  // last->file
+  UnitEntry* next;  // order of first use
+  char name[kInlineName];  // the copy of a name shorter than this
+};
+
+// The chunk that new entries are taken from.
+template <typename Entry>
+struct Chunk {
+  Entry* entries = nullptr;
+  size_t left = 0;
+};
+
+// Open addressing with linear probing; the slot count is a power of two and
+// at least twice the number of entries. Each slot keeps the entry's hash
+// beside it, so that a probe reads the entry itself only when the hashes
+// agree.
+template <typename Entry>
+struct Slot {
+  size_t hash;
+  Entry* entry;
+};
+
+template <typename Entry>
+struct HashTable {
+  Slot<Entry>* slots = nullptr;
+  size_t capacity = 0;
+};
+
+struct Store {
+  UsesRecord* first = nullptr;
+  UsesRecord* last = nullptr;
+  size_t size = 0;
+  UnitEntry* first_unit = nullptr;
+  UnitEntry* last_unit = nullptr;
+  size_t unit_count = 0;
+  HashTable<UsesRecord> pairs;  // only once pairs_indexed
+  bool pairs_indexed = false;
+  HashTable<UnitEntry> units;
+  HashTable<FileEntry> files;   // every file name that has a record
+  size_t file_count = 0;
+  // Each file's records came together and the files in ascending byte
+  // order (as the directory search hands them out): every unit's files
+  // are then in that order too.
+  bool files_ascending = true;
+  FileEntry* last_new_file = nullptr;
+  Chunk<FileEntry> file_chunk;
+  Chunk<UnitEntry> unit_chunk;
+  // The files the scan read, in scan order, when it notes them.
+  std::string_view* scanned = nullptr;
+  size_t scanned_count = 0;
+  size_t scanned_room = 0;
+};
+
+Store store;
+
+constexpr uint64_t kHashSeed = 0xCBF29CE484222325ull;
+
+size_t HashName(std::string_view name) { return HashText(name, kHashSeed); }
+
+size_t HashPair(std::string_view file, std::string_view unit) {
+  return HashText(unit, HashText(file, kHashSeed));
+}
+
+template <typename Entry, typename Matches>
+Entry* Lookup(const HashTable<Entry>& table, size_t hash, Matches matches) {
+  if (table.capacity == 0) return nullptr;
+  size_t mask = table.capacity - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot<Entry>& s = table.slots[slot];
+    if (s.entry == nullptr) return nullptr;
+    if (s.hash == hash && matches(*s.entry)) return s.entry;
+  }
+}
+
+template <typename Entry>
+void Place(HashTable<Entry>& table, size_t hash, Entry* entry) {
+  size_t mask = table.capacity - 1;
+  size_t slot = hash & mask;
+  while (table.slots[slot].entry != nullptr) slot = (slot + 1) & mask;
+  table.slots[slot] = Slot<Entry>{hash, entry};
+}
+
+// Makes room for `entries` entries. The new table is filled completely
+// before it replaces the old one, so a failed allocation
+// (kErrorLastingMemory) leaves the index as it was.
+template <typename Entry>
+void Reserve(HashTable<Entry>& table, size_t entries) {
+  if (entries * 2 <= table.capacity) return;
+  size_t capacity = table.capacity == 0 ? 64 : table.capacity;
+  while (entries * 2 > capacity) capacity *= 2;
+  HashTable<Entry> grown;
+  grown.capacity = capacity;
+  grown.slots = static_cast<Slot<Entry>*>(LastingAllocate(
+      capacity * sizeof(Slot<Entry>), alignof(Slot<Entry>)));
+  for (size_t slot = 0; slot < capacity; ++slot) {
+    grown.slots[slot] = Slot<Entry>{0, nullptr};
+  }
+  for (size_t slot = 0; slot < table.capacity; ++slot) {
+    const Slot<Entry>& s = table.slots[slot];
+    if (s.entry != nullptr) Place(grown, s.hash, s.entry);
+  }
+  table = grown;
+}
+
+UsesRecord* FindPair(std::string_view file, std::string_view unit,
+                     size_t hash) {
+  return Lookup(store.pairs, hash, [&](const UsesRecord& record) {
+    return SameText(record.file->file, file) &&
+           SameText(record.owner->unit, unit);
+  });
+}
+
+FileEntry* FindFile(std::string_view file, size_t hash) {
+  return Lookup(store.files, hash, [&](const FileEntry& entry) {
+    return SameText(entry.file, file);
+  });
+}
+
+// Switches to the index over all pairs. It is filled completely before it
+// is used, so running out of room (kErrorLastingMemory) leaves the store as
+// it was.
+void IndexPairs() {
+  if (store.pairs_indexed) return;
+  Reserve(store.pairs, store.size + 1);
+  for (UsesRecord* record = store.first; record != nullptr;
+       record = record->next) {
+    Place(store.pairs, HashPair(record->file->file, record->owner->unit),
+          record);
+  }
+  store.pairs_indexed = true;
+}
+
+UnitEntry* FindUnit(std::string_view unit, size_t hash) {
+  return Lookup(store.units, hash, [&](const UnitEntry& entry) {
+    return SameText(entry.unit, unit);
+  });
+}
+
+template <typename T>
+T* LastingNew(const T& value) {
+  return new (LastingAllocate(sizeof(T), alignof(T))) T(value);
+}
+
+// Builds `value` in the chunk's next free place (a new chunk when it is
+// used up). The place counts as taken only at Take, once the entry is
+// linked in: until then a failure leaves the chunk as it was.
+template <typename Entry>
+Entry* ChunkNew(Chunk<Entry>& chunk, const Entry& value) {
+  if (chunk.left == 0) {
+    chunk.entries = static_cast<Entry*>(LastingAllocate(
+        kEntriesPerChunk * sizeof(Entry), alignof(Entry)));
+    chunk.left = kEntriesPerChunk;
+  }
+  return new (chunk.entries + kEntriesPerChunk - chunk.left) Entry(value);
+}
+
+template <typename Entry>
+void Take(Chunk<Entry>& chunk) {
+  --chunk.left;
+}
+
+// The entry's copy of a name: in its own bytes when short enough.
+std::string_view KeepName(char (&inline_name)[kInlineName],
+                          std::string_view name) {
+  if (name.size() >= kInlineName) return LastingCopy(name);
+  CopyBytes(inline_name, name.data(), name.size());
+  inline_name[name.size()] = '\0';
+  return {inline_name, name.size()};
+}
+
+bool IsStandardUnit(std::string_view unit_name) {
+  for (std::string_view standard : kStandardUnits) {
+    if (unit_name == standard) return true;
+  }
+  return false;
+}
+
+// Stores the pair unless it is stored already. `standard` tells whether
+// the name may be a StandardUnit, which is then dropped.
+void Record(std::string_view file_name, std::string_view unit_name,
+            std::string_view shown, NameKind kind, bool standard) {
+  // The pair of the latest record again (a directive or a clause repeated
+  // in a file) is settled before any hashing: it is a duplicate.
+  if (store.last != nullptr && SameText(store.last->owner->unit, unit_name) &&
+      SameText(store.last->file->file, file_name)) {
+    return;
+  }
+  // A unit that has an entry is not a standard unit: those never get one.
+  size_t unit_hash = HashName(unit_name);
+  UnitEntry* entry = FindUnit(unit_name, unit_hash);
+  if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
+  FileEntry* file =
+      store.last != nullptr && SameText(store.last->file->file, file_name)
+          ? store.last->file
+          : nullptr;
+  bool same_file = file != nullptr;
+  size_t file_hash = 0;
+  if (!same_file) {
+    file_hash = HashName(file_name);
+    file = FindFile(file_name, file_hash);
+    if (file != nullptr) IndexPairs();  // the file comes back after another
+  }
+  // A file that comes back, or a new one that sorts before the last new
+  // one, ends the ascending order (string_view compares bytes unsigned).
+  bool ascending = store.files_ascending;
+  if (ascending && !same_file) {
+    ascending = file == nullptr && (store.last_new_file == nullptr ||
+                                    store.last_new_file->file < file_name);
+  }
+  size_t pair_hash = 0;
+  if (store.pairs_indexed) {
+    pair_hash = HashPair(file_name, unit_name);
+    if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
+  } else if (same_file && entry != nullptr && entry->last_file == file) {
+    return;  // the file being scanned already named this unit
+  }
+
+  // Everything that can fail comes before anything is linked in: the two
+  // copies, the record, a new file's and a new unit's entry and room in the
+  // indexes. A file's name is copied once, shared through its entry by its
+  // records, and a unit's name once, shared through its entry.
+  FileEntry* new_file_entry = nullptr;
+  if (file == nullptr) {
+    new_file_entry = ChunkNew(store.file_chunk, FileEntry{});
+    new_file_entry->file = KeepName(new_file_entry->name, file_name);
+    file = new_file_entry;
+  }
+  UnitEntry* new_entry = nullptr;
+  if (entry == nullptr) {
+    new_entry = ChunkNew(store.unit_chunk,
+                         UnitEntry{{}, {}, kind, store.unit_count, 0, nullptr,
+                                   nullptr, nullptr, nullptr, {}});
+    new_entry->unit = KeepName(new_entry->name, unit_name);
+    new_entry->shown =
+        shown == unit_name ? new_entry->unit : LastingCopy(shown);
+    Reserve(store.units, store.unit_count + 1);
+  }
+  UsesRecord* record = LastingNew(UsesRecord{
+      file, entry != nullptr ? entry : new_entry, nullptr, nullptr});
+  if (new_file_entry != nullptr) Reserve(store.files, store.file_count + 1);
+  if (store.pairs_indexed) Reserve(store.pairs, store.size + 1);
+  PollKeyboard();
+
+  if (store.pairs_indexed) Place(store.pairs, pair_hash, record);
+  if (new_file_entry != nullptr) {
+    Take(store.file_chunk);
+    Place(store.files, file_hash, new_file_entry);
+    ++store.file_count;
+    store.last_new_file = new_file_entry;
+  }
+  store.files_ascending = ascending;
+  if (new_entry != nullptr) {
+    Take(store.unit_chunk);
+    Place(store.units, unit_hash, new_entry);
+    (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
+        new_entry;
+    store.last_unit = new_entry;
+    ++store.unit_count;
+    entry = new_entry;
+    entry->first = record;
+  } else {
+    entry->last->next_same_unit = record;
+  }
+  entry->last = record;
+  entry->last_file = file;
+  ++entry->files;
+  (store.last != nullptr ? store.last->next : store.first) = record;
+  store.last = record;
+  ++store.size;
+}
+
+}  // namespace
+
+void RecordUsage(std::string_view file_name, std::string_view unit_name,
+                 NameKind kind) {
+  Record(file_name, unit_name, unit_name, kind, true);
+}
+
+void RecordKeyedUsage(std::string_view file_name, std::string_view key,
+                      std::string_view shown, NameKind kind) {
+  Record(file_name, key, shown, kind, false);
+}
+
+void EachUsage(
+    const std::function<bool(std::string_view file, std::string_view unit)>&
+        visit) {
+  for (UsesRecord* record = store.first; record != nullptr;
+       record = record->next) {
+    if (!visit(record->file->file, record->owner->unit)) return;
+  }
+}
+
+std::span<UnitFiles> GatherUnitFiles() {
+  auto* units = static_cast<UnitFiles*>(LastingAllocate(
+      store.unit_count * sizeof(UnitFiles), alignof(UnitFiles)));
+  auto* files = static_cast<std::string_view*>(LastingAllocate(
+      store.size * sizeof(std::string_view), alignof(std::string_view)));
+  size_t offset = 0;
+  for (UnitEntry* entry = store.first_unit; entry != nullptr;
+       entry = entry->next) {
+    units[entry->order] =
+        UnitFiles{entry->unit, entry->shown, entry->kind, {files + offset, 0},
+                  store.files_ascending};
+    offset += entry->files;
+  }
+  for (UsesRecord* record = store.first; record != nullptr;
+       record = record->next) {
+    std::span<std::string_view>& list = units[record->owner->order].files;
+    list = {list.data(), list.size() + 1};
+    list.back() = record->file->file;
+  }
+  return {units, store.unit_count};
+}
+
+void NoteScannedFile(std::string_view file_name) {
+  if (store.scanned_count == store.scanned_room) {
+    // The list doubles; the old one stays behind in the long-lived area,
+    // which is never given back.
+    size_t room = store.scanned_room == 0 ? 256 : 2 * store.scanned_room;
+    auto* grown = static_cast<std::string_view*>(LastingAllocate(
+        room * sizeof(std::string_view), alignof(std::string_view)));
+    for (size_t i = 0; i < store.scanned_count; ++i) grown[i] = store.scanned[i];
+    store.scanned = grown;
+    store.scanned_room = room;
+  }
+  store.scanned[store.scanned_count] = LastingCopy(file_name);
+  ++store.scanned_count;
+}
+
+std::span<const std::string_view> ScannedFiles() {
+  return {store.scanned, store.scanned_count};
+}
+
+void ResetUsageStore() { store = Store{}; }

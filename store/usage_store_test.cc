@@ -1,0 +1,270 @@
+// Tests of the UsageStore: the StandardUnits filter, duplicate suppression,
+// insertion order, the per-unit and distinct-unit iterations, the keyboard
+// poll per stored record and failures that leave no half-built record.
+#include "store/usage_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/error_guard.h"
+#include "runtime/errors.h"
+#include "runtime/memory.h"
+#include "tests/test_pc.h"
+
+namespace {
+
+using Pairs = std::vector<StoredPair>;
+
+Pairs AllUsages() { return StoredPairs(); }
+
+// The files of one unit, in insertion order, as the report gathers them.
+std::vector<std::string> FilesUsing(std::string_view unit) {
+  std::vector<std::string> files;
+  for (const UnitFiles& entry : GatherUnitFiles()) {
+    if (entry.unit == unit) {
+      files.assign(entry.files.begin(), entry.files.end());
+    }
+  }
+  return files;
+}
+
+TEST(UsageStore, NeverStoresAStandardUnit) {
+  TestPc pc;
+  for (const char* unit : {"CRT", "DOS", "GRAPH", "GRAPH3", "OVERLAY",
+                           "PRINTER", "SYSTEM", "TURBO3"}) {
+    RecordUsage("A.PAS", unit);
+    RecordUsage("B.PAS", unit);
+  }
+  EXPECT_TRUE(StoredPairs().empty());
+  EXPECT_EQ(GatherUnitFiles().size(), 0u);
+}
+
+TEST(UsageStore, StoresNamesThatOnlyLookLikeStandardUnits) {
+  TestPc pc;
+  const std::vector<std::string> units = {
+      "GRAPHICS", "MYCRT", "DOS2", "GRAPH4", "CRT2", "SYSTEMS", "crt",
+      "CRT ",     " DOS",  "GRAPH\xFF"};
+  for (const std::string& unit : units) RecordUsage("A.PAS", unit);
+  Pairs expected;
+  for (const std::string& unit : units) expected.emplace_back("A.PAS", unit);
+  EXPECT_EQ(AllUsages(), expected);
+}
+
+TEST(UsageStore, KeepsInsertionOrderAndDropsDuplicates) {
+  TestPc pc;
+  RecordUsage("A.PAS", "X");
+  RecordUsage("B.PAS", "Y");
+  RecordUsage("A.PAS", "Y");
+  RecordUsage("A.PAS", "X");
+  RecordUsage("B.PAS", "Y");
+  EXPECT_EQ(AllUsages(),
+            (Pairs{{"A.PAS", "X"}, {"B.PAS", "Y"}, {"A.PAS", "Y"}}));
+  EXPECT_EQ(FilesUsing("Y"), (std::vector<std::string>{"B.PAS", "A.PAS"}));
+  EXPECT_EQ(FilesUsing("X"), (std::vector<std::string>{"A.PAS"}));
+  EXPECT_TRUE(FilesUsing("Z").empty());
+  EXPECT_TRUE(Stored("A.PAS", "Y"));
+  EXPECT_FALSE(Stored("B.PAS", "X"));
+  EXPECT_FALSE(Stored("A.PA", "SX"));  // the boundary between the fields
+  EXPECT_EQ(StoredPairs().size(), 3u);
+}
+
+TEST(UsageStore, EmptyNamesAreStoredOncePerFile) {
+  TestPc pc;
+  RecordUsage("A.PAS", "");
+  RecordUsage("A.PAS", "");
+  RecordUsage("B.PAS", "");
+  EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", ""}, {"B.PAS", ""}}));
+  EXPECT_EQ(FilesUsing(""), (std::vector<std::string>{"A.PAS", "B.PAS"}));
+}
+
+TEST(UsageStore, OwnsCopiesOfTheStrings) {
+  TestPc pc;
+  std::string file = "A.PAS", unit = "UNIT1";
+  RecordUsage(file, unit);
+  file = "Z.PAS";
+  unit = "OTHER";
+  EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "UNIT1"}}));
+  // Names on both sides of the length that an entry keeps in itself.
+  Pairs expected{{"A.PAS", "UNIT1"}};
+  for (size_t length : {1, 22, 23, 24, 25, 200}) {
+    std::string name(length, static_cast<char>('A' + length % 26));
+    RecordUsage("B.PAS", name);
+    expected.emplace_back("B.PAS", name);
+    name.assign(length, '?');
+  }
+  EXPECT_EQ(AllUsages(), expected);
+}
+
+TEST(UsageStore, IterationsStopWhenTheVisitorSaysSo) {
+  TestPc pc;
+  RecordUsage("A.PAS", "U");
+  RecordUsage("B.PAS", "U");
+  RecordUsage("C.PAS", "V");
+  int seen = 0;
+  EachUsage([&](std::string_view, std::string_view) { return ++seen < 2; });
+  EXPECT_EQ(seen, 2);
+}
+
+TEST(UsageStore, ListsDistinctUnitsInOrderOfFirstUseWithTheirFileCounts) {
+  TestPc pc;
+  RecordUsage("A.PAS", "V");
+  RecordUsage("A.PAS", "U");
+  RecordUsage("B.PAS", "V");
+  RecordUsage("C.PAS", "V");
+  std::vector<std::pair<std::string, size_t>> units;
+  for (const UnitFiles& entry : GatherUnitFiles()) {
+    units.emplace_back(entry.unit, entry.files.size());
+  }
+  EXPECT_EQ(units, (std::vector<std::pair<std::string, size_t>>{{"V", 3},
+                                                                {"U", 1}}));
+  EXPECT_EQ(GatherUnitFiles().size(), 2u);
+}
+
+TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
+  TestPc pc(25, 80, size_t{1} << 24);
+  Pairs expected;
+  for (int unit = 0; unit < 3000; ++unit) {
+    for (int file = 0; file < 3; ++file) {
+      char f[16], u[16];
+      std::snprintf(f, sizeof f, "F%d.PAS", (unit + file) % 7);
+      std::snprintf(u, sizeof u, "U%d", unit);
+      RecordUsage(f, u);
+      RecordUsage(f, u);
+      expected.emplace_back(f, u);
+    }
+  }
+  EXPECT_EQ(AllUsages(), expected);
+  EXPECT_EQ(GatherUnitFiles().size(), 3000u);
+  EXPECT_EQ(FilesUsing("U10"),
+            (std::vector<std::string>{"F3.PAS", "F4.PAS", "F5.PAS"}));
+}
+
+TEST(UsageStore, PollsTheKeyboardOncePerStoredRecord) {
+  TestPc pc;
+  // Every poll of the console makes one idle call.
+  long before = pc.machine.idle_calls;
+  RecordUsage("A.PAS", "X");
+  EXPECT_EQ(pc.machine.idle_calls, before + 1);
+  RecordUsage("A.PAS", "X");
+  RecordUsage("A.PAS", "CRT");
+  EXPECT_EQ(pc.machine.idle_calls, before + 1);
+}
+
+// A failure in the middle of RecordUsage leaves the store as it was: the
+// pair is not found, not listed, and can be stored later.
+void ExpectUntouched(std::string_view file, std::string_view unit) {
+  EXPECT_FALSE(Stored(file, unit));
+  EXPECT_EQ(StoredPairs().size(), 1u);
+  EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "FIRST"}}));
+  EXPECT_TRUE(FilesUsing(unit).empty());
+  EXPECT_EQ(GatherUnitFiles().size(), 1u);
+}
+
+TEST(UsageStore, BreakDuringThePollLinksNothingIn) {
+  TestPc pc;
+  RecordUsage("A.PAS", "FIRST");
+  pc.machine.keys.push_back(pc::kScriptedBreak);  // a Ctrl-Break
+  std::optional<RunError> error =
+      ErrorGuard([&] { RecordUsage("B.PAS", "SECOND"); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, kErrorBreak);
+  ExpectUntouched("B.PAS", "SECOND");
+  RecordUsage("B.PAS", "SECOND");
+  EXPECT_TRUE(Stored("B.PAS", "SECOND"));
+  EXPECT_EQ(FilesUsing("SECOND"), (std::vector<std::string>{"B.PAS"}));
+}
+
+TEST(UsageStore, FullLongLivedAreaRaises1007WithoutAHalfBuiltRecord) {
+  TestPc pc;
+  RecordUsage("A.PAS", "FIRST");
+  // Leave room for the file name's copy but not for the unit name's.
+  std::string unit(4096, 'U');
+  size_t free = WorkFree();
+  ASSERT_GT(free, 2000u);
+  LastingAllocate(free - 1000, 1);
+  std::optional<RunError> error =
+      ErrorGuard([&] { RecordUsage("B.PAS", unit); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, kErrorLastingMemory);
+  ExpectUntouched("B.PAS", unit);
+  // A pair that fits is still stored afterwards.
+  RecordUsage("B.PAS", "S");
+  EXPECT_TRUE(Stored("B.PAS", "S"));
+  EXPECT_EQ(StoredPairs().size(), 2u);
+}
+
+TEST(UsageStore, ResetForgetsEverything) {
+  TestPc pc;
+  RecordUsage("A.PAS", "X");
+  ResetUsageStore();
+  EXPECT_TRUE(StoredPairs().empty());
+  EXPECT_FALSE(Stored("A.PAS", "X"));
+  EXPECT_TRUE(FilesUsing("X").empty());
+  RecordUsage("A.PAS", "X");
+  EXPECT_EQ(StoredPairs().size(), 1u);
+}
+
+// The report's lists: every unit once, in order of first use, with its
+// files in insertion order, also when a file's names come back after
+// another file's (which switches the duplicate test to the pair index).
+TEST(UsageStore, GatheredFilesFollowInsertionOrder) {
+  TestPc pc;
+  RecordUsage("A.PAS", "X");
+  RecordUsage("B.PAS", "Y");
+  RecordUsage("A.PAS", "Y");
+  RecordUsage("A.PAS", "X");  // a duplicate, seen through the pair index
+  RecordUsage("C.PAS", "X");
+  RecordUsage("C.PAS", "X");  // a duplicate within the file being scanned
+  EXPECT_EQ(StoredPairs().size(), 4u);
+  std::span<UnitFiles> units = GatherUnitFiles();
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0].unit, "X");
+  EXPECT_EQ(std::vector<std::string_view>(units[0].files.begin(),
+                                          units[0].files.end()),
+            (std::vector<std::string_view>{"A.PAS", "C.PAS"}));
+  EXPECT_EQ(units[1].unit, "Y");
+  EXPECT_EQ(std::vector<std::string_view>(units[1].files.begin(),
+                                          units[1].files.end()),
+            (std::vector<std::string_view>{"B.PAS", "A.PAS"}));
+}
+
+// The report skips sorting a unit's files when they are known to be in
+// order: only when every file came once, with its records together, in
+// ascending unsigned byte order.
+TEST(UsageStore, GatheredListsAreMarkedAscendingOnlyWhenFilesCameInOrder) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> records;
+    bool ascending;
+  };
+  const Case cases[] = {
+      {{{"A.PAS", "X"}, {"A.PAS", "Y"}, {"B.PAS", "X"}, {"\x8E.PAS", "X"}},
+       true},
+      {{{"B.PAS", "X"}, {"A.PAS", "X"}}, false},
+      {{{"\x8E.PAS", "X"}, {"A.PAS", "X"}}, false},  // unsigned bytes
+      {{{"A_.PAS", "X"}, {"AB.PAS", "X"}}, false},   // '_' after 'B'
+      {{{"A.PAS", "X"}, {"A.PAS.BAK", "X"}}, true},  // a prefix first
+      {{{"A.PAS", "X"}, {"B.PAS", "Y"}, {"A.PAS", "Y"}}, false},  // comes back
+      // A file that comes back with a duplicate only stores nothing.
+      {{{"A.PAS", "X"}, {"B.PAS", "X"}, {"A.PAS", "X"}, {"C.PAS", "X"}},
+       true},
+      {{{"A.PAS", "DOS"}, {"B.PAS", "X"}}, true},  // a standard unit: no record
+  };
+  for (const Case& c : cases) {
+    TestPc pc;
+    for (const auto& [file, unit] : c.records) RecordUsage(file, unit);
+    for (const UnitFiles& entry : GatherUnitFiles()) {
+      EXPECT_EQ(entry.files_ascending, c.ascending)
+          << c.records.front().first << " then " << c.records[1].first;
+      if (entry.files_ascending) {
+        EXPECT_TRUE(std::is_sorted(entry.files.begin(), entry.files.end()));
+      }
+    }
+  }
+}
+
+}  // namespace

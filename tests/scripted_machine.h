@@ -1,0 +1,149 @@
+// The scripted PC for tests: a fixed screen of cells, a key script, files
+// held in memory, captured standard output and injectable faults. Exit
+// throws ProgramEnded instead of ending the process.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace pc {
+
+struct ProgramEnded {
+  int status;
+};
+
+// In a key script: a Ctrl-Break at that point.
+constexpr uint16_t kScriptedBreak = 0xFFFF;
+
+struct ScriptedFile {
+  std::string content;
+  bool regular = true;       // false: a directory, FIFO or the like
+  bool vanished = false;     // listed by find first, then gone at open
+  bool unreadable = false;   // open fails (permissions)
+  int read_errors = 0;       // the next reads that fail with a device error
+  bool break_in_read = false;  // a break arrives during the first read
+  double reported_size = -1; // size told by the search; -1: content size
+};
+
+class ScriptedMachine : public Machine {
+ public:
+  ScriptedMachine(int rows = 25, int columns = 80);
+  ~ScriptedMachine() override;
+
+  // --- What a test sets up -------------------------------------------------
+  int rows, columns;
+  int start_row = 0, start_column = 0;
+  // The display adapter: Machine::adapter.
+  bool keyboard = true;
+  std::vector<std::string> arguments;
+  std::string program_directory;
+  size_t memory_size = 1 << 20;
+  bool memory_fails = false;  // the block cannot be had at start
+  // Keys, (scan << 8) | character. kScriptedBreak stands for a Ctrl-Break
+  // at that point of the script (it delivers the break and puts the key
+  // 0000h into the buffer).
+  std::deque<uint16_t> keys;
+  // Keys released only after this many polls (idle calls) have been made:
+  // (poll count, key). Lets a test press a key in the middle of a scan.
+  std::multimap<long, uint16_t> timed_keys;
+  // A break delivered at the idle call with this number (-1: never).
+  long break_at_idle = -1;
+  // A break delivered during the find first / find next call with this
+  // number, counted from 1 (-1: never).
+  int break_at_search = -1;
+  int searches = 0;
+  // Files by path, as the program opens them ("dir/NAME.PAS"). A
+  // directory is every path part in front of a "/".
+  std::map<std::string, ScriptedFile> files;
+  // Read-ahead: how many workers the machine claims (0: the program works
+  // file by file), and whether they are real threads; without, each work
+  // runs at once, where it is started, so that a run is the same every
+  // time. A file with a fault (gone, unreadable, read errors to come) is
+  // never read ahead: the program reads it itself, and meets the fault.
+  size_t read_ahead_workers = 0;
+  bool read_ahead_threads = false;
+  int read_aheads = 0;  // whole-file reads made
+  // Standard output: the bytes taken, and a capacity after which writes fail
+  // (as on a full disk); -1 for no limit. write_errors fail with EIO.
+  long stdout_capacity = -1;
+  int stdout_write_errors = 0;
+  bool stdout_short_write = false;  // accept nothing instead of failing
+
+  // --- What a test reads back ---------------------------------------------
+  std::vector<uint8_t> cell_chars, cell_attrs;
+  std::string stdout_bytes;
+  std::string stderr_bytes;
+  int bells = 0;
+  int hardware_row = 0, hardware_column = 0;
+  bool hardware_cursor_visible = true;
+  long idle_calls = 0;
+  int retrace_waits = 0;       // times the status port was read
+  int interrupts_disabled = 0; // times interrupts were switched off
+  int exit_status = -1;
+
+  std::string Row(int row) const;  // trailing blanks trimmed
+  std::string Screen() const;      // every row up to the last non-empty, LF-joined
+
+  // --- Machine -------------------------------------------------------------
+  int ScreenColumns() override;
+  int ScreenRows() override;
+  void StartCursor(int& row, int& column) override;
+  void PutCell(int row, int column, uint8_t character,
+               uint8_t attribute) override;
+  void ScrollUp(int top, int left, int bottom, int right,
+                uint8_t attribute) override;
+  void SetHardwareCursor(int row, int column) override;
+  void GetHardwareCursor(int& row, int& column) override;
+  uint8_t ReadPort(uint16_t port) override;
+  void SetInterruptsEnabled(bool enabled) override;
+  bool HasKeyboard() override;
+  bool KeyWaiting() override;
+  uint16_t ReadKey() override;
+  void Idle() override;
+  void Bell() override;
+  int TakeConsoleCharacter() override;
+  int WriteStandardOutput(const uint8_t* data, size_t size,
+                          size_t& written) override;
+  int WriteStandardError(const uint8_t* data, size_t size,
+                         size_t& written) override;
+  int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
+                size_t area_size) override;
+  int FindNext(uint8_t* area, size_t area_size) override;
+  int OpenFile(const std::string& path, HostFile& file) override;
+  int ReadFile(HostFile file, uint8_t* buffer, size_t size,
+               size_t& got) override;
+  void CloseFile(HostFile file) override;
+  WholeRead WholeFileRead(const std::string& path, uint64_t size,
+                          size_t limit) override;
+  std::vector<std::string> Arguments() override;
+  std::string ProgramDirectory() override;
+  uint8_t* ReserveMemory(size_t size) override;
+  size_t MemoryBlockSize() override;
+  size_t ReadAheadWorkers() override;
+  bool ReadAheadOnThreads() override;
+  [[noreturn]] void Exit(int status) override;
+  [[noreturn]] void EndByBreak() override;
+
+ private:
+  void ReleaseTimedKeys();
+  bool retrace_phase_ = false;
+  // The running search: its names, a directory's marked with a final '/'.
+  std::vector<std::string> search_;
+  size_t search_next_ = 0;
+  std::string search_dir_;
+  struct Open {
+    std::string path;
+    size_t position = 0;
+  };
+  std::map<HostFile, Open> open_;
+  HostFile next_file_ = 1;
+  std::vector<uint8_t> memory_;
+};
+
+}  // namespace pc
