@@ -1,0 +1,90 @@
+// Tarjan's algorithm with an explicit stack of frames in place of
+// recursion: each frame is a unit and the next of its uses to follow.
+#include "graph/components.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Frame {
+  UnitId unit;
+  uint32_t next_edge;
+};
+
+}  // namespace
+
+Components StronglyConnected(const UnitGraph& graph, SectionMask mask) {
+  const size_t unit_count = graph.UnitCount();
+  Components result;
+  result.of.assign(unit_count, kNoId);
+  std::vector<uint32_t> index(unit_count, kNoId);  // order of discovery
+  std::vector<uint32_t> low(unit_count, 0);
+  std::vector<uint8_t> on_stack(unit_count, 0);
+  std::vector<UnitId> stack;  // discovered units not yet in a component
+  std::vector<Frame> frames;
+  uint32_t discovered = 0;
+  uint32_t component_count = 0;
+
+  auto discover = [&](UnitId unit) {
+    index[unit] = low[unit] = discovered++;
+    stack.push_back(unit);
+    on_stack[unit] = 1;
+    frames.push_back(Frame{unit, graph.out_begin[unit]});
+  };
+
+  for (UnitId root = 0; root < unit_count; ++root) {
+    if (index[root] != kNoId) continue;
+    discover(root);
+    while (!frames.empty()) {
+      const UnitId unit = frames.back().unit;
+      if (frames.back().next_edge < graph.out_begin[unit + 1]) {
+        const UseEdge& edge = graph.edges[frames.back().next_edge++];
+        if ((mask & SectionBit(edge.section)) == 0) continue;
+        if (index[edge.to] == kNoId) {
+          discover(edge.to);
+        } else if (on_stack[edge.to]) {
+          low[unit] = std::min(low[unit], index[edge.to]);
+        }
+        continue;
+      }
+      frames.pop_back();
+      if (!frames.empty()) {
+        UnitId caller = frames.back().unit;
+        low[caller] = std::min(low[caller], low[unit]);
+      }
+      if (low[unit] != index[unit]) continue;
+      UnitId member;
+      do {
+        member = stack.back();
+        stack.pop_back();
+        on_stack[member] = 0;
+        result.of[member] = component_count;
+      } while (member != unit);
+      ++component_count;
+    }
+  }
+
+  result.begin.assign(component_count + 1, 0);
+  for (uint32_t component : result.of) ++result.begin[component + 1];
+  for (uint32_t at = 0; at < component_count; ++at) {
+    result.begin[at + 1] += result.begin[at];
+  }
+  result.members.resize(unit_count);
+  result.position.resize(unit_count);
+  std::vector<uint32_t> next(result.begin.begin(), result.begin.end() - 1);
+  for (UnitId unit = 0; unit < unit_count; ++unit) {
+    const uint32_t component = result.of[unit];
+    result.position[unit] = next[component] - result.begin[component];
+    result.members[next[component]++] = unit;
+  }
+  result.cyclic.assign(component_count, 0);
+  for (uint32_t at = 0; at < component_count; ++at) {
+    if (result.begin[at + 1] - result.begin[at] > 1) result.cyclic[at] = 1;
+  }
+  for (const UseEdge& edge : graph.edges) {
+    if (edge.from == edge.to && (mask & SectionBit(edge.section)) != 0) {
+      result.cyclic[result.of[edge.from]] = 1;
+    }
+  }
+  return result;
+}
