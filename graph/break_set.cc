@@ -1,9 +1,13 @@
 // The ordering: repeatedly take every unit that uses none of the remaining
 // ones to the back, every unit that no remaining one uses to the front, and
 // else the unit whose remaining uses most exceed its remaining users to
-// the front. The uses that run backwards in that order are the set. Units
-// wait in lists by class (sink, source, or by uses minus users), so the
-// whole ordering takes time linear in the component's uses.
+// the front. The uses that run backwards in that order are the set.
+//
+// The component's uses are first copied into adjacency arrays of its own,
+// numbered by place among its members, and each unit's counts and list
+// links kept in one record, so that the ordering touches one small record
+// per step. Units wait in lists by class (sink, source, or by uses minus
+// users), so the whole ordering takes time linear in the component's uses.
 #include "graph/break_set.h"
 
 #include <algorithm>
@@ -13,94 +17,117 @@ namespace {
 constexpr uint32_t kSinks = 0;
 constexpr uint32_t kSources = 1;
 constexpr uint32_t kFirstBalance = 2;  // then one list for each balance
+constexpr uint32_t kRemoved = UINT32_MAX;
+
+// The component's uses between distinct units, both ways, by local number.
+struct LocalGraph {
+  std::vector<uint32_t> out_begin, out, in_begin, in;
+};
+
+LocalGraph LocalUses(const UnitGraph& graph, const Components& components,
+                     uint32_t component, SectionMask mask) {
+  std::span<const UnitId> members = components.MembersOf(component);
+  LocalGraph local;
+  local.out_begin.push_back(0);
+  local.in_begin.assign(members.size() + 1, 0);
+  for (UnitId unit : members) {
+    for (const UseEdge& edge : graph.UsesOf(unit)) {
+      if (edge.to == unit || (mask & SectionBit(edge.section)) == 0 ||
+          components.of[edge.to] != component) {
+        continue;
+      }
+      const uint32_t to = components.position[edge.to];
+      local.out.push_back(to);
+      ++local.in_begin[to + 1];
+    }
+    local.out_begin.push_back(static_cast<uint32_t>(local.out.size()));
+  }
+  for (size_t at = 0; at < members.size(); ++at) {
+    local.in_begin[at + 1] += local.in_begin[at];
+  }
+  local.in.resize(local.out.size());
+  std::vector<uint32_t> next(local.in_begin.begin(), local.in_begin.end() - 1);
+  for (uint32_t from = 0; from < members.size(); ++from) {
+    for (uint32_t at = local.out_begin[from]; at < local.out_begin[from + 1];
+         ++at) {
+      local.in[next[local.out[at]]++] = from;
+    }
+  }
+  return local;
+}
+
+struct Node {
+  uint32_t uses = 0;   // remaining
+  uint32_t users = 0;  // remaining
+  uint32_t list = 0;   // kRemoved once placed
+  uint32_t next = kNoId;
+  uint32_t prev = kNoId;
+};
 
 struct Ordering {
-  const UnitGraph& graph;
-  const Components& components;
-  uint32_t component;
-  SectionMask mask;
-  std::span<const UnitId> members;
-  std::vector<int64_t> uses{}, users{};  // remaining, per member
-  std::vector<uint32_t> list_of{}, next{}, prev{};
+  const LocalGraph& local;
+  std::vector<Node> nodes{};
   std::vector<uint32_t> head{};
-  std::vector<uint8_t> removed{};
   uint32_t balance_offset = 0;
   uint32_t top_list = kFirstBalance;  // no balance list above it is filled
 
-  // A use between two distinct units of the component, of a section in mask.
-  bool Counts(const UseEdge& edge) const {
-    return edge.from != edge.to && (mask & SectionBit(edge.section)) != 0 &&
-           components.of[edge.from] == component &&
-           components.of[edge.to] == component;
-  }
-  uint32_t Local(UnitId unit) const { return components.position[unit]; }
-
-  uint32_t ListFor(uint32_t at) const {
-    if (uses[at] == 0) return kSinks;
-    if (users[at] == 0) return kSources;
-    return kFirstBalance +
-           static_cast<uint32_t>(uses[at] - users[at] + balance_offset);
+  uint32_t ListFor(const Node& node) const {
+    if (node.uses == 0) return kSinks;
+    if (node.users == 0) return kSources;
+    return kFirstBalance + node.uses + balance_offset - node.users;
   }
   void Unlink(uint32_t at) {
-    if (prev[at] != kNoId) next[prev[at]] = next[at];
-    else head[list_of[at]] = next[at];
-    if (next[at] != kNoId) prev[next[at]] = prev[at];
+    Node& node = nodes[at];
+    if (node.prev != kNoId) nodes[node.prev].next = node.next;
+    else head[node.list] = node.next;
+    if (node.next != kNoId) nodes[node.next].prev = node.prev;
   }
   void Link(uint32_t at, uint32_t list) {
-    list_of[at] = list;
-    prev[at] = kNoId;
-    next[at] = head[list];
-    if (head[list] != kNoId) prev[head[list]] = at;
+    Node& node = nodes[at];
+    node.list = list;
+    node.prev = kNoId;
+    node.next = head[list];
+    if (head[list] != kNoId) nodes[head[list]].prev = at;
     head[list] = at;
     top_list = std::max(top_list, list);
   }
   void Relist(uint32_t at) {
-    uint32_t list = ListFor(at);
-    if (list == list_of[at]) return;
+    uint32_t list = ListFor(nodes[at]);
+    if (list == nodes[at].list) return;
     Unlink(at);
     Link(at, list);
   }
   void Remove(uint32_t at) {
     Unlink(at);
-    removed[at] = 1;
-    const UnitId unit = members[at];
-    for (EdgeId id : graph.UsersOf(unit)) {
-      const UseEdge& edge = graph.edges[id];
-      if (!Counts(edge) || removed[Local(edge.from)]) continue;
-      --uses[Local(edge.from)];
-      Relist(Local(edge.from));
+    nodes[at].list = kRemoved;
+    for (uint32_t e = local.in_begin[at]; e < local.in_begin[at + 1]; ++e) {
+      const uint32_t user = local.in[e];
+      if (nodes[user].list == kRemoved) continue;
+      --nodes[user].uses;
+      Relist(user);
     }
-    for (const UseEdge& edge : graph.UsesOf(unit)) {
-      if (!Counts(edge) || removed[Local(edge.to)]) continue;
-      --users[Local(edge.to)];
-      Relist(Local(edge.to));
+    for (uint32_t e = local.out_begin[at]; e < local.out_begin[at + 1]; ++e) {
+      const uint32_t used = local.out[e];
+      if (nodes[used].list == kRemoved) continue;
+      --nodes[used].users;
+      Relist(used);
     }
   }
 
   // Each member's place in the order.
   std::vector<uint32_t> Places() {
-    const size_t size = members.size();
-    uses.assign(size, 0);
-    users.assign(size, 0);
-    uint64_t counted = 0;
-    for (UnitId unit : members) {
-      for (const UseEdge& edge : graph.UsesOf(unit)) {
-        if (!Counts(edge)) continue;
-        ++uses[Local(edge.from)];
-        ++users[Local(edge.to)];
-        ++counted;
-      }
+    const uint32_t size = static_cast<uint32_t>(local.out_begin.size() - 1);
+    nodes.assign(size, Node{});
+    for (uint32_t at = 0; at < size; ++at) {
+      nodes[at].uses = local.out_begin[at + 1] - local.out_begin[at];
+      nodes[at].users = local.in_begin[at + 1] - local.in_begin[at];
     }
-    balance_offset = static_cast<uint32_t>(counted);
-    head.assign(kFirstBalance + 2 * counted + 1, kNoId);
-    list_of.assign(size, 0);
-    next.assign(size, kNoId);
-    prev.assign(size, kNoId);
-    removed.assign(size, 0);
-    for (uint32_t at = 0; at < size; ++at) Link(at, ListFor(at));
+    balance_offset = static_cast<uint32_t>(local.out.size());
+    head.assign(kFirstBalance + 2 * local.out.size() + 1, kNoId);
+    for (uint32_t at = 0; at < size; ++at) Link(at, ListFor(nodes[at]));
 
     std::vector<uint32_t> front, back;
-    size_t left = size;
+    uint32_t left = size;
     auto take = [&](uint32_t at, std::vector<uint32_t>& side) {
       Remove(at);
       side.push_back(at);
@@ -126,11 +153,12 @@ struct Ordering {
 std::vector<EdgeId> CycleBreakingUses(const UnitGraph& graph,
                                       const Components& components,
                                       uint32_t component, SectionMask mask) {
-  Ordering ordering{graph, components, component, mask,
-                    components.MembersOf(component)};
+  const LocalGraph local = LocalUses(graph, components, component, mask);
+  Ordering ordering{local};
   const std::vector<uint32_t> place = ordering.Places();
   std::vector<EdgeId> cut;
-  for (UnitId unit : ordering.members) {
+  for (UnitId unit : components.MembersOf(component)) {
+    const uint32_t from = place[components.position[unit]];
     for (EdgeId at = graph.out_begin[unit]; at < graph.out_begin[unit + 1];
          ++at) {
       const UseEdge& edge = graph.edges[at];
@@ -138,10 +166,7 @@ std::vector<EdgeId> CycleBreakingUses(const UnitGraph& graph,
           components.of[edge.to] != component) {
         continue;
       }
-      if (place[components.position[edge.from]] >=
-          place[components.position[edge.to]]) {
-        cut.push_back(at);
-      }
+      if (from >= place[components.position[edge.to]]) cut.push_back(at);
     }
   }
   return cut;

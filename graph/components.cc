@@ -17,48 +17,58 @@ Components StronglyConnected(const UnitGraph& graph, SectionMask mask) {
   const size_t unit_count = graph.UnitCount();
   Components result;
   result.of.assign(unit_count, kNoId);
-  std::vector<uint32_t> index(unit_count, kNoId);  // order of discovery
-  std::vector<uint32_t> low(unit_count, 0);
-  std::vector<uint8_t> on_stack(unit_count, 0);
+  // Per unit, side by side: its order of discovery (kNoId: not yet, kPlaced:
+  // in a component, no longer on the stack) and the lowest order it reaches.
+  constexpr uint32_t kPlaced = kNoId - 1;
+  struct Visit {
+    uint32_t index = kNoId;
+    uint32_t low = 0;
+  };
+  std::vector<Visit> visit(unit_count);
   std::vector<UnitId> stack;  // discovered units not yet in a component
   std::vector<Frame> frames;
   uint32_t discovered = 0;
   uint32_t component_count = 0;
 
   auto discover = [&](UnitId unit) {
-    index[unit] = low[unit] = discovered++;
+    visit[unit].index = visit[unit].low = discovered++;
     stack.push_back(unit);
-    on_stack[unit] = 1;
     frames.push_back(Frame{unit, graph.out_begin[unit]});
+    // The used units' records are looked at one by one, each after a
+    // branch on the last: ask for all of them at once.
+    for (const UseEdge& edge : graph.UsesOf(unit)) {
+      __builtin_prefetch(&visit[edge.to]);
+    }
   };
 
   for (UnitId root = 0; root < unit_count; ++root) {
-    if (index[root] != kNoId) continue;
+    if (visit[root].index != kNoId) continue;
     discover(root);
     while (!frames.empty()) {
       const UnitId unit = frames.back().unit;
       if (frames.back().next_edge < graph.out_begin[unit + 1]) {
         const UseEdge& edge = graph.edges[frames.back().next_edge++];
         if ((mask & SectionBit(edge.section)) == 0) continue;
-        if (index[edge.to] == kNoId) {
+        const Visit& used = visit[edge.to];
+        if (used.index == kNoId) {
           discover(edge.to);
-        } else if (on_stack[edge.to]) {
-          low[unit] = std::min(low[unit], index[edge.to]);
+        } else if (used.index != kPlaced) {  // still on the stack
+          visit[unit].low = std::min(visit[unit].low, used.index);
         }
         continue;
       }
       frames.pop_back();
       if (!frames.empty()) {
-        UnitId caller = frames.back().unit;
-        low[caller] = std::min(low[caller], low[unit]);
+        Visit& caller = visit[frames.back().unit];
+        caller.low = std::min(caller.low, visit[unit].low);
       }
-      if (low[unit] != index[unit]) continue;
+      if (visit[unit].low != visit[unit].index) continue;
       UnitId member;
       do {
         member = stack.back();
         stack.pop_back();
-        on_stack[member] = 0;
         result.of[member] = component_count;
+        visit[member].index = kPlaced;
       } while (member != unit);
       ++component_count;
     }

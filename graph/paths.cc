@@ -4,8 +4,6 @@
 // interface uses only.
 #include "graph/paths.h"
 
-#include <algorithm>
-
 namespace {
 
 struct Backwards {
@@ -23,13 +21,15 @@ Backwards SearchBackwards(const UnitGraph& graph, UnitId target,
   found.order.push_back(target);
   for (size_t head = 0; head < found.order.size(); ++head) {
     const UnitId unit = found.order[head];
-    for (EdgeId at : graph.UsersOf(unit)) {
-      const UseEdge& edge = graph.edges[at];
-      if ((mask & SectionBit(edge.section)) == 0) continue;
-      if (found.depth[edge.from] != kNoId) continue;
-      found.depth[edge.from] = found.depth[unit] + 1;
-      found.toward[edge.from] = at;
-      found.order.push_back(edge.from);
+    for (const IncomingUse& use : graph.UsersOf(unit)) {
+      __builtin_prefetch(&found.depth[use.from]);
+    }
+    for (const IncomingUse& use : graph.UsersOf(unit)) {
+      if ((mask & SectionBit(use.section)) == 0) continue;
+      if (found.depth[use.from] != kNoId) continue;
+      found.depth[use.from] = found.depth[unit] + 1;
+      found.toward[use.from] = use.edge;
+      found.order.push_back(use.from);
     }
   }
   return found;
@@ -73,23 +73,24 @@ std::vector<ImpactEntry> Impact(const UnitGraph& graph, UnitId target) {
   // reaches it through interface uses; whoever uses such a unit recompiles.
   std::vector<uint8_t> recompiled(graph.UnitCount(), 0);
   for (UnitId changed : interface.order) {
-    for (EdgeId at : graph.UsersOf(changed)) {
-      recompiled[graph.edges[at].from] = 1;
+    for (const IncomingUse& use : graph.UsersOf(changed)) {
+      recompiled[use.from] = 1;
     }
   }
-  std::vector<ImpactEntry> entries;
+  // Nearest first and, within one depth, ascending: placed by depth in one
+  // pass over the units in id order.
+  // start[d]: how many users lie nearer than depth d.
+  std::vector<uint32_t> start(all.depth[all.order.back()] + 2, 0);
   for (UnitId unit : all.order) {
-    if (unit == target) continue;
-    entries.push_back(ImpactEntry{unit, all.depth[unit],
-                                  interface.depth[unit] != kNoId,
-                                  recompiled[unit] != 0});
+    if (unit != target) ++start[all.depth[unit] + 1];
   }
-  // The search's order is nearest first already; within one depth the
-  // units come in the order they were met, which depends on the chains.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const ImpactEntry& a, const ImpactEntry& b) {
-                     return a.depth != b.depth ? a.depth < b.depth
-                                               : a.unit < b.unit;
-                   });
+  for (size_t at = 1; at < start.size(); ++at) start[at] += start[at - 1];
+  std::vector<ImpactEntry> entries(all.order.size() - 1);
+  for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
+    const uint32_t depth = all.depth[unit];
+    if (depth == kNoId || unit == target) continue;
+    entries[start[depth]++] = ImpactEntry{
+        unit, depth, interface.depth[unit] != kNoId, recompiled[unit] != 0};
+  }
   return entries;
 }

@@ -37,11 +37,13 @@ struct Search {
   std::vector<EdgeId> MutualUse(uint64_t& uses) {
     for (UnitId unit : components.MembersOf(component)) {
       const uint32_t round = ++space.round;
-      for (EdgeId at : graph.UsersOf(unit)) {
-        const UseEdge& edge = graph.edges[at];
-        if (!Follows(edge) || space.stamp[edge.from] == round) continue;
-        space.stamp[edge.from] = round;
-        space.parent[edge.from] = at;
+      for (const IncomingUse& use : graph.UsersOf(unit)) {
+        if (space.stamp[use.from] == round ||
+            !Follows(UseEdge{use.from, unit, use.section})) {
+          continue;
+        }
+        space.stamp[use.from] = round;
+        space.parent[use.from] = use.edge;
       }
       for (EdgeId at = graph.out_begin[unit]; at < graph.out_begin[unit + 1];
            ++at) {

@@ -63,24 +63,32 @@ struct UseEdge {
   uint32_t line = 0;
 };
 
+// One use seen from the unit used: the user and the section at hand, so
+// that a walk backwards need not look the edge up.
+struct IncomingUse {
+  UnitId from = 0;
+  EdgeId edge = 0;
+  UseSection section = UseSection::interface_;
+};
+
 struct UnitGraph {
   std::vector<std::string> files;
   std::vector<UnitNode> units;
   std::vector<UseEdge> edges;  // grouped by user, see above
   // The uses of unit u are edges[out_begin[u] .. out_begin[u + 1]).
   std::vector<uint32_t> out_begin;
-  // The uses of unit u by others: in_edges[in_begin[u] .. in_begin[u + 1]),
-  // edge ids in the order of (user, section).
+  // The uses of unit u by others: incoming[in_begin[u] .. in_begin[u + 1]),
+  // in edge order, i.e. by (user, section).
   std::vector<uint32_t> in_begin;
-  std::vector<EdgeId> in_edges;
+  std::vector<IncomingUse> incoming;
 
   size_t UnitCount() const { return units.size(); }
   std::span<const UseEdge> UsesOf(UnitId unit) const {
     return {edges.data() + out_begin[unit], edges.data() + out_begin[unit + 1]};
   }
-  std::span<const EdgeId> UsersOf(UnitId unit) const {
-    return {in_edges.data() + in_begin[unit],
-            in_edges.data() + in_begin[unit + 1]};
+  std::span<const IncomingUse> UsersOf(UnitId unit) const {
+    return {incoming.data() + in_begin[unit],
+            incoming.data() + in_begin[unit + 1]};
   }
   // The unit of that name, without regard to ASCII case, or kNoId.
   UnitId Find(std::string_view name) const;
@@ -106,9 +114,20 @@ class GraphBuilder {
   UnitGraph Build() &&;
 
  private:
+  struct Slot {
+    UnitId unit = kNoId;  // kNoId: empty
+    uint32_t hash = 0;    // of the unit's key, so most probes need no key
+  };
+  Slot& Find(std::string_view key, uint32_t hash);
+  void Grow();
+
   std::vector<UnitNode> units_;
-  std::unordered_map<std::string, UnitId> unit_ids_;
+  std::vector<uint32_t> hashes_;  // of each unit's key
+  // An open-addressed table of units by folded name, never more than half
+  // full; the keys are those of units_.
+  std::vector<Slot> slots_;
   std::vector<std::string> files_;
   std::unordered_map<std::string, FileId> file_ids_;
   std::vector<UseEdge> edges_;
+  std::string folded_;  // the name being looked up, folded
 };

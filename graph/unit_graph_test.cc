@@ -44,6 +44,29 @@ TEST(GraphBuilder, NumbersUnitsByFoldedNameAndKeepsTheFirstSpelling) {
   EXPECT_EQ(graph.files[graph.edges[1].file], "zeta.pas");
 }
 
+// Names that share their first 16 bytes or more, and one that is a prefix
+// of the others, still come in the order of their folded names.
+TEST(GraphBuilder, LongNamesWithCommonPrefixesInOrder) {
+  const std::vector<std::string> sorted = {
+      "Company.Product.Core",      "company.product.core.a",
+      "Company.Product.Core.B",    "COMPANY.PRODUCT.CORE.b2",
+      "Company.Product.Corf",      "Company.Product.Core\xc3\xa9"};
+  GraphBuilder builder;
+  for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
+    builder.Unit(*name);
+  }
+  UnitGraph graph = std::move(builder).Build();
+  std::vector<std::string> expected = sorted;
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string& a, const std::string& b) {
+              return FoldedName(a) < FoldedName(b);
+            });
+  EXPECT_EQ(Names(graph), expected);
+  for (const std::string& name : sorted) {
+    EXPECT_EQ(graph.units[graph.Find(name)].name, name);
+  }
+}
+
 TEST(GraphBuilder, FirstDeclarationStandsAndUndeclaredNamesAreExternal) {
   GraphBuilder builder;
   UnitId unit = builder.Unit("Shared");
@@ -96,8 +119,13 @@ TEST(GraphBuilder, AdjacencyListsEveryEdgeOnceBothWays) {
         EXPECT_EQ(&graph.UsesOf(unit)[0], &graph.edges[out[0]]) << seed;
         EXPECT_EQ(out.back() - out.front() + 1, out.size()) << seed;
       }
-      std::span<const EdgeId> users = graph.UsersOf(unit);
-      EXPECT_EQ(std::vector<EdgeId>(users.begin(), users.end()), in) << seed;
+      std::vector<EdgeId> users;
+      for (const IncomingUse& use : graph.UsersOf(unit)) {
+        EXPECT_EQ(use.from, graph.edges[use.edge].from) << seed;
+        EXPECT_EQ(use.section, graph.edges[use.edge].section) << seed;
+        users.push_back(use.edge);
+      }
+      EXPECT_EQ(users, in) << seed;
     }
   }
 }

@@ -24,7 +24,7 @@ void MarkWithin(const UnitGraph& graph, UnitId center, uint32_t depth,
     if (forwards) {
       for (const UseEdge& edge : graph.UsesOf(unit)) visit(edge.to);
     } else {
-      for (EdgeId at : graph.UsersOf(unit)) visit(graph.edges[at].from);
+      for (const IncomingUse& use : graph.UsersOf(unit)) visit(use.from);
     }
   }
 }
