@@ -80,7 +80,8 @@ Generated Generate(uint32_t units, bool tangled) {
       if (tangled) {
         to = static_cast<uint32_t>((r >> 16) % units);
       } else if (pick < 3 && from + 1 < cluster_end) {
-        to = from + 1 + static_cast<uint32_t>((r >> 16) % (cluster_end - from - 1));
+        to = from + 1 +
+             static_cast<uint32_t>((r >> 16) % (cluster_end - from - 1));
       } else if (pick < 83 && from > cluster) {
         to = cluster + static_cast<uint32_t>((r >> 16) % (from - cluster));
       } else if (cluster > 0) {
@@ -122,7 +123,8 @@ const UnitGraph& Graph(uint32_t units, bool tangled) {
   static std::map<std::pair<uint32_t, bool>, UnitGraph> made;
   auto key = std::make_pair(units, tangled);
   auto at = made.find(key);
-  if (at == made.end()) at = made.emplace(key, Build(Input(units, tangled))).first;
+  if (at == made.end())
+    at = made.emplace(key, Build(Input(units, tangled))).first;
   return at->second;
 }
 
@@ -148,7 +150,8 @@ void KernelMetrics(const Generated&, const UnitGraph& graph) {
 void KernelWhyImpact(const Generated&, const UnitGraph& graph) {
   const UnitId target = graph.Find("Pkg0.Unit0");
   std::vector<UnitId> roots;
-  for (UnitId unit = 0; unit < graph.UnitCount(); unit += 97) roots.push_back(unit);
+  for (UnitId unit = 0; unit < graph.UnitCount(); unit += 97)
+    roots.push_back(unit);
   std::vector<WhyPath> why = Why(graph, target, roots);
   std::vector<ImpactEntry> impact = Impact(graph, target);
   benchmark::DoNotOptimize(why.data());
@@ -237,10 +240,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   bool failed = false;
-  std::printf("\n4x the graph, times the time, 100000 -> 400000 units "
-              "(median of %d back-to-back pairs; target at most %.1fx for "
-              "the clustered shape), and against the walk's:\n",
-              kRounds, kTarget);
+  std::printf(
+      "\n4x the graph, times the time, 100000 -> 400000 units "
+      "(median of %d back-to-back pairs; target at most %.1fx for "
+      "the clustered shape), and against the walk's:\n",
+      kRounds, kTarget);
   for (int shape = 0; shape < 2; ++shape) {
     const bool judged = shape == 0;
     double walk = 0;
@@ -252,7 +256,9 @@ int main(int argc, char** argv) {
       if (judged && !reference && !pass) failed = true;
       std::printf("  %-10s %-9s %6.2fx %6.2fx %s\n", kernel.name,
                   kShapes[shape], growth, growth / walk,
-                  !judged || reference ? "" : pass ? "PASS" : "FAIL");
+                  !judged || reference ? ""
+                  : pass               ? "PASS"
+                                       : "FAIL");
       std::fflush(stdout);
     }
   }

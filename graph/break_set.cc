@@ -78,8 +78,10 @@ struct Ordering {
   }
   void Unlink(uint32_t at) {
     Node& node = nodes[at];
-    if (node.prev != kNoId) nodes[node.prev].next = node.next;
-    else head[node.list] = node.next;
+    if (node.prev != kNoId)
+      nodes[node.prev].next = node.next;
+    else
+      head[node.list] = node.next;
     if (node.next != kNoId) nodes[node.next].prev = node.prev;
   }
   void Link(uint32_t at, uint32_t list) {

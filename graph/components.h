@@ -10,9 +10,9 @@
 #include "graph/unit_graph.h"
 
 struct Components {
-  std::vector<uint32_t> of;      // each unit's component
-  std::vector<uint32_t> begin;   // where each component's members start
-  std::vector<UnitId> members;   // each component's units, ascending
+  std::vector<uint32_t> of;        // each unit's component
+  std::vector<uint32_t> begin;     // where each component's members start
+  std::vector<UnitId> members;     // each component's units, ascending
   std::vector<uint32_t> position;  // each unit's place among its members
   // Per component: it holds a cycle (more than one unit, or a unit that
   // uses itself).

@@ -42,18 +42,19 @@ void ExpectComponentsAsModel(const UnitGraph& graph, SectionMask mask,
 TEST(GraphComponents, TableOfSmallGraphs) {
   const char* graphs[] = {
       "",
-      "A>B B>C",                  // no cycle
-      "A>B B>A",                  // interface 2-cycle
-      "A~B B~A",                  // implementation 2-cycle
-      "A>A",                      // self-use
-      "A>B B>C C>A C>D D~E E>D",  // two components and a tail
-      "A>B A~B B~A",              // parallel uses
+      "A>B B>C",                        // no cycle
+      "A>B B>A",                        // interface 2-cycle
+      "A~B B~A",                        // implementation 2-cycle
+      "A>A",                            // self-use
+      "A>B B>C C>A C>D D~E E>D",        // two components and a tail
+      "A>B A~B B~A",                    // parallel uses
       "P:program P^A A>B A>C B>D C>D",  // diamond
   };
   for (const char* text : graphs) {
     UnitGraph graph = graph_model::GraphOf(text);
     ExpectComponentsAsModel(graph, kAllSections, text);
-    ExpectComponentsAsModel(graph, kInterfaceOnly, std::string(text) + " (interface)");
+    ExpectComponentsAsModel(graph, kInterfaceOnly,
+                            std::string(text) + " (interface)");
   }
 }
 

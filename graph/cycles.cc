@@ -29,19 +29,20 @@ std::vector<CyclicComponent> FindCycles(const UnitGraph& graph,
 
   // Interface components in ascending order of their smallest unit, so that
   // of two interface cycles of one length the one kept is the first found.
-  const Components interface = StronglyConnected(graph, kInterfaceOnly);
+  const Components by_interface = StronglyConnected(graph, kInterfaceOnly);
   std::vector<uint32_t> by_smallest;
-  for (uint32_t sub = 0; sub < interface.Count(); ++sub) {
-    if (interface.cyclic[sub]) by_smallest.push_back(sub);
+  for (uint32_t sub = 0; sub < by_interface.Count(); ++sub) {
+    if (by_interface.cyclic[sub]) by_smallest.push_back(sub);
   }
-  std::sort(by_smallest.begin(), by_smallest.end(), [&](uint32_t a, uint32_t b) {
-    return interface.MembersOf(a)[0] < interface.MembersOf(b)[0];
-  });
+  std::sort(
+      by_smallest.begin(), by_smallest.end(), [&](uint32_t a, uint32_t b) {
+        return by_interface.MembersOf(a)[0] < by_interface.MembersOf(b)[0];
+      });
   for (uint32_t sub : by_smallest) {
     CyclicComponent& entry =
-        found[entry_of[components.of[interface.MembersOf(sub)[0]]]];
+        found[entry_of[components.of[by_interface.MembersOf(sub)[0]]]];
     FoundCycle cycle =
-        ShortestCycle(graph, interface, sub, kInterfaceOnly, space);
+        ShortestCycle(graph, by_interface, sub, kInterfaceOnly, space);
     entry.interface_proven = entry.interface_proven && cycle.shortest;
     if (entry.interface_cycle.empty() ||
         cycle.edges.size() < entry.interface_cycle.size()) {
@@ -64,10 +65,9 @@ bool CyclesFail(CycleLevel level, std::span<const CyclicComponent> cycles) {
     case CycleLevel::none:
       return false;
     case CycleLevel::interface_:
-      return std::any_of(cycles.begin(), cycles.end(),
-                         [](const CyclicComponent& c) {
-                           return c.HasInterfaceCycle();
-                         });
+      return std::any_of(
+          cycles.begin(), cycles.end(),
+          [](const CyclicComponent& c) { return c.HasInterfaceCycle(); });
     case CycleLevel::any:
       return !cycles.empty();
   }

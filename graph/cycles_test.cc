@@ -99,7 +99,7 @@ TEST(GraphCycles, RandomGraphsAsModel) {
   for (uint64_t seed = 0; seed < 400; ++seed) {
     UnitGraph graph = graph_model::RandomGraph(seed, 9, 3);
     const auto all = graph_model::Distances(graph, kAllSections);
-    const auto interface = graph_model::Distances(graph, kInterfaceOnly);
+    const auto by_interface = graph_model::Distances(graph, kInterfaceOnly);
     std::vector<CyclicComponent> cycles = CyclesOf(graph);
     size_t cyclic_units = 0;
     for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
@@ -115,7 +115,8 @@ TEST(GraphCycles, RandomGraphsAsModel) {
           << what;
       EXPECT_EQ(c.shortest_cycle.size(), graph_model::Girth(all, c.units))
           << what;
-      const uint32_t interface_girth = graph_model::Girth(interface, c.units);
+      const uint32_t interface_girth =
+          graph_model::Girth(by_interface, c.units);
       if (interface_girth == graph_model::kFar) {
         EXPECT_FALSE(c.HasInterfaceCycle()) << what;
       } else {
@@ -129,7 +130,8 @@ TEST(GraphCycles, RandomGraphsAsModel) {
       size_t between = 0, self = 0;
       for (UnitId unit : c.units) {
         for (const UseEdge& edge : graph.UsesOf(unit)) {
-          if (edge.to == unit) ++self;
+          if (edge.to == unit)
+            ++self;
           else if (std::binary_search(c.units.begin(), c.units.end(), edge.to))
             ++between;
         }
@@ -186,7 +188,8 @@ TEST(GraphCycles, LargeComponentStopsAtTheBudgetAndSaysSo) {
   EXPECT_EQ(cycles[0].units.size(), kRing);
   EXPECT_FALSE(cycles[0].shortest_proven);
   EXPECT_FALSE(cycles[0].interface_proven);
-  EXPECT_TRUE(graph_model::IsCycle(graph, cycles[0].shortest_cycle, kAllSections));
+  EXPECT_TRUE(
+      graph_model::IsCycle(graph, cycles[0].shortest_cycle, kAllSections));
   // One use of the chain that the two cycles share breaks both.
   ASSERT_EQ(cycles[0].break_set.size(), 1u);
   const UseEdge& cut = graph.edges[cycles[0].break_set[0]];
@@ -199,7 +202,11 @@ TEST(GraphCycles, WhatFailsARun) {
   UnitGraph both = graph_model::GraphOf("A>B B>A C~D D~C");
   UnitGraph implementation = graph_model::GraphOf("C~D D~C");
   UnitGraph none = graph_model::GraphOf("A>B");
-  struct { const UnitGraph* graph; CycleLevel level; bool fails; } cases[] = {
+  struct {
+    const UnitGraph* graph;
+    CycleLevel level;
+    bool fails;
+  } cases[] = {
       {&both, CycleLevel::none, false},
       {&both, CycleLevel::interface_, true},
       {&both, CycleLevel::any, true},

@@ -5,29 +5,38 @@
 
 #include <algorithm>
 
+namespace {
+
+// Counts the distinct other units of `uses` (one unit's uses or users, in
+// the order of the other unit, then section), in each section and in all.
+template <typename Uses, typename Other>
+void CountFans(const Uses& uses, Other other,
+               std::array<uint32_t, kSectionCount>& by_section,
+               uint32_t& units) {
+  const auto* before = static_cast<decltype(&uses[0])>(nullptr);
+  for (const auto& use : uses) {
+    const bool same_unit = before != nullptr && other(*before) == other(use);
+    if (!same_unit || before->section != use.section) {
+      ++by_section[static_cast<size_t>(use.section)];
+    }
+    units += !same_unit;
+    before = &use;
+  }
+}
+
+}  // namespace
+
 std::vector<UnitMetrics> ComputeMetrics(const UnitGraph& graph,
                                         const Components& components) {
   std::vector<UnitMetrics> metrics(graph.UnitCount());
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     UnitMetrics& figures = metrics[unit];
-    const UseEdge* before = nullptr;
-    for (const UseEdge& edge : graph.UsesOf(unit)) {
-      const bool same_unit = before != nullptr && before->to == edge.to;
-      if (!same_unit || before->section != edge.section) {
-        ++figures.fan_out[static_cast<size_t>(edge.section)];
-      }
-      figures.fan_out_units += !same_unit;
-      before = &edge;
-    }
-    const IncomingUse* last = nullptr;
-    for (const IncomingUse& use : graph.UsersOf(unit)) {
-      const bool same_user = last != nullptr && last->from == use.from;
-      if (!same_user || last->section != use.section) {
-        ++figures.fan_in[static_cast<size_t>(use.section)];
-      }
-      figures.fan_in_units += !same_user;
-      last = &use;
-    }
+    CountFans(
+        graph.UsesOf(unit), [](const UseEdge& e) { return e.to; },
+        figures.fan_out, figures.fan_out_units);
+    CountFans(
+        graph.UsersOf(unit), [](const IncomingUse& u) { return u.from; },
+        figures.fan_in, figures.fan_in_units);
   }
 
   // Per unit, kNoId until its component is done: a used unit still kNoId

@@ -16,16 +16,17 @@ TEST(GraphMetrics, FansCountDistinctUnitsBySection) {
   UnitGraph graph = graph_model::GraphOf("A>B A>B A~B A~C D>B");
   std::vector<UnitMetrics> metrics =
       ComputeMetrics(graph, StronglyConnected(graph));
-  const auto interface = static_cast<size_t>(UseSection::interface_);
-  const auto implementation = static_cast<size_t>(UseSection::implementation);
+  const auto in_interface = static_cast<size_t>(UseSection::interface_);
+  const auto in_implementation =
+      static_cast<size_t>(UseSection::implementation);
   const UnitMetrics& a = metrics[graph.Find("A")];
-  EXPECT_EQ(a.fan_out[interface], 1u);
-  EXPECT_EQ(a.fan_out[implementation], 2u);
+  EXPECT_EQ(a.fan_out[in_interface], 1u);
+  EXPECT_EQ(a.fan_out[in_implementation], 2u);
   EXPECT_EQ(a.fan_out_units, 2u);
   EXPECT_EQ(a.fan_in_units, 0u);
   const UnitMetrics& b = metrics[graph.Find("B")];
-  EXPECT_EQ(b.fan_in[interface], 2u);
-  EXPECT_EQ(b.fan_in[implementation], 1u);
+  EXPECT_EQ(b.fan_in[in_interface], 2u);
+  EXPECT_EQ(b.fan_in[in_implementation], 1u);
   EXPECT_EQ(b.fan_in_units, 2u);
   EXPECT_EQ(b.fan_out_units, 0u);
 }
@@ -49,7 +50,8 @@ TEST(GraphMetrics, DepthOnRandomGraphsAsTheLongestChain) {
     std::vector<UnitMetrics> metrics =
         ComputeMetrics(graph, StronglyConnected(graph));
     for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
-      EXPECT_EQ(metrics[unit].depth, graph_model::LongestChain(graph, all, unit))
+      EXPECT_EQ(metrics[unit].depth,
+                graph_model::LongestChain(graph, all, unit))
           << "seed " << seed << " unit " << unit;
     }
   }

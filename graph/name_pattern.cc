@@ -22,7 +22,7 @@ bool NameMatches(std::string_view pattern, std::string_view name) {
   size_t p = 0;
   size_t n = 0;
   size_t star = std::string_view::npos;  // position of the last '*'
-  size_t resume = 0;                      // where that star's run ends now
+  size_t resume = 0;                     // where that star's run ends now
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;

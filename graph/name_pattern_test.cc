@@ -23,7 +23,7 @@ const Case kCases[] = {
     {"System.*", "System.SysUtils", true},
     {"System.*", "system.classes", true},
     {"System.*", "System.", true},
-    {"System.*", "System", false},   // the dot is literal
+    {"System.*", "System", false},  // the dot is literal
     {"System.*", "SystemX.Y", false},
     {"*.Forms", "Vcl.Forms", true},
     {"*.Forms", "Vcl.Forms.Extra", false},
@@ -41,7 +41,7 @@ const Case kCases[] = {
     {"*ab", "aab", true},  // the star must give back what it took
     {"a*ab", "aaab", true},
     {"a*b", "ab", true},
-    {"*?", "x", false},  // '?' is an ordinary character here
+    {"*?", "x", false},      // '?' is an ordinary character here
     {"Ü*", "Ü-Unit", true},  // bytes outside ASCII compare as themselves
     {"ä", "Ä", false},
 };

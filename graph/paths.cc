@@ -7,9 +7,9 @@
 namespace {
 
 struct Backwards {
-  std::vector<uint32_t> depth;   // kNoId: does not reach the target
-  std::vector<EdgeId> toward;    // the first use of a shortest chain
-  std::vector<UnitId> order;     // the units reached, nearest first
+  std::vector<uint32_t> depth;  // kNoId: does not reach the target
+  std::vector<EdgeId> toward;   // the first use of a shortest chain
+  std::vector<UnitId> order;    // the units reached, nearest first
 };
 
 Backwards SearchBackwards(const UnitGraph& graph, UnitId target,
@@ -68,11 +68,11 @@ std::vector<WhyPath> Why(const UnitGraph& graph, UnitId target,
 
 std::vector<ImpactEntry> Impact(const UnitGraph& graph, UnitId target) {
   const Backwards all = SearchBackwards(graph, target, kAllSections);
-  const Backwards interface = SearchBackwards(graph, target, kInterfaceOnly);
+  const Backwards by_interface = SearchBackwards(graph, target, kInterfaceOnly);
   // A unit's interface changes with the target's when it is the target or
   // reaches it through interface uses; whoever uses such a unit recompiles.
   std::vector<uint8_t> recompiled(graph.UnitCount(), 0);
-  for (UnitId changed : interface.order) {
+  for (UnitId changed : by_interface.order) {
     for (const IncomingUse& use : graph.UsersOf(changed)) {
       recompiled[use.from] = 1;
     }
@@ -90,7 +90,7 @@ std::vector<ImpactEntry> Impact(const UnitGraph& graph, UnitId target) {
     const uint32_t depth = all.depth[unit];
     if (depth == kNoId || unit == target) continue;
     entries[start[depth]++] = ImpactEntry{
-        unit, depth, interface.depth[unit] != kNoId, recompiled[unit] != 0};
+        unit, depth, by_interface.depth[unit] != kNoId, recompiled[unit] != 0};
   }
   return entries;
 }

@@ -16,7 +16,8 @@ std::string Steps(const UnitGraph& graph, const std::vector<EdgeId>& path) {
   for (EdgeId at : path) {
     const UseEdge& edge = graph.edges[at];
     if (text.empty()) text = graph.units[edge.from].name;
-    text += " -> " + graph.units[edge.to].name + ":" + std::to_string(edge.line);
+    text +=
+        " -> " + graph.units[edge.to].name + ":" + std::to_string(edge.line);
   }
   return text;
 }
@@ -79,12 +80,13 @@ TEST(GraphPaths, RandomGraphsAsModel) {
   for (uint64_t seed = 0; seed < 300; ++seed) {
     UnitGraph graph = graph_model::RandomGraph(seed, 9, 2);
     const auto all = graph_model::Distances(graph, kAllSections);
-    const auto interface = graph_model::Distances(graph, kInterfaceOnly);
+    const auto by_interface = graph_model::Distances(graph, kInterfaceOnly);
     const UnitId target = static_cast<UnitId>(seed % graph.UnitCount());
     const std::string what = "seed " + std::to_string(seed);
 
     std::vector<UnitId> everyone;
-    for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) everyone.push_back(unit);
+    for (UnitId unit = 0; unit < graph.UnitCount(); ++unit)
+      everyone.push_back(unit);
     for (const WhyPath& why : Why(graph, target, everyone)) {
       const uint32_t distance = why.root == target ? 0 : all[why.root][target];
       ASSERT_EQ(why.reached, distance < graph_model::kFar) << what;
@@ -107,12 +109,12 @@ TEST(GraphPaths, RandomGraphsAsModel) {
     for (const ImpactEntry& entry : impact) {
       EXPECT_EQ(entry.depth, all[entry.unit][target]) << what;
       EXPECT_EQ(entry.interface_chain,
-                interface[entry.unit][target] < graph_model::kFar)
+                by_interface[entry.unit][target] < graph_model::kFar)
           << what;
       bool recompiled = false;
       for (const UseEdge& edge : graph.UsesOf(entry.unit)) {
         recompiled |= edge.to == target ||
-                      interface[edge.to][target] < graph_model::kFar;
+                      by_interface[edge.to][target] < graph_model::kFar;
       }
       EXPECT_EQ(entry.recompiled, recompiled) << what;
     }

@@ -14,11 +14,10 @@ std::vector<uint8_t> Matching(const UnitGraph& graph,
                               const std::vector<std::string>& patterns) {
   std::vector<uint8_t> matches(graph.UnitCount(), 0);
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
-    matches[unit] = std::any_of(patterns.begin(), patterns.end(),
-                                [&](const std::string& pattern) {
-                                  return NameMatches(pattern,
-                                                     graph.units[unit].name);
-                                });
+    matches[unit] = std::any_of(
+        patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+          return NameMatches(pattern, graph.units[unit].name);
+        });
   }
   return matches;
 }

@@ -53,28 +53,32 @@ class GraphRules : public ::testing::Test {
 };
 
 TEST_F(GraphRules, ForbiddenUsesEachWithFileAndLine) {
-  const ForbidRule rules[] = {Forbid("core-no-ui", {"Core.*"}, {"Vcl.*", "fmx.*"}),
-                              Forbid("tools-no-ui", {"TOOLS"}, {"FMX.*"}),
-                              Forbid("half", {"*"}, {})};
+  const ForbidRule rules[] = {
+      Forbid("core-no-ui", {"Core.*"}, {"Vcl.*", "fmx.*"}),
+      Forbid("tools-no-ui", {"TOOLS"}, {"FMX.*"}), Forbid("half", {"*"}, {})};
   std::vector<Violation> violations = CheckRules(graph, rules, cycles);
-  EXPECT_EQ(Lines(violations), (std::vector<std::string>{
-                                   "core-no-ui: core.utils.pas:1 Core.Utils -> Vcl.Forms",
-                                   "core-no-ui: core.utils.pas:2 Core.Utils -> Vcl.Forms",
-                                   "tools-no-ui: tools.pas:8 Tools -> FMX.Types"}));
+  EXPECT_EQ(Lines(violations),
+            (std::vector<std::string>{
+                "core-no-ui: core.utils.pas:1 Core.Utils -> Vcl.Forms",
+                "core-no-ui: core.utils.pas:2 Core.Utils -> Vcl.Forms",
+                "tools-no-ui: tools.pas:8 Tools -> FMX.Types"}));
   ASSERT_EQ(violations[1].uses.size(), 1u);
   EXPECT_EQ(graph.edges[violations[1].uses[0]].section,
             UseSection::implementation);
 }
 
 TEST_F(GraphRules, ForbiddenCyclesByLevel) {
-  const ForbidRule rules[] = {NoCycles("no-interface-cycles", CycleLevel::interface_),
-                              NoCycles("no-cycles", CycleLevel::any)};
+  const ForbidRule rules[] = {
+      NoCycles("no-interface-cycles", CycleLevel::interface_),
+      NoCycles("no-cycles", CycleLevel::any)};
   std::vector<Violation> violations = CheckRules(graph, rules, cycles);
-  EXPECT_EQ(Lines(violations),
-            (std::vector<std::string>{
-                "no-interface-cycles: core.data.pas:4 Core.Data -> Core.Utils -> Core.Data",
-                "no-cycles: core.data.pas:4 Core.Data -> Core.Utils -> Core.Data",
-                "no-cycles: help.pas:7 Help -> Tools -> Help"}));
+  EXPECT_EQ(
+      Lines(violations),
+      (std::vector<std::string>{
+          "no-interface-cycles: core.data.pas:4 Core.Data -> Core.Utils -> "
+          "Core.Data",
+          "no-cycles: core.data.pas:4 Core.Data -> Core.Utils -> Core.Data",
+          "no-cycles: help.pas:7 Help -> Tools -> Help"}));
   EXPECT_EQ(violations[2].uses.size(), 2u);
 }
 
@@ -108,7 +112,8 @@ TEST_F(GraphRules, BaselineIgnoresKnownViolationsAndNamesStaleOnes) {
 TEST_F(GraphRules, NoRulesNoViolations) {
   EXPECT_TRUE(CheckRules(graph, {}, cycles).empty());
   BaselineComparison empty = CompareWithBaseline({}, {});
-  EXPECT_TRUE(empty.fresh.empty() && empty.ignored.empty() && empty.stale.empty());
+  EXPECT_TRUE(empty.fresh.empty() && empty.ignored.empty() &&
+              empty.stale.empty());
 }
 
 }  // namespace

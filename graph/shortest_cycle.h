@@ -24,7 +24,7 @@ struct CycleSearchSpace {
       : stamp(unit_count, 0), dist(unit_count, 0), parent(unit_count, kNoId) {}
   std::vector<uint32_t> stamp;  // == round: seen in the current search
   std::vector<uint32_t> dist;
-  std::vector<EdgeId> parent;   // the use by which a unit was reached
+  std::vector<EdgeId> parent;  // the use by which a unit was reached
   std::vector<UnitId> queue;
   uint32_t round = 0;
 };

@@ -105,7 +105,8 @@ UnitId GraphBuilder::Unit(std::string_view name) {
   if (slot.unit != kNoId) return slot.unit;
   slot = Slot{static_cast<UnitId>(units_.size()), hash};
   hashes_.push_back(hash);
-  units_.push_back(UnitNode{std::string(name), folded_, UnitKind::external, kNoId});
+  units_.push_back(
+      UnitNode{std::string(name), folded_, UnitKind::external, kNoId});
   return slot.unit;
 }
 
@@ -118,8 +119,8 @@ bool GraphBuilder::Declare(UnitId unit, UnitKind kind, FileId file) {
 }
 
 FileId GraphBuilder::File(std::string_view path) {
-  auto [at, made] =
-      file_ids_.try_emplace(std::string(path), static_cast<FileId>(files_.size()));
+  auto [at, made] = file_ids_.try_emplace(std::string(path),
+                                          static_cast<FileId>(files_.size()));
   if (made) files_.emplace_back(path);
   return at->second;
 }
@@ -142,8 +143,10 @@ UnitGraph GraphBuilder::Build() && {
   std::vector<Named> by_name;
   by_name.reserve(unit_count);
   for (UnitId at = 0; at < unit_count; ++at) {
-    by_name.push_back(Named{{KeyHead(units_[at].key, 0), KeyHead(units_[at].key, 8)},
-                            units_[at].key, at});
+    by_name.push_back(
+        Named{{KeyHead(units_[at].key, 0), KeyHead(units_[at].key, 8)},
+              units_[at].key,
+              at});
   }
   std::sort(by_name.begin(), by_name.end(), [](const Named& a, const Named& b) {
     if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
@@ -161,9 +164,11 @@ UnitGraph GraphBuilder::Build() && {
     edge.to = new_id[edge.to];
   }
 
-  CountRuns(edges_, unit_count, [](const UseEdge& e) { return e.from; },
-            graph.out_begin);
-  std::vector<uint32_t> next(graph.out_begin.begin(), graph.out_begin.end() - 1);
+  CountRuns(
+      edges_, unit_count, [](const UseEdge& e) { return e.from; },
+      graph.out_begin);
+  std::vector<uint32_t> next(graph.out_begin.begin(),
+                             graph.out_begin.end() - 1);
   graph.edges.resize(edges_.size());
   for (const UseEdge& edge : edges_) graph.edges[next[edge.from]++] = edge;
   edges_ = {};
@@ -172,8 +177,9 @@ UnitGraph GraphBuilder::Build() && {
              graph.edges.data() + graph.out_begin[unit + 1]);
   }
 
-  CountRuns(graph.edges, unit_count, [](const UseEdge& e) { return e.to; },
-            graph.in_begin);
+  CountRuns(
+      graph.edges, unit_count, [](const UseEdge& e) { return e.to; },
+      graph.in_begin);
   next.assign(graph.in_begin.begin(), graph.in_begin.end() - 1);
   graph.incoming.resize(graph.edges.size());
   for (EdgeId at = 0; at < graph.edges.size(); ++at) {

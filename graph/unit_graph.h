@@ -46,7 +46,8 @@ constexpr SectionMask SectionBit(UseSection section) {
   return static_cast<SectionMask>(1u << static_cast<unsigned>(section));
 }
 inline constexpr SectionMask kAllSections = (1u << kSectionCount) - 1;
-inline constexpr SectionMask kInterfaceOnly = SectionBit(UseSection::interface_);
+inline constexpr SectionMask kInterfaceOnly =
+    SectionBit(UseSection::interface_);
 
 struct UnitNode {
   std::string name;  // as first written

@@ -48,9 +48,9 @@ TEST(GraphBuilder, NumbersUnitsByFoldedNameAndKeepsTheFirstSpelling) {
 // of the others, still come in the order of their folded names.
 TEST(GraphBuilder, LongNamesWithCommonPrefixesInOrder) {
   const std::vector<std::string> sorted = {
-      "Company.Product.Core",      "company.product.core.a",
-      "Company.Product.Core.B",    "COMPANY.PRODUCT.CORE.b2",
-      "Company.Product.Corf",      "Company.Product.Core\xc3\xa9"};
+      "Company.Product.Core",   "company.product.core.a",
+      "Company.Product.Core.B", "COMPANY.PRODUCT.CORE.b2",
+      "Company.Product.Corf",   "Company.Product.Core\xc3\xa9"};
   GraphBuilder builder;
   for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
     builder.Unit(*name);
@@ -104,10 +104,9 @@ TEST(GraphBuilder, KeepsParallelUsesSideBySideInterfaceFirst) {
 TEST(GraphBuilder, AdjacencyListsEveryEdgeOnceBothWays) {
   for (uint64_t seed = 0; seed < 200; ++seed) {
     UnitGraph graph = graph_model::RandomGraph(seed, 12, 4);
-    ASSERT_TRUE(std::is_sorted(graph.units.begin(), graph.units.end(),
-                               [](const UnitNode& a, const UnitNode& b) {
-                                 return a.key < b.key;
-                               }));
+    ASSERT_TRUE(std::is_sorted(
+        graph.units.begin(), graph.units.end(),
+        [](const UnitNode& a, const UnitNode& b) { return a.key < b.key; }));
     for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
       std::vector<EdgeId> out, in;
       for (EdgeId at = 0; at < graph.edges.size(); ++at) {

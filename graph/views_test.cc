@@ -13,7 +13,8 @@ namespace {
 
 std::string NamesOf(const UnitGraph& graph, const std::vector<UnitId>& units) {
   std::string text;
-  for (UnitId unit : units) text += (text.empty() ? "" : " ") + graph.units[unit].name;
+  for (UnitId unit : units)
+    text += (text.empty() ? "" : " ") + graph.units[unit].name;
   return text;
 }
 

@@ -37,12 +37,17 @@ inline UnitGraph GraphOf(std::string_view text) {
     return UnitKind::unit;
   };
   GraphBuilder builder;
-  struct Use { std::string from, to; UseSection section; uint32_t line; };
+  struct Use {
+    std::string from, to;
+    UseSection section;
+    uint32_t line;
+  };
   std::vector<Use> uses;
   for (uint32_t at = 0; at < all.size(); ++at) {
     const std::string& word = all[at];
     if (size_t colon = word.find(':'); colon != std::string::npos) {
-      kinds.emplace_back(word.substr(0, colon), kind_of(word.substr(colon + 1)));
+      kinds.emplace_back(word.substr(0, colon),
+                         kind_of(word.substr(colon + 1)));
       named.insert(word.substr(0, colon));
       continue;
     }
@@ -80,7 +85,9 @@ struct Random {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
-  uint32_t Below(uint32_t bound) { return static_cast<uint32_t>(Next() % bound); }
+  uint32_t Below(uint32_t bound) {
+    return static_cast<uint32_t>(Next() % bound);
+  }
 };
 
 // A random graph of up to `max_units` units with about `uses_per_unit`
@@ -93,7 +100,8 @@ inline UnitGraph RandomGraph(uint64_t seed, uint32_t max_units,
   const uint32_t uses = random.Below(uses_per_unit * units + 1);
   GraphBuilder builder;
   std::vector<std::string> names;
-  for (uint32_t at = 0; at < units; ++at) names.push_back("U" + std::to_string(at));
+  for (uint32_t at = 0; at < units; ++at)
+    names.push_back("U" + std::to_string(at));
   for (uint32_t at = units; at > 1; --at) {
     std::swap(names[at - 1], names[random.Below(at)]);
   }
@@ -101,8 +109,8 @@ inline UnitGraph RandomGraph(uint64_t seed, uint32_t max_units,
   for (const std::string& name : names) {
     ids.push_back(builder.Unit(name));
     if (random.Below(8) != 0) {
-      builder.Declare(ids.back(), random.Below(6) == 0 ? UnitKind::program
-                                                       : UnitKind::unit,
+      builder.Declare(ids.back(),
+                      random.Below(6) == 0 ? UnitKind::program : UnitKind::unit,
                       builder.File(name + ".pas"));
     }
   }
@@ -111,8 +119,8 @@ inline UnitGraph RandomGraph(uint64_t seed, uint32_t max_units,
     const UseSection section = pick < 5   ? UseSection::interface_
                                : pick < 9 ? UseSection::implementation
                                           : UseSection::program_uses;
-    builder.Use(ids[random.Below(units)], ids[random.Below(units)], section,
-                0, at + 1);
+    builder.Use(ids[random.Below(units)], ids[random.Below(units)], section, 0,
+                at + 1);
   }
   return std::move(builder).Build();
 }
