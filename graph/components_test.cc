@@ -2,6 +2,10 @@
 // numbering (used units first), and chains far longer than any recursion
 // could follow.
 #include "graph/components.h"
+#include "graph/cycles.h"
+#include "graph/metrics.h"
+#include "graph/paths.h"
+#include "graph/views.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,26 @@ TEST(GraphComponents, RandomGraphsAsModel) {
     ExpectComponentsAsModel(graph, kAllSections, what);
     ExpectComponentsAsModel(graph, kInterfaceOnly, what + " (interface)");
   }
+}
+
+// An empty graph, and units without uses: nothing to find, nothing to
+// trip over.
+TEST(GraphComponents, EmptyGraphAndLoneUnits) {
+  UnitGraph empty = GraphBuilder().Build();
+  Components none = StronglyConnected(empty);
+  EXPECT_EQ(none.Count(), 0u);
+  EXPECT_TRUE(FindCycles(empty, none).empty());
+  EXPECT_TRUE(ComputeMetrics(empty, none).empty());
+
+  GraphBuilder builder;
+  builder.Unit("A");
+  builder.Unit("B");
+  UnitGraph lone = std::move(builder).Build();
+  Components two = StronglyConnected(lone);
+  EXPECT_EQ(two.Count(), 2u);
+  EXPECT_TRUE(FindCycles(lone, two).empty());
+  EXPECT_TRUE(Impact(lone, 0).empty());
+  EXPECT_TRUE(UnitsInCycles(two).empty());
 }
 
 // 100,000 units in one chain, then closed into one ring: a recursive search

@@ -9,6 +9,9 @@
 
 #include "graph/unit_graph.h"
 
+// Units given to these functions are units of the graph: a name that
+// UnitGraph::Find does not know (kNoId) is the caller's to report.
+
 // The programs, libraries and packages of the graph, ascending: where a
 // build starts.
 std::vector<UnitId> RootUnits(const UnitGraph& graph);

@@ -12,7 +12,8 @@
 
 // "A -> B": the subject of a forbidden use, with the names as first written.
 std::string UseSubject(const UnitGraph& graph, EdgeId use);
-// "A -> B -> A": the subject of a cycle, given its uses from the first.
+// "A -> B -> A": the subject of a cycle, given its uses (at least one) from
+// the first.
 std::string CycleSubject(const UnitGraph& graph, std::span<const EdgeId> cycle);
 
 // The violations of `rules`, rule by rule in their order. A rule with

@@ -12,7 +12,7 @@
 // The units of every cyclic component, ascending.
 std::vector<UnitId> UnitsInCycles(const Components& components);
 
-// `center` and the units within `depth` uses of it, following uses forwards
+// `center` (a unit of the graph) and the units within `depth` uses of it, following uses forwards
 // (what it uses) and backwards (who uses it), ascending.
 std::vector<UnitId> UnitsNear(const UnitGraph& graph, UnitId center,
                               uint32_t depth);
