@@ -18,26 +18,25 @@ std::string MatchKey(const std::string& rule, const std::string& subject) {
 
 }  // namespace
 
-std::vector<BaselineEntry> BaselineOf(std::span<const Violation> violations) {
-  std::vector<BaselineEntry> entries;
+std::vector<BaselineKey> BaselineKeysOf(std::span<const Violation> violations) {
+  std::vector<BaselineKey> entries;
   for (const Violation& violation : violations) {
-    entries.push_back(BaselineEntry{violation.rule, violation.subject});
+    entries.push_back(BaselineKey{violation.rule, violation.subject});
   }
-  auto order = [](const BaselineEntry& a, const BaselineEntry& b) {
+  auto order = [](const BaselineKey& a, const BaselineKey& b) {
     return a.rule != b.rule ? a.rule < b.rule : a.subject < b.subject;
   };
   std::sort(entries.begin(), entries.end(), order);
   entries.erase(std::unique(entries.begin(), entries.end(),
-                            [](const BaselineEntry& a, const BaselineEntry& b) {
+                            [](const BaselineKey& a, const BaselineKey& b) {
                               return a.rule == b.rule && a.subject == b.subject;
                             }),
                 entries.end());
   return entries;
 }
 
-BaselineComparison CompareWithBaseline(
-    std::span<const Violation> violations,
-    std::span<const BaselineEntry> baseline) {
+BaselineComparison CompareWithBaseline(std::span<const Violation> violations,
+                                       std::span<const BaselineKey> baseline) {
   std::unordered_map<std::string, std::vector<size_t>> entries;
   for (size_t at = 0; at < baseline.size(); ++at) {
     entries[MatchKey(baseline[at].rule, baseline[at].subject)].push_back(at);

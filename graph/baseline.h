@@ -10,14 +10,15 @@
 
 #include "graph/rules.h"
 
-struct BaselineEntry {
+// What identifies an accepted violation: its rule and its subject.
+struct BaselineKey {
   std::string rule;
   std::string subject;
 };
 
 // What a baseline file records for `violations`: each (rule, subject) once,
 // sorted by rule, then subject.
-std::vector<BaselineEntry> BaselineOf(std::span<const Violation> violations);
+std::vector<BaselineKey> BaselineKeysOf(std::span<const Violation> violations);
 
 struct BaselineComparison {
   std::vector<size_t> fresh;    // violations the baseline does not hold
@@ -30,4 +31,4 @@ struct BaselineComparison {
 // a name first written in another case elsewhere does not make a new
 // violation). Indices ascending.
 BaselineComparison CompareWithBaseline(std::span<const Violation> violations,
-                                       std::span<const BaselineEntry> baseline);
+                                       std::span<const BaselineKey> baseline);

@@ -88,7 +88,7 @@ TEST_F(GraphRules, BaselineIgnoresKnownViolationsAndNamesStaleOnes) {
   std::vector<Violation> violations = CheckRules(graph, rules, cycles);
   ASSERT_EQ(violations.size(), 4u);
 
-  std::vector<BaselineEntry> recorded = BaselineOf(violations);
+  std::vector<BaselineKey> recorded = BaselineKeysOf(violations);
   ASSERT_EQ(recorded.size(), 3u);  // the two uses of one pair are one entry
   EXPECT_EQ(recorded[0].rule, "core-no-ui");
   EXPECT_EQ(recorded[1].subject, "Core.Data -> Core.Utils -> Core.Data");
@@ -97,7 +97,7 @@ TEST_F(GraphRules, BaselineIgnoresKnownViolationsAndNamesStaleOnes) {
   EXPECT_EQ(same.ignored.size(), 4u);
   EXPECT_TRUE(same.stale.empty());
 
-  const BaselineEntry baseline[] = {
+  const BaselineKey baseline[] = {
       {"core-no-ui", "CORE.UTILS -> vcl.forms"},  // another spelling matches
       {"no-cycles", "Help -> Tools -> Help"},
       {"no-cycles", "Gone -> Away -> Gone"},
