@@ -54,6 +54,10 @@ TEST(GraphCycles, TableOfSmallGraphs) {
       {"X>Y Y~X A>B B>C C>A M~N N~M",
        {"A B C | A >B >C >A | A >B >C >A", "M N | M ~N ~M | ",
         "X Y | X >Y ~X | "}},
+      // The smallest unit's shortest cycle is four uses long; a shorter one
+      // runs through larger units only.
+      {"A>B B>C C>D D>A C~E E~F F~C",
+       {"A B C D E F | C ~E ~F ~C | A >B >C >D >A"}},
       // Two interface cycles in one component: the shorter is named.
       {"A>B B>C C>A C>D D>C", {"A B C D | C >D >C | C >D >C"}},
   };
@@ -96,8 +100,10 @@ TEST(GraphCycles, CycleEdgesCarryFileLineAndSection) {
 // smallest unit, as short as the model's shortest, and the break set
 // leaves the component acyclic while cutting at most half of its uses.
 TEST(GraphCycles, RandomGraphsAsModel) {
-  for (uint64_t seed = 0; seed < 400; ++seed) {
-    UnitGraph graph = graph_model::RandomGraph(seed, 9, 3);
+  for (uint64_t seed = 0; seed < 800; ++seed) {
+    // Dense graphs, and sparse ones whose cycles are longer.
+    UnitGraph graph = seed < 400 ? graph_model::RandomGraph(seed, 9, 3)
+                                 : graph_model::RandomGraph(seed, 12, 2);
     const auto all = graph_model::Distances(graph, kAllSections);
     const auto by_interface = graph_model::Distances(graph, kInterfaceOnly);
     std::vector<CyclicComponent> cycles = CyclesOf(graph);
