@@ -29,7 +29,7 @@ struct CycleSearchSpace {
   uint32_t round = 0;
 };
 
-// Searches budget: a fixed floor plus so many edge visits per use of the
+// The search's budget: a fixed floor plus so many edge visits per use of the
 // component. The shortest cycle of a directed graph takes a breadth-first
 // search from each unit; a component without cycles of one or two uses and
 // too large for that gets the shortest cycle of the searches that fit.
