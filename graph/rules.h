@@ -33,4 +33,7 @@ struct Violation {
   std::string subject;
   std::string file;
   uint32_t line = 0;
+  // The uses that show it, as edges of the unit graph that was checked:
+  // the one forbidden use, or the cycle's uses in order.
+  std::vector<uint32_t> uses;
 };

@@ -1,0 +1,19 @@
+// A small set of uses whose removal leaves a component without cycles: the
+// edge to cut, for a large component a handful of them. Found by a
+// heuristic, the ordering of Eades, Lin and Smyth, not an exact minimum
+// (that problem is NP-hard); it never keeps more than half of the
+// component's uses between distinct units, plus every self-use.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graph/components.h"
+#include "graph/unit_graph.h"
+
+// The uses of sections in `mask` inside `component` whose removal breaks
+// every cycle of the component through such uses, in edge order. All of
+// the parallel uses of one pair are in it or none are.
+std::vector<EdgeId> CycleBreakingUses(const UnitGraph& graph,
+                                      const Components& components,
+                                      uint32_t component, SectionMask mask);
