@@ -4,7 +4,7 @@
 # floor fails the build with the file and line that did it.
 #
 # Tests are not checked: they run the whole program on the test PC.
-set(FLOORS platform toolbox runtime str_list report scan driver)
+set(FLOORS platform toolbox runtime str_list report graph config scan driver)
 
 set(failures "")
 list(LENGTH FLOORS floor_count)
