@@ -5,17 +5,10 @@
 
 #include <array>
 
+#include "config/ascii_text.h"
 #include "config/predefines.h"
 
 namespace {
-
-bool Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && Blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool WordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -25,7 +18,7 @@ bool WordByte(char c) {
 // The leading word of `text` (after blanks), and what follows it (trailing
 // blanks included: they belong to a macro's value).
 std::string_view FirstWord(std::string_view text, std::string_view* rest) {
-  while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   size_t end = 0;
   while (end < text.size() && WordByte(text[end])) ++end;
   if (rest != nullptr) *rest = text.substr(end);
@@ -67,7 +60,7 @@ void SetSwitch(DirectiveState& state, char letter, char sign, bool certain) {
 // is no such list.
 bool ShortSwitches(DirectiveState& state, std::string_view body,
                    bool certain) {
-  body = Trim(body);
+  body = TrimBlanks(body);
   if (body.size() < 2) return false;
   for (size_t i = 0; i < body.size(); i += 3) {
     if (!Letter(body[i]) || i + 1 >= body.size() ||
@@ -84,7 +77,7 @@ bool ShortSwitches(DirectiveState& state, std::string_view body,
 
 // "ON", "OFF", "+" or "-": '+', '-', or 0 for anything else.
 char OnOff(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text == "+" || Is(text, "ON")) return '+';
   if (text == "-" || Is(text, "OFF")) return '-';
   return 0;
@@ -127,7 +120,7 @@ Truth Condition(const DirectiveState& state, std::string_view word,
     return Is(word, "IFDEF") ? truth : Negate(truth);
   }
   if (Is(word, "IFOPT")) {
-    std::string_view option = Trim(rest);
+    std::string_view option = TrimBlanks(rest);
     if (option.size() < 2 || !Letter(option[0]) ||
         (option[1] != '+' && option[1] != '-')) {
       why = "not a switch: \"" + std::string(option) + "\"";
@@ -151,7 +144,7 @@ Truth Condition(const DirectiveState& state, std::string_view word,
 void Record(DirectiveState& state, uint32_t line, std::string_view body,
             Reading reading, std::string why) {
   state.branches.push_back(
-      {line, std::string(Trim(body)), reading, std::move(why)});
+      {line, std::string(TrimBlanks(body)), reading, std::move(why)});
 }
 
 void Open(DirectiveState& state, std::string_view word, std::string_view rest,
@@ -222,7 +215,7 @@ void Define(DirectiveState& state, std::string_view rest, bool certain) {
     return;
   }
   std::string_view value_text = after;
-  while (!value_text.empty() && Blank(value_text.front())) {
+  while (!value_text.empty() && IsBlank(value_text.front())) {
     value_text.remove_prefix(1);
   }
   // Free Pascal takes a value only under {$MACRO ON}; otherwise the symbol
@@ -232,7 +225,7 @@ void Define(DirectiveState& state, std::string_view rest, bool certain) {
   if (value_text.starts_with(":=") && state.macros &&
       state.dialect == Dialect::free_pascal) {
     value_text.remove_prefix(2);
-    while (!value_text.empty() && Blank(value_text.front())) {
+    while (!value_text.empty() && IsBlank(value_text.front())) {
       value_text.remove_prefix(1);
     }
     DefineSymbol(state.symbols, name, value_text);
@@ -245,7 +238,7 @@ void ModeSwitch(DirectiveState& state, std::string_view rest, bool certain) {
   std::string_view after;
   std::string_view name = FirstWord(rest, &after);
   if (!Is(name, "UNICODESTRINGS")) return;
-  char sign = Trim(after).empty() ? '+' : OnOff(after);
+  char sign = TrimBlanks(after).empty() ? '+' : OnOff(after);
   for (std::string_view symbol : {"FPC_UNICODESTRINGS", "UNICODE"}) {
     if (!certain) {
       MarkUncertain(state.symbols, symbol);
@@ -320,10 +313,7 @@ bool SetMode(DirectiveState& state, std::string_view mode) {
   for (std::string_view symbol : *symbols) {
     DefineSymbol(state.symbols, symbol);
   }
-  state.mode = SymbolKey(mode);
-  for (char& c : state.mode) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  state.mode = AsciiLower(mode);
   state.mode_certain = true;
   return true;
 }

@@ -2,20 +2,14 @@
 // scope and key, applied to a symbol table.
 #include "config/predefines.h"
 
+#include "config/ascii_text.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 #include "config/predefined_rows.h"
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 // Applies the rows of `scope` and `key`; whether there was one.
 bool Apply(std::string_view scope, std::string_view key,
@@ -73,7 +67,7 @@ std::vector<std::string> FreePascalTargets() { return Keys("target"); }
 
 bool DefineFreePascalTarget(std::string_view target, SymbolTable& symbols,
                             std::string& error) {
-  std::string key = Lower(target);
+  std::string key = AsciiLower(target);
   size_t dash = key.find('-');
   if (dash == std::string::npos || !HasKey("target", key)) {
     error = "unknown target \"" + std::string(target) +
@@ -98,7 +92,7 @@ bool DefineDelphi(std::string_view version, std::string_view platform,
             "\" (known: " + Joined(Keys("delphi-version")) + ")";
     return false;
   }
-  std::string where = Lower(platform);
+  std::string where = AsciiLower(platform);
   if (!HasKey("delphi-platform", where)) {
     error = "unknown platform \"" + std::string(platform) +
             "\" (known: Win32, Win64)";
@@ -116,7 +110,7 @@ bool DefineDelphi(std::string_view version, std::string_view platform,
 
 std::optional<std::vector<std::string_view>> ModeSymbols(
     std::string_view mode) {
-  std::string key = Lower(mode);
+  std::string key = AsciiLower(mode);
   if (!HasKey("mode", key)) return std::nullopt;
   std::vector<std::string_view> names;
   for (size_t i = 0; i < kPredefinedRowCount; ++i) {

@@ -9,16 +9,9 @@
 #include <fstream>
 #include <set>
 
-namespace {
+#include "tests/config/fixture_path.h"
 
-std::string FixturePath(std::string_view name) {
-  std::string path = std::string(UNITXREF_CONFIG_FIXTURES) + "/" +
-                     std::string(name);
-#ifdef _WIN32
-  path = "Z:" + path;  // Wine's drive for the Linux file system
-#endif
-  return path;
-}
+namespace {
 
 // "NAME" or "NAME=VALUE" for each symbol of the table, upper-cased names.
 std::set<std::string> Shown(const SymbolTable& table, bool with_features) {
@@ -34,7 +27,7 @@ std::set<std::string> Shown(const SymbolTable& table, bool with_features) {
 }
 
 std::set<std::string> Listed(std::string_view target) {
-  std::ifstream file(FixturePath("predefined/" + std::string(target) + ".txt"));
+  std::ifstream file(ConfigFixturePath("predefined/" + std::string(target) + ".txt"));
   EXPECT_TRUE(file) << target;
   std::set<std::string> listed;
   std::string line;

@@ -2,13 +2,9 @@
 // constants, and which symbols a branch not decided has made uncertain.
 #include "config/symbols.h"
 
-std::string SymbolKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
+#include "config/ascii_text.h"
+
+std::string SymbolKey(std::string_view name) { return AsciiUpper(name); }
 
 namespace {
 
