@@ -11,6 +11,15 @@
 
 namespace {
 
+// `key` in quotes. (Built by appending: "\"" + std::string(key) makes
+// GCC 12 at -O3 see a memcpy that cannot happen, -Wrestrict.)
+std::string Quoted(std::string_view key) {
+  std::string quoted(1, '"');
+  quoted += key;
+  quoted += '"';
+  return quoted;
+}
+
 struct Reader {
   std::string_view file;
   std::vector<ConfigError>& errors;
@@ -23,7 +32,7 @@ struct Reader {
   std::optional<std::string> String(const toml::node& node,
                                     std::string_view key) {
     if (const auto* text = node.as_string()) return text->get();
-    Fail(node, "\"" + std::string(key) + "\" wants a string");
+    Fail(node, Quoted(key) + " wants a string");
     return std::nullopt;
   }
 
@@ -33,14 +42,13 @@ struct Reader {
     std::vector<std::string> strings;
     const toml::array* array = node.as_array();
     if (array == nullptr) {
-      Fail(node, "\"" + std::string(key) + "\" wants an array of strings");
+      Fail(node, Quoted(key) + " wants an array of strings");
       return strings;
     }
     for (const toml::node& item : *array) {
       const auto* text = item.as_string();
       if (text == nullptr || text->get().empty()) {
-        Fail(item, "\"" + std::string(key) +
-                       "\" wants an array of strings, none empty");
+        Fail(item, Quoted(key) + " wants an array of strings, none empty");
         continue;
       }
       strings.push_back(text->get());
