@@ -8,6 +8,7 @@
 
 #include "config/predefines.h"
 #include "config/symbols.h"
+#include "config/toml_guard.h"
 
 namespace {
 
@@ -240,6 +241,10 @@ ProjectConfig ReadProjectConfig(std::string_view text,
                                 std::string_view file_name,
                                 std::vector<ConfigError>& errors) {
   ProjectConfig config;
+  if (std::optional<ConfigError> unsafe = UnsafeTomlText(text, file_name)) {
+    errors.push_back(std::move(*unsafe));
+    return config;
+  }
   toml::parse_result parsed = toml::parse(text, file_name);
   if (!parsed) {
     const toml::parse_error& error = parsed.error();

@@ -64,6 +64,19 @@ TEST(ProjectConfig, NothingGivenIsNothingSet) {
   EXPECT_TRUE(config.rules.empty());
 }
 
+TEST(ProjectConfig, NonAsciiTextInStringsAndCommentsIsRead) {
+  std::vector<ConfigError> errors;
+  ProjectConfig config = ReadProjectConfig(
+      "# Quellen f\xc3\xbcr \xc3\xa9t\xc3\xa9\n"
+      "masks = [\"caf\xc3\xa9/*.pas\", 'd\xc3\xa9j\xc3\xa0/*.pp']\n"
+      "mode = \"\"\"\\\n  objfpc\"\"\"\n",
+      "u.toml", errors);
+  EXPECT_TRUE(errors.empty()) << DescribeConfigError(errors[0]);
+  EXPECT_EQ(config.masks, (std::vector<std::string>{
+                              "caf\xc3\xa9/*.pas", "d\xc3\xa9j\xc3\xa0/*.pp"}));
+  EXPECT_EQ(config.mode, "objfpc");
+}
+
 TEST(ProjectConfig, DelphiWithItsVersionAndPlatform) {
   std::vector<ConfigError> errors;
   ProjectConfig config = ReadProjectConfig(
@@ -101,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Not TOML at all.
         Broken{"masks = [\"a\"\n", 1, ""},
         Broken{"\n\nrecursive = = true\n", 3, ""},
+        // Characters the TOML library must not see.
+        Broken{"a = 1\n\xc3\xa9 = 1\n", 2, "outside a string"},
+        Broken{"masks = [ \xc3\xa9 ]\n", 1, "outside a string"},
+        Broken{"# caf\xc3\xa9\nmasks = [\"caf\xc3\xa9\"]\n"
+               "mode = '''\n\xc3\xa9'''\ntarget = \"\"\"\\\n\n"
+               "  \xc3\xa9\"\"\"\n",
+               7, "line-ending backslash"},
         // Unknown keys, at the top and in a rule.
         Broken{"masks = []\nrecursiv = true\n", 2, "unknown key \"recursiv\""},
         Broken{"[options]\nmasks = []\n", 1, "unknown key \"options\""},
