@@ -407,11 +407,12 @@ class Evaluator {
       std::string call = std::string(name) + Arguments();
       return Unknown(call + " cannot be decided from the sources");
     }
-    if (IsUncertain(symbols_, name)) {
+    SymbolState found = LookUpSymbol(symbols_, name);
+    if (found.uncertain) {
       return Unknown(std::string(name) +
                      " was changed in a branch not decided");
     }
-    const Symbol* symbol = FindSymbol(symbols_, name);
+    const Symbol* symbol = found.symbol;
     if (symbol == nullptr) {
       return Unknown(std::string(name) +
                      " is no defined symbol (a constant of the program?)");
@@ -448,11 +449,12 @@ class Evaluator {
       return Unknown(std::string(function) + "() wants one symbol name");
     }
     Take();
-    if (IsUncertain(symbols_, name.text)) {
+    SymbolState found = LookUpSymbol(symbols_, name.text);
+    if (found.uncertain) {
       return Unknown(std::string(name.text) +
                      " was defined or undefined in a branch not decided");
     }
-    const Symbol* symbol = FindSymbol(symbols_, name.text);
+    const Symbol* symbol = found.symbol;
     bool is_defined = symbol != nullptr && !symbol->constant;
     Fact("defined(" + std::string(name.text) +
          ") = " + (is_defined ? "true" : "false"));

@@ -26,7 +26,7 @@ std::string_view FirstWord(std::string_view text, std::string_view* rest) {
 }
 
 bool Is(std::string_view text, std::string_view upper) {
-  return text.size() == upper.size() && SymbolKey(text) == upper;
+  return SameWithoutCase(text, upper);
 }
 
 char Upper(char c) {
@@ -83,26 +83,33 @@ char OnOff(std::string_view text) {
   return 0;
 }
 
-std::string Decision(std::string_view what, Truth truth) {
-  return std::string(what) + " = " + std::string(TruthName(truth));
+// The reasons are made only for a state that keeps them (`why` not null).
+void Say(std::string* why, std::string text) {
+  if (why != nullptr) *why = std::move(text);
 }
 
 // The truth of an IFDEF or IFNDEF's symbol being defined.
 Truth DefinedTruth(const DirectiveState& state, std::string_view name,
-                   std::string& why) {
+                   std::string* why) {
   if (name.empty()) {
-    why = "no symbol named";
+    Say(why, "no symbol named");
     return Truth::unknown;
   }
-  if (IsUncertain(state.symbols, name)) {
-    why = std::string(name) + " was defined or undefined in a branch not "
-          "decided";
+  SymbolState found = LookUpSymbol(state.symbols, name);
+  if (found.uncertain) {
+    if (why != nullptr) {
+      *why = std::string(name) + " was defined or undefined in a branch "
+             "not decided";
+    }
     return Truth::unknown;
   }
-  const Symbol* symbol = FindSymbol(state.symbols, name);
+  const Symbol* symbol = found.symbol;
   Truth truth = symbol != nullptr && !symbol->constant ? Truth::true_
                                                         : Truth::false_;
-  why = Decision("defined(" + std::string(name) + ")", truth);
+  if (why != nullptr) {
+    *why = "defined(" + std::string(name) + ") = " +
+           std::string(TruthName(truth));
+  }
   return truth;
 }
 
@@ -114,7 +121,7 @@ Truth Negate(Truth truth) {
 
 // The condition of an opening or ELSEIF directive, with its reason.
 Truth Condition(const DirectiveState& state, std::string_view word,
-                std::string_view rest, std::string& why) {
+                std::string_view rest, std::string* why) {
   if (Is(word, "IFDEF") || Is(word, "IFNDEF")) {
     Truth truth = DefinedTruth(state, FirstWord(rest, nullptr), why);
     return Is(word, "IFDEF") ? truth : Negate(truth);
@@ -123,28 +130,39 @@ Truth Condition(const DirectiveState& state, std::string_view word,
     std::string_view option = TrimBlanks(rest);
     if (option.size() < 2 || !Letter(option[0]) ||
         (option[1] != '+' && option[1] != '-')) {
-      why = "not a switch: \"" + std::string(option) + "\"";
+      if (why != nullptr) {
+        *why = "not a switch: \"" + std::string(option) + "\"";
+      }
       return Truth::unknown;
     }
-    auto found = state.switches.find(Upper(option[0]));
+    std::string letter(1, Upper(option[0]));
+    auto found = state.switches.find(letter[0]);
     if (found == state.switches.end()) {
-      why = "the switch " + std::string(1, Upper(option[0])) +
-            " is not known here";
+      Say(why, "the switch " + letter + " is not known here");
       return Truth::unknown;
     }
-    Truth truth = found->second == option[1] ? Truth::true_ : Truth::false_;
-    why = std::string(1, Upper(option[0])) + found->second + " is set";
-    return truth;
+    Say(why, letter + found->second + " is set");
+    return found->second == option[1] ? Truth::true_ : Truth::false_;
   }
   Evaluation evaluation = EvaluateCondition(rest, state.symbols, state.dialect);
-  why = evaluation.explanation;
+  Say(why, std::move(evaluation.explanation));
   return evaluation.truth;
 }
 
-void Record(DirectiveState& state, uint32_t line, std::string_view body,
-            Reading reading, std::string why) {
+// Where the reason of a branch goes: its record, or nowhere.
+std::string* Reason(DirectiveState& state, uint32_t line,
+                    std::string_view body) {
+  if (!state.explain) return nullptr;
   state.branches.push_back(
-      {line, std::string(TrimBlanks(body)), reading, std::move(why)});
+      {line, std::string(TrimBlanks(body)), Reading::skipped, {}});
+  return &state.branches.back().why;
+}
+
+// The reading decided for the branch just opened, in its record too.
+void Decide(DirectiveState& state, OpenConditional& conditional,
+            Reading reading) {
+  conditional.reading = reading;
+  if (state.explain) state.branches.back().reading = reading;
 }
 
 void Open(DirectiveState& state, std::string_view word, std::string_view rest,
@@ -152,10 +170,10 @@ void Open(DirectiveState& state, std::string_view word, std::string_view rest,
   OpenConditional conditional;
   conditional.outer = CurrentReading(state);
   conditional.branch = state.branches.size();
+  std::string* why = Reason(state, line, body);
   Reading reading = Reading::skipped;
-  std::string why;
   if (conditional.outer == Reading::skipped) {
-    why = "inside text not read";
+    Say(why, "inside text not read");
   } else {
     Truth truth = Condition(state, word, rest, why);
     if (truth == Truth::true_) {
@@ -167,8 +185,8 @@ void Open(DirectiveState& state, std::string_view word, std::string_view rest,
       conditional.maybe_taken = true;
     }
   }
+  Decide(state, conditional, reading);
   state.open.push_back(conditional);
-  Record(state, line, body, reading, std::move(why));
 }
 
 // An ELSE (is_else) or ELSEIF of the innermost conditional.
@@ -178,21 +196,23 @@ void NextBranch(DirectiveState& state, bool is_else, std::string_view rest,
   OpenConditional& conditional = state.open.back();
   conditional.branch = state.branches.size();
   conditional.else_seen = is_else;
+  std::string* why = Reason(state, line, body);
   Reading reading = Reading::skipped;
-  std::string why;
   if (conditional.outer == Reading::skipped) {
-    why = "inside text not read";
+    Say(why, "inside text not read");
   } else if (conditional.surely_taken) {
-    why = "the branch at line " + std::to_string(conditional.taken_line) +
-          " is read";
+    if (why != nullptr) {
+      *why = "the branch at line " + std::to_string(conditional.taken_line) +
+             " is read";
+    }
   } else {
     Truth truth = Truth::true_;
     if (!is_else) {
       truth = Condition(state, "IF", rest, why);
     } else if (conditional.maybe_taken) {
-      why = "an earlier branch may be read";
+      Say(why, "an earlier branch may be read");
     } else {
-      why = "no earlier branch is read";
+      Say(why, "no earlier branch is read");
     }
     if (truth == Truth::true_) {
       reading = conditional.maybe_taken ? Reading::unknown : conditional.outer;
@@ -203,7 +223,7 @@ void NextBranch(DirectiveState& state, bool is_else, std::string_view rest,
       conditional.maybe_taken = true;
     }
   }
-  Record(state, line, body, reading, std::move(why));
+  Decide(state, conditional, reading);
 }
 
 void Define(DirectiveState& state, std::string_view rest, bool certain) {
@@ -300,8 +320,7 @@ DirectiveState StartDirectives(SymbolTable symbols, Dialect dialect,
 }
 
 Reading CurrentReading(const DirectiveState& state) {
-  if (state.open.empty()) return Reading::taken;
-  return state.branches[state.open.back().branch].reading;
+  return state.open.empty() ? Reading::taken : state.open.back().reading;
 }
 
 bool SetMode(DirectiveState& state, std::string_view mode) {

@@ -38,8 +38,9 @@ struct BranchRecord {
 
 // A conditional open at the present point of the text.
 struct OpenConditional {
-  Reading outer = Reading::taken;  // the reading around the conditional
-  size_t branch = 0;               // its open branch, in `branches`
+  Reading outer = Reading::taken;    // the reading around the conditional
+  Reading reading = Reading::taken;  // of its open branch
+  size_t branch = 0;  // its open branch, in `branches` (when explaining)
   bool surely_taken = false;       // an earlier branch is surely read
   bool maybe_taken = false;        // an earlier branch may be read
   uint32_t taken_line = 0;         // the line of the branch read, if any
@@ -57,12 +58,16 @@ struct DirectiveState {
   // undecided.
   std::map<char, char> switches;
   std::vector<OpenConditional> open;  // innermost last
+  // Whether each branch's record is kept, with its reason, in `branches`
+  // (for a reader asking why). Off, the machine makes no text at all.
+  bool explain = true;
   std::vector<BranchRecord> branches;  // every branch met, in text order
 };
 
 // The state at the start of a file under a configuration: its symbols (the
-// compiler's predefined ones and the command line's), whose reading of
-// {$IF}, and the mode given on the command line ("" for none).
+// compiler's predefined ones and the command line's; a table LayeredOn the
+// run's own costs nothing to start from), whose reading of {$IF}, and the
+// mode given on the command line ("" for none).
 DirectiveState StartDirectives(SymbolTable symbols, Dialect dialect,
                                std::string_view mode);
 

@@ -67,6 +67,12 @@ TEST_P(Directives, ReadTheBranchesTheCompilerReads) {
   const Case& c = GetParam();
   EXPECT_EQ(Walk(c.text, c.defines), c.shown)
       << c.text << " with " << c.defines;
+  // Without the records the readings are the same.
+  DirectiveState quiet =
+      StartDirectives(Symbols(c.defines), Dialect::free_pascal, "");
+  quiet.explain = false;
+  EXPECT_EQ(Walk(quiet, c.text), c.shown) << c.text;
+  EXPECT_TRUE(quiet.branches.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -108,28 +108,48 @@ bool DefineDelphi(std::string_view version, std::string_view platform,
   return true;
 }
 
+namespace {
+
+// The rows of the modes, gathered once: a mode is set at the start of every
+// file.
+const std::vector<const PredefinedRow*>& ModeRows() {
+  static const std::vector<const PredefinedRow*> rows = [] {
+    std::vector<const PredefinedRow*> gathered;
+    for (size_t i = 0; i < kPredefinedRowCount; ++i) {
+      if (kPredefinedRows[i].scope == "mode") {
+        gathered.push_back(&kPredefinedRows[i]);
+      }
+    }
+    return gathered;
+  }();
+  return rows;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::string_view>> ModeSymbols(
     std::string_view mode) {
-  std::string key = AsciiLower(mode);
-  if (!HasKey("mode", key)) return std::nullopt;
+  bool known = false;
   std::vector<std::string_view> names;
-  for (size_t i = 0; i < kPredefinedRowCount; ++i) {
-    const PredefinedRow& row = kPredefinedRows[i];
-    if (row.scope == "mode" && row.key == key && row.symbol != "-") {
-      names.push_back(row.symbol);
-    }
+  for (const PredefinedRow* row : ModeRows()) {
+    if (!SameWithoutCase(row->key, mode)) continue;
+    known = true;
+    if (row->symbol != "-") names.push_back(row->symbol);
   }
+  if (!known) return std::nullopt;
   return names;
 }
 
-std::vector<std::string_view> AllModeSymbols() {
-  std::vector<std::string_view> names;
-  for (size_t i = 0; i < kPredefinedRowCount; ++i) {
-    const PredefinedRow& row = kPredefinedRows[i];
-    if (row.scope == "mode" && row.symbol != "-" &&
-        std::find(names.begin(), names.end(), row.symbol) == names.end()) {
-      names.push_back(row.symbol);
+const std::vector<std::string_view>& AllModeSymbols() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> gathered;
+    for (const PredefinedRow* row : ModeRows()) {
+      if (row->symbol != "-" && std::find(gathered.begin(), gathered.end(),
+                                          row->symbol) == gathered.end()) {
+        gathered.push_back(row->symbol);
+      }
     }
-  }
+    return gathered;
+  }();
   return names;
 }

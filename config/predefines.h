@@ -33,4 +33,4 @@ std::optional<std::vector<std::string_view>> ModeSymbols(
     std::string_view mode);
 
 // Every symbol any mode defines: what a change of mode undefines first.
-std::vector<std::string_view> AllModeSymbols();
+const std::vector<std::string_view>& AllModeSymbols();

@@ -16,7 +16,8 @@ namespace {
 // "NAME" or "NAME=VALUE" for each symbol of the table, upper-cased names.
 std::set<std::string> Shown(const SymbolTable& table, bool with_features) {
   std::set<std::string> shown;
-  for (const auto& [key, symbol] : table.defined) {
+  for (const auto& [name, symbol] : table.defined) {
+    std::string key = SymbolKey(name);
     if (!with_features && key.starts_with("FPC_HAS_FEATURE_") &&
         key != "FPC_HAS_FEATURE_SUPPORT") {
       continue;

@@ -6,6 +6,10 @@
 //
 // A symbol may also be uncertain: defined or undefined in a branch whose
 // condition could not be decided. Whatever asks about it is undecided too.
+//
+// A table may stand on a base table (a target's predefined symbols, shared
+// by every file of a run): what it does not say itself, the base says. So a
+// file starts from the configuration without copying it.
 #pragma once
 
 #include <map>
@@ -20,12 +24,25 @@ struct Symbol {
   bool constant = false;
 };
 
-struct SymbolTable {
-  // Keyed on the upper-cased name.
-  std::map<std::string, Symbol, std::less<>> defined;
-  // Upper-cased names whose state depends on a branch not decided.
-  std::map<std::string, std::string, std::less<>> uncertain;
+// Orders names without regard to ASCII case; looks up a std::string_view
+// without making a key of it.
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
 };
+
+struct SymbolTable {
+  std::map<std::string, Symbol, NameLess> defined;
+  // Names whose state depends on a branch not decided.
+  std::map<std::string, std::string, NameLess> uncertain;
+  // What this table does not say, the base says; it must outlive the
+  // table. `removed` holds the base's symbols undefined here.
+  const SymbolTable* base = nullptr;
+  std::map<std::string, bool, NameLess> removed;
+};
+
+// An empty table standing on `base`.
+SymbolTable LayeredOn(const SymbolTable& base);
 
 std::string SymbolKey(std::string_view name);
 
@@ -40,6 +57,14 @@ void DefineConstant(SymbolTable& table, std::string_view name,
 void UndefineSymbol(SymbolTable& table, std::string_view name);
 // The symbol's state now depends on a branch not decided: `name` as written.
 void MarkUncertain(SymbolTable& table, std::string_view name);
+
+// What the table says of a name, in one walk over its layers: the defined
+// symbol or constant (null for none), and whether it is uncertain.
+struct SymbolState {
+  const Symbol* symbol = nullptr;
+  bool uncertain = false;
+};
+SymbolState LookUpSymbol(const SymbolTable& table, std::string_view name);
 
 // The defined symbol or constant of that name, or null.
 const Symbol* FindSymbol(const SymbolTable& table, std::string_view name);
