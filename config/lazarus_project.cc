@@ -46,7 +46,14 @@ void CustomOptions(std::string_view options, ProjectSettings& settings,
     if (option.size() < 3 || option[0] != '-') continue;
     std::string_view rest = option.substr(2);
     switch (option[1]) {
-      case 'd': settings.defines.emplace_back(rest); break;
+      case 'd': {
+        // fpc's -dNAME:=VALUE, kept as NAME=VALUE.
+        std::string define(rest);
+        size_t value = define.find(":=");
+        if (value != std::string::npos) define.erase(value, 1);
+        settings.defines.push_back(std::move(define));
+        break;
+      }
       case 'u': settings.undefines.emplace_back(rest); break;
       case 'M': settings.mode = AsciiLower(rest); break;
       case 'F':

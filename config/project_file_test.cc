@@ -119,7 +119,7 @@ TEST(LazarusProject, CustomOptionsGiveDefinesPathsAndModes) {
   </ProjectOptions>
   <CompilerOptions>
     <Parsing><SyntaxOptions><SyntaxMode Value="Delphi"/></SyntaxOptions></Parsing>
-    <Other><CustomOptions Value="-dA -dB=2 -uC
+    <Other><CustomOptions Value="-dA -dB:=2 -uC
 -Fu$(TargetOS)\extra -Fiinc -O2"/></Other>
   </CompilerOptions>
 </CONFIG>)";

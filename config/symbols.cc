@@ -125,8 +125,14 @@ bool IsUncertain(const SymbolTable& table, std::string_view name) {
 }
 
 std::optional<Symbol> ParseDefine(std::string_view text, std::string& error) {
+  // fpc writes a value as -dNAME:=VALUE, the long option as NAME=VALUE.
   size_t equals = text.find('=');
-  std::string_view name = text.substr(0, equals);
+  size_t name_end = equals;
+  if (equals != std::string_view::npos && equals > 0 &&
+      text[equals - 1] == ':') {
+    name_end = equals - 1;
+  }
+  std::string_view name = text.substr(0, name_end);
   if (!ValidSymbolName(name)) {
     error = "not a symbol name: \"" + std::string(name) + "\"";
     return std::nullopt;

@@ -70,6 +70,7 @@ SymbolState LookUpSymbol(const SymbolTable& table, std::string_view name);
 const Symbol* FindSymbol(const SymbolTable& table, std::string_view name);
 bool IsUncertain(const SymbolTable& table, std::string_view name);
 
-// A define as the command line gives it: "NAME" or "NAME=VALUE" (`-dNAME`,
-// `--define=NAME=VALUE`). Gives the symbol, or nullopt with `error` set.
+// A define as the command line gives it: "NAME", "NAME=VALUE" or, as fpc
+// writes it, "NAME:=VALUE" (`-dNAME`, `--define=NAME=VALUE`,
+// `-dNAME:=VALUE`). Gives the symbol, or nullopt with `error` set.
 std::optional<Symbol> ParseDefine(std::string_view text, std::string& error);

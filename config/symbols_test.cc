@@ -66,6 +66,8 @@ TEST(Symbols, DefinesOfTheCommandLine) {
       {"LEVEL=3", true, "LEVEL", "3"},
       {"EMPTY=", true, "EMPTY", ""},
       {"_x1=a=b", true, "_x1", "a=b"},
+      {"LEVEL:=3", true, "LEVEL", "3"},
+      {":=3", false, "", nullptr},
       {"", false, "", nullptr},
       {"=3", false, "", nullptr},
       {"9LIVES", false, "", nullptr},
