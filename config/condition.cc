@@ -1,249 +1,58 @@
-// The {$IF} expression: a scanner of its tokens and a recursive descent
-// with Pascal's precedence (not; * / div mod and shl shr; + - or xor;
-// comparisons and `in`, left to right), over values that may be unknown.
-// `and` and `or` follow three-valued logic, so "false and X" is false and
-// "true or X" is true whatever X is, as the compiler finds too.
+// The {$IF} expression: a recursive descent over its tokens with Pascal's
+// precedence (not; * / div mod and shl shr; + - or xor; comparisons and
+// `in`, left to right), over values that may be unknown. The symbols,
+// defined() and the calls that ask about the program's declarations are
+// resolved here; the operators are those of condition_value.h.
 #include "config/condition.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <vector>
+
+#include "config/ascii_text.h"
+#include "config/condition_tokens.h"
+#include "config/condition_value.h"
 
 namespace {
 
-enum class TokenKind : uint8_t {
-  end, number, string, identifier, open, close, open_bracket,
-  close_bracket, comma, equal, not_equal, less, less_equal, greater,
-  greater_equal, plus, minus, times, divide, bad
-};
+using Value = ConditionValue;
 
-struct Token {
-  TokenKind kind = TokenKind::end;
-  std::string_view text;
-};
-
-bool Letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-bool Digit(char c) { return c >= '0' && c <= '9'; }
-bool HexDigit(char c) {
-  return Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Equal without regard to ASCII case; `word` in lower case.
 bool Is(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
+  return SameWithoutCase(text, word);
+}
+
+Comparison ComparisonOf(TokenKind kind) {
+  switch (kind) {
+    case TokenKind::equal: return Comparison::equal;
+    case TokenKind::not_equal: return Comparison::not_equal;
+    case TokenKind::less: return Comparison::less;
+    case TokenKind::less_equal: return Comparison::less_equal;
+    case TokenKind::greater: return Comparison::greater;
+    default: return Comparison::greater_equal;
   }
-  return true;
-}
-
-std::vector<Token> Scan(std::string_view text) {
-  std::vector<Token> tokens;
-  size_t i = 0;
-  auto add = [&](TokenKind kind, size_t length) {
-    tokens.push_back({kind, text.substr(i, length)});
-    i += length;
-  };
-  while (i < text.size()) {
-    char c = text[i];
-    char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (static_cast<unsigned char>(c) <= ' ') {
-      ++i;
-    } else if (Letter(c)) {
-      size_t j = i;
-      while (j < text.size() && (Letter(text[j]) || Digit(text[j]))) ++j;
-      add(TokenKind::identifier, j - i);
-    } else if (Digit(c) || ((c == '$' || c == '&' || c == '%') &&
-                            i + 1 < text.size() && HexDigit(next))) {
-      size_t j = i + 1;
-      while (j < text.size() &&
-             (HexDigit(text[j]) || text[j] == '.' ||
-              ((text[j] == '+' || text[j] == '-') &&
-               (text[j - 1] == 'e' || text[j - 1] == 'E') && c != '$'))) {
-        ++j;
-      }
-      add(TokenKind::number, j - i);
-    } else if (c == '\'') {
-      size_t j = i + 1;
-      for (;;) {
-        while (j < text.size() && text[j] != '\'') ++j;
-        if (j + 1 < text.size() && text[j + 1] == '\'') {
-          j += 2;
-          continue;
-        }
-        break;
-      }
-      if (j >= text.size()) {
-        add(TokenKind::bad, text.size() - i);
-      } else {
-        add(TokenKind::string, j + 1 - i);
-      }
-    } else if (c == '<' && next == '>') {
-      add(TokenKind::not_equal, 2);
-    } else if (c == '<' && next == '=') {
-      add(TokenKind::less_equal, 2);
-    } else if (c == '>' && next == '=') {
-      add(TokenKind::greater_equal, 2);
-    } else {
-      TokenKind kind = TokenKind::bad;
-      switch (c) {
-        case '(': kind = TokenKind::open; break;
-        case ')': kind = TokenKind::close; break;
-        case '[': kind = TokenKind::open_bracket; break;
-        case ']': kind = TokenKind::close_bracket; break;
-        case ',': kind = TokenKind::comma; break;
-        case '=': kind = TokenKind::equal; break;
-        case '<': kind = TokenKind::less; break;
-        case '>': kind = TokenKind::greater; break;
-        case '+': kind = TokenKind::plus; break;
-        case '-': kind = TokenKind::minus; break;
-        case '*': kind = TokenKind::times; break;
-        case '/': kind = TokenKind::divide; break;
-        default: break;
-      }
-      add(kind, 1);
-    }
-  }
-  tokens.push_back({TokenKind::end, {}});
-  return tokens;
-}
-
-struct Value {
-  enum class Kind : uint8_t { unknown, boolean, integer, real, string };
-  Kind kind = Kind::unknown;
-  bool boolean = false;
-  int64_t integer = 0;
-  double real = 0;
-  std::string string;  // the text of a string; for unknown, why
-};
-
-Value Unknown(std::string why) {
-  Value v;
-  v.string = std::move(why);
-  return v;
-}
-Value Boolean(bool b) {
-  Value v;
-  v.kind = Value::Kind::boolean;
-  v.boolean = b;
-  return v;
-}
-Value Integer(int64_t i) {
-  Value v;
-  v.kind = Value::Kind::integer;
-  v.integer = i;
-  return v;
-}
-Value Real(double r) {
-  Value v;
-  v.kind = Value::Kind::real;
-  v.real = r;
-  return v;
-}
-Value String(std::string s) {
-  Value v;
-  v.kind = Value::Kind::string;
-  v.string = std::move(s);
-  return v;
-}
-
-bool Numeric(const Value& v) {
-  return v.kind == Value::Kind::boolean || v.kind == Value::Kind::integer ||
-         v.kind == Value::Kind::real;
-}
-// Booleans count as 0 and 1 in arithmetic and comparisons (TRUE = 1).
-int64_t AsInteger(const Value& v) {
-  return v.kind == Value::Kind::boolean ? (v.boolean ? 1 : 0) : v.integer;
-}
-double AsReal(const Value& v) {
-  return v.kind == Value::Kind::real ? v.real
-                                     : static_cast<double>(AsInteger(v));
-}
-
-// A number as Pascal writes it: decimal, $hex, &octal, %binary, or a real
-// with a fraction or an exponent. A leading sign is taken for a symbol's
-// value only. nullopt when the text is no number.
-std::optional<Value> ParseNumber(std::string_view text, bool sign) {
-  bool negative = false;
-  if (sign && !text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  int base = 10;
-  if (text[0] == '$') base = 16;
-  if (text[0] == '&') base = 8;
-  if (text[0] == '%') base = 2;
-  std::string_view digits = base == 10 ? text : text.substr(1);
-  if (digits.empty()) return std::nullopt;
-  uint64_t magnitude = 0;
-  auto [end, error] = std::from_chars(
-      digits.data(), digits.data() + digits.size(), magnitude, base);
-  if (error == std::errc() && end == digits.data() + digits.size()) {
-    if (magnitude > static_cast<uint64_t>(
-                        std::numeric_limits<int64_t>::max()) + negative) {
-      return std::nullopt;
-    }
-    int64_t value = negative ? static_cast<int64_t>(0 - magnitude)
-                             : static_cast<int64_t>(magnitude);
-    return Integer(value);
-  }
-  if (base != 10 || !Digit(digits[0])) return std::nullopt;
-  // strtod needs the text to end; a real of the source is short.
-  std::string copy(digits);
-  char* stop = nullptr;
-  double real = std::strtod(copy.c_str(), &stop);
-  if (stop != copy.c_str() + copy.size()) return std::nullopt;
-  return Real(negative ? -real : real);
-}
-
-std::string Upper(std::string_view text) { return SymbolKey(text); }
-
-std::string Show(const Value& v) {
-  switch (v.kind) {
-    case Value::Kind::boolean: return v.boolean ? "true" : "false";
-    case Value::Kind::integer: return std::to_string(v.integer);
-    case Value::Kind::real: {
-      char buffer[32];
-      auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer,
-                                        v.real);
-      return error == std::errc() ? std::string(buffer, end) : "?";
-    }
-    case Value::Kind::string: return "'" + v.string + "'";
-    case Value::Kind::unknown: break;
-  }
-  return "unknown";
 }
 
 class Evaluator {
  public:
   Evaluator(std::string_view text, const SymbolTable& symbols,
             Dialect dialect)
-      : tokens_(Scan(text)), symbols_(symbols), dialect_(dialect) {}
+      : tokens_(ScanCondition(text)), symbols_(symbols), dialect_(dialect) {}
 
   Evaluation Run() {
     Value value = Expression();
     if (Peek().kind != TokenKind::end) {
-      value = Unknown("the expression does not end at \"" +
+      value = UnknownValue("the expression does not end at \"" +
                       std::string(Peek().text) + "\"");
     }
     Evaluation result;
     std::string why;
-    if (value.kind == Value::Kind::boolean) {
+    if (value.kind == ConditionValue::Kind::boolean) {
       result.truth = value.boolean ? Truth::true_ : Truth::false_;
-    } else if (value.kind == Value::Kind::integer &&
+    } else if (value.kind == ConditionValue::Kind::integer &&
                (value.integer == 0 || value.integer == 1)) {
       result.truth = value.integer == 1 ? Truth::true_ : Truth::false_;
-    } else if (value.kind == Value::Kind::unknown) {
+    } else if (value.kind == ConditionValue::Kind::unknown) {
       why = value.string;
     } else {
-      why = "the compiler wants a boolean, not " + Show(value);
+      why = "the compiler wants a boolean, not " + ShowValue(value);
     }
     result.explanation = why;
     for (const std::string& fact : facts_) {
@@ -283,7 +92,7 @@ class Evaluator {
           kind == TokenKind::less || kind == TokenKind::less_equal ||
           kind == TokenKind::greater || kind == TokenKind::greater_equal) {
         Take();
-        left = Compare(kind, left, Simple());
+        left = CompareValues(ComparisonOf(kind), left, Simple());
       } else if (TakeWord("in")) {
         left = In(left);
       } else {
@@ -297,11 +106,11 @@ class Evaluator {
     for (;;) {
       if (Peek().kind == TokenKind::plus || Peek().kind == TokenKind::minus) {
         TokenKind kind = Take().kind;
-        left = Arithmetic(kind == TokenKind::plus ? '+' : '-', left, Term());
+        left = ArithmeticValue(kind == TokenKind::plus ? '+' : '-', left, Term());
       } else if (TakeWord("or")) {
-        left = Logic('|', left, Term());
+        left = LogicValue('|', left, Term());
       } else if (TakeWord("xor")) {
-        left = Logic('^', left, Term());
+        left = LogicValue('^', left, Term());
       } else {
         return left;
       }
@@ -313,20 +122,20 @@ class Evaluator {
     for (;;) {
       if (Peek().kind == TokenKind::times) {
         Take();
-        left = Arithmetic('*', left, Factor());
+        left = ArithmeticValue('*', left, Factor());
       } else if (Peek().kind == TokenKind::divide) {
         Take();
-        left = Arithmetic('/', left, Factor());
+        left = ArithmeticValue('/', left, Factor());
       } else if (TakeWord("div")) {
-        left = Arithmetic('d', left, Factor());
+        left = ArithmeticValue('d', left, Factor());
       } else if (TakeWord("mod")) {
-        left = Arithmetic('m', left, Factor());
+        left = ArithmeticValue('m', left, Factor());
       } else if (TakeWord("shl")) {
-        left = Arithmetic('l', left, Factor());
+        left = ArithmeticValue('l', left, Factor());
       } else if (TakeWord("shr")) {
-        left = Arithmetic('r', left, Factor());
+        left = ArithmeticValue('r', left, Factor());
       } else if (TakeWord("and")) {
-        left = Logic('&', left, Factor());
+        left = LogicValue('&', left, Factor());
       } else {
         return left;
       }
@@ -338,7 +147,7 @@ class Evaluator {
     // than any real condition is not followed down.
     if (++depth_ > kMaxDepth) {
       position_ = tokens_.size() - 1;
-      return Unknown("the expression is nested too deeply");
+      return UnknownValue("the expression is nested too deeply");
     }
     Value value = Operand();
     --depth_;
@@ -349,20 +158,20 @@ class Evaluator {
     const Token& token = Take();
     switch (token.kind) {
       case TokenKind::number: {
-        std::optional<Value> number = ParseNumber(token.text, false);
+        std::optional<Value> number = ParseNumberValue(token.text, false);
         if (number) return *number;
-        return Unknown("not a number: " + std::string(token.text));
+        return UnknownValue("not a number: " + std::string(token.text));
       }
       case TokenKind::string:
         if (dialect_ == Dialect::free_pascal) {
           Fact("a quoted string is empty in Free Pascal's {$IF}");
-          return String("");
+          return StringValue("");
         }
-        return String(Unquote(token.text));
+        return StringValue(Unquote(token.text));
       case TokenKind::open: {
         Value inner = Expression();
         if (Peek().kind != TokenKind::close) {
-          return Unknown("a \"(\" without its \")\"");
+          return UnknownValue("a \"(\" without its \")\"");
         }
         Take();
         return inner;
@@ -372,16 +181,16 @@ class Evaluator {
         bool minus = token.kind == TokenKind::minus;
         Value operand = Factor();
         if (dialect_ == Dialect::free_pascal) {
-          return Unknown("Free Pascal's {$IF} has no sign before a number");
+          return UnknownValue("Free Pascal's {$IF} has no sign before a number");
         }
-        return Arithmetic(minus ? '-' : '+', Integer(0), operand);
+        return ArithmeticValue(minus ? '-' : '+', IntegerValue(0), operand);
       }
       case TokenKind::identifier:
         return Identifier(token.text);
       case TokenKind::end:
-        return Unknown("the expression ends too soon");
+        return UnknownValue("the expression ends too soon");
       default:
-        return Unknown("unexpected \"" + std::string(token.text) + "\"");
+        return UnknownValue("unexpected \"" + std::string(token.text) + "\"");
     }
   }
 
@@ -395,9 +204,9 @@ class Evaluator {
   }
 
   Value Identifier(std::string_view name) {
-    if (Is(name, "not")) return Not(Factor());
-    if (Is(name, "true")) return Boolean(true);
-    if (Is(name, "false")) return Boolean(false);
+    if (Is(name, "not")) return NotValue(Factor());
+    if (Is(name, "true")) return BooleanValue(true);
+    if (Is(name, "false")) return BooleanValue(false);
     if (Peek().kind == TokenKind::open) {
       if (Is(name, "defined") || Is(name, "undefined")) {
         return Defined(name, Is(name, "defined"));
@@ -405,23 +214,23 @@ class Evaluator {
       // declared(), sizeof(), high(), ord() and the like ask about the
       // program's declarations.
       std::string call = std::string(name) + Arguments();
-      return Unknown(call + " cannot be decided from the sources");
+      return UnknownValue(call + " cannot be decided from the sources");
     }
     SymbolState found = LookUpSymbol(symbols_, name);
     if (found.uncertain) {
-      return Unknown(std::string(name) +
+      return UnknownValue(std::string(name) +
                      " was changed in a branch not decided");
     }
     const Symbol* symbol = found.symbol;
     if (symbol == nullptr) {
-      return Unknown(std::string(name) +
+      return UnknownValue(std::string(name) +
                      " is no defined symbol (a constant of the program?)");
     }
     if (!symbol->value) {
-      return Unknown(std::string(name) + " is defined without a value");
+      return UnknownValue(std::string(name) + " is defined without a value");
     }
-    Value value = String(*symbol->value);
-    if (std::optional<Value> number = ParseNumber(*symbol->value, true)) {
+    Value value = StringValue(*symbol->value);
+    if (std::optional<Value> number = ParseNumberValue(*symbol->value, true)) {
       value = *number;
     }
     Fact(symbol->name + " = " + *symbol->value);
@@ -446,161 +255,38 @@ class Evaluator {
     Take();  // "("
     const Token& name = Take();
     if (name.kind != TokenKind::identifier || Peek().kind != TokenKind::close) {
-      return Unknown(std::string(function) + "() wants one symbol name");
+      return UnknownValue(std::string(function) + "() wants one symbol name");
     }
     Take();
     SymbolState found = LookUpSymbol(symbols_, name.text);
     if (found.uncertain) {
-      return Unknown(std::string(name.text) +
+      return UnknownValue(std::string(name.text) +
                      " was defined or undefined in a branch not decided");
     }
     const Symbol* symbol = found.symbol;
     bool is_defined = symbol != nullptr && !symbol->constant;
     Fact("defined(" + std::string(name.text) +
          ") = " + (is_defined ? "true" : "false"));
-    return Boolean(is_defined == defined);
-  }
-
-  static Value Not(const Value& v) {
-    if (v.kind == Value::Kind::boolean) return Boolean(!v.boolean);
-    // The compiler takes `not` of 0 and 1 only.
-    if (v.kind == Value::Kind::integer && (v.integer == 0 || v.integer == 1)) {
-      return Integer(1 - v.integer);
-    }
-    if (v.kind == Value::Kind::unknown) return v;
-    return Unknown("the compiler rejects not " + Show(v));
-  }
-
-  static Value Logic(char op, const Value& a, const Value& b) {
-    bool a_bool = a.kind == Value::Kind::boolean;
-    bool b_bool = b.kind == Value::Kind::boolean;
-    // A decided side decides "and" when false and "or" when true.
-    if (op == '&' && ((a_bool && !a.boolean) || (b_bool && !b.boolean))) {
-      return Boolean(false);
-    }
-    if (op == '|' && ((a_bool && a.boolean) || (b_bool && b.boolean))) {
-      return Boolean(true);
-    }
-    if (a.kind == Value::Kind::unknown) return a;
-    if (b.kind == Value::Kind::unknown) return b;
-    if (a_bool && b_bool) {
-      if (op == '&') return Boolean(a.boolean && b.boolean);
-      if (op == '|') return Boolean(a.boolean || b.boolean);
-      return Boolean(a.boolean != b.boolean);
-    }
-    bool a_int = a_bool || a.kind == Value::Kind::integer;
-    bool b_int = b_bool || b.kind == Value::Kind::integer;
-    if (!a_int || !b_int) {
-      return Unknown("the compiler rejects " + Show(a) + " " +
-                     (op == '&' ? "and" : op == '|' ? "or" : "xor") + " " +
-                     Show(b));
-    }
-    int64_t x = AsInteger(a);
-    int64_t y = AsInteger(b);
-    return Integer(op == '&' ? (x & y) : op == '|' ? (x | y) : (x ^ y));
-  }
-
-  static Value Arithmetic(char op, const Value& a, const Value& b) {
-    if (a.kind == Value::Kind::unknown) return a;
-    if (b.kind == Value::Kind::unknown) return b;
-    if (op == '+' && a.kind == Value::Kind::string &&
-        b.kind == Value::Kind::string) {
-      return String(a.string + b.string);
-    }
-    if (!Numeric(a) || !Numeric(b)) {
-      return Unknown("the compiler rejects arithmetic on " + Show(a) +
-                     " and " + Show(b));
-    }
-    bool real = a.kind == Value::Kind::real || b.kind == Value::Kind::real;
-    if (op == '/') {
-      if (AsReal(b) == 0) return Unknown("a division by zero");
-      return Real(AsReal(a) / AsReal(b));
-    }
-    if (real) {
-      if (op == '+') return Real(AsReal(a) + AsReal(b));
-      if (op == '-') return Real(AsReal(a) - AsReal(b));
-      if (op == '*') return Real(AsReal(a) * AsReal(b));
-      return Unknown("the compiler rejects div, mod, shl and shr on reals");
-    }
-    int64_t x = AsInteger(a);
-    int64_t y = AsInteger(b);
-    int64_t result = 0;
-    switch (op) {
-      case '+':
-        if (__builtin_add_overflow(x, y, &result)) break;
-        return Integer(result);
-      case '-':
-        if (__builtin_sub_overflow(x, y, &result)) break;
-        return Integer(result);
-      case '*':
-        if (__builtin_mul_overflow(x, y, &result)) break;
-        return Integer(result);
-      case 'd':
-      case 'm':
-        if (y == 0) return Unknown("a division by zero");
-        if (x == std::numeric_limits<int64_t>::min() && y == -1) break;
-        return Integer(op == 'd' ? x / y : x % y);
-      case 'l':
-      case 'r':
-        if (y < 0 || y > 63) return Unknown("a shift by " + std::to_string(y));
-        return Integer(op == 'l' ? static_cast<int64_t>(
-                                       static_cast<uint64_t>(x) << y)
-                                 : x >> y);
-      default:
-        break;
-    }
-    return Unknown("an integer overflow");
-  }
-
-  static Value Compare(TokenKind kind, const Value& a, const Value& b) {
-    if (a.kind == Value::Kind::unknown) return a;
-    if (b.kind == Value::Kind::unknown) return b;
-    int order = 0;
-    if (Numeric(a) && Numeric(b)) {
-      if (a.kind == Value::Kind::real || b.kind == Value::Kind::real) {
-        double x = AsReal(a);
-        double y = AsReal(b);
-        order = x < y ? -1 : x > y ? 1 : 0;
-      } else {
-        int64_t x = AsInteger(a);
-        int64_t y = AsInteger(b);
-        order = x < y ? -1 : x > y ? 1 : 0;
-      }
-    } else if (a.kind == Value::Kind::string &&
-               b.kind == Value::Kind::string) {
-      // The compiler compares the strings of {$IF} without regard to case.
-      order = Upper(a.string).compare(Upper(b.string));
-    } else {
-      return Unknown("the compiler rejects comparing " + Show(a) +
-                     " with " + Show(b));
-    }
-    switch (kind) {
-      case TokenKind::equal: return Boolean(order == 0);
-      case TokenKind::not_equal: return Boolean(order != 0);
-      case TokenKind::less: return Boolean(order < 0);
-      case TokenKind::less_equal: return Boolean(order <= 0);
-      case TokenKind::greater: return Boolean(order > 0);
-      default: return Boolean(order >= 0);
-    }
+    return BooleanValue(is_defined == defined);
   }
 
   // `value in [a, b, ...]`: whether it equals one of them.
   Value In(const Value& value) {
     if (Peek().kind != TokenKind::open_bracket) {
-      return Unknown("\"in\" wants a list in brackets");
+      return UnknownValue("\"in\" wants a list in brackets");
     }
     Take();
-    Value found = Boolean(false);
+    Value found = BooleanValue(false);
     if (Peek().kind != TokenKind::close_bracket) {
       for (;;) {
-        found = Logic('|', found, Compare(TokenKind::equal, value,
+        found = LogicValue('|', found, CompareValues(Comparison::equal, value,
                                           Expression()));
         if (Peek().kind != TokenKind::comma) break;
         Take();
       }
     }
     if (Peek().kind != TokenKind::close_bracket) {
-      return Unknown("a \"[\" without its \"]\"");
+      return UnknownValue("a \"[\" without its \"]\"");
     }
     Take();
     return found;
@@ -630,3 +316,4 @@ std::string_view TruthName(Truth truth) {
   }
   return "unknown";
 }
+
