@@ -32,7 +32,9 @@ struct Reader {
 
   std::optional<std::string> String(const toml::node& node,
                                     std::string_view key) {
-    if (const auto* text = node.as_string()) return text->get();
+    if (const auto* text = node.as_string()) {
+      return UnshieldTomlText(text->get());
+    }
     Fail(node, Quoted(key) + " wants a string");
     return std::nullopt;
   }
@@ -52,7 +54,7 @@ struct Reader {
         Fail(item, Quoted(key) + " wants an array of strings, none empty");
         continue;
       }
-      strings.push_back(text->get());
+      strings.push_back(UnshieldTomlText(text->get()));
     }
     return strings;
   }
@@ -98,8 +100,8 @@ void ReadRule(Reader& reader, const toml::table& table,
                               *level + "\"");
       }
     } else {
-      reader.Fail(node, "unknown key \"" + std::string(name) +
-                            "\" in [[forbid]] (name, from, to, cycles)");
+      reader.Fail(node, "unknown key " + Quoted(UnshieldTomlText(name)) +
+                            " in [[forbid]] (name, from, to, cycles)");
     }
   }
   if (!has_name) reader.Fail(table, "a [[forbid]] rule needs a name");
@@ -183,7 +185,7 @@ void ReadOption(Reader& reader, std::string_view key, const toml::node& node,
     ReadRules(reader, node, config.rules);
     return;
   }
-  reader.Fail(node, "unknown key \"" + std::string(key) + "\"");
+  reader.Fail(node, "unknown key " + Quoted(UnshieldTomlText(key)));
 }
 
 // What the program must know of the values: the defines' names, the
@@ -241,15 +243,18 @@ ProjectConfig ReadProjectConfig(std::string_view text,
                                 std::string_view file_name,
                                 std::vector<ConfigError>& errors) {
   ProjectConfig config;
-  if (std::optional<ConfigError> unsafe = UnsafeTomlText(text, file_name)) {
-    errors.push_back(std::move(*unsafe));
+  ConfigError refused;
+  std::optional<std::string> shielded =
+      ShieldTomlText(text, file_name, refused);
+  if (!shielded) {
+    errors.push_back(std::move(refused));
     return config;
   }
-  toml::parse_result parsed = toml::parse(text, file_name);
+  toml::parse_result parsed = toml::parse(*shielded, file_name);
   if (!parsed) {
     const toml::parse_error& error = parsed.error();
     errors.push_back({std::string(file_name), error.source().begin.line,
-                      std::string(error.description())});
+                      UnshieldTomlText(error.description())});
     return config;
   }
   Reader reader{file_name, errors};

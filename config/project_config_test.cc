@@ -68,13 +68,19 @@ TEST(ProjectConfig, NonAsciiTextInStringsAndCommentsIsRead) {
   std::vector<ConfigError> errors;
   ProjectConfig config = ReadProjectConfig(
       "# Quellen f\xc3\xbcr \xc3\xa9t\xc3\xa9\n"
-      "masks = [\"caf\xc3\xa9/*.pas\", 'd\xc3\xa9j\xc3\xa0/*.pp']\n"
-      "mode = \"\"\"\\\n  objfpc\"\"\"\n",
+      "masks = [\"caf\xc3\xa9/*.pas\", 'd\xc3\xa9j\xc3\xa0/*.pp',\n"
+      "         \"\xe3\x80\x81\xef\xb1\x86\xe3\x80\x80\"]\n"
+      "mode = \"\"\"\\\n  objfpc\"\"\"\n"
+      "[[forbid]]\nname = \"\"\"\\\n  \xc3\xa9-rule\"\"\"\ncycles = \"any\"\n",
       "u.toml", errors);
   EXPECT_TRUE(errors.empty()) << DescribeConfigError(errors[0]);
-  EXPECT_EQ(config.masks, (std::vector<std::string>{
-                              "caf\xc3\xa9/*.pas", "d\xc3\xa9j\xc3\xa0/*.pp"}));
+  EXPECT_EQ(config.masks,
+            (std::vector<std::string>{"caf\xc3\xa9/*.pas",
+                                      "d\xc3\xa9j\xc3\xa0/*.pp",
+                                      "\xe3\x80\x81\xef\xb1\x86\xe3\x80\x80"}));
   EXPECT_EQ(config.mode, "objfpc");
+  ASSERT_EQ(config.rules.size(), 1u);
+  EXPECT_EQ(config.rules[0].name, "\xc3\xa9-rule");
 }
 
 TEST(ProjectConfig, DelphiWithItsVersionAndPlatform) {
@@ -114,13 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Not TOML at all.
         Broken{"masks = [\"a\"\n", 1, ""},
         Broken{"\n\nrecursive = = true\n", 3, ""},
-        // Characters the TOML library must not see.
-        Broken{"a = 1\n\xc3\xa9 = 1\n", 2, "outside a string"},
-        Broken{"masks = [ \xc3\xa9 ]\n", 1, "outside a string"},
-        Broken{"# caf\xc3\xa9\nmasks = [\"caf\xc3\xa9\"]\n"
-               "mode = '''\n\xc3\xa9'''\ntarget = \"\"\"\\\n\n"
-               "  \xc3\xa9\"\"\"\n",
-               7, "line-ending backslash"},
+        // Non-ASCII characters where the TOML library tests for blanks
+        // (they once led it into undefined behaviour), and the code
+        // points this reader keeps for itself.
+        Broken{"a = 1\n\xc3\xa9 = 1\n", 2, ""},
+        Broken{"masks = [ \xc3\xa9 ]\n", 1, ""},
+        Broken{"masks = [0*\"X\xc7\xaa\"\n", 1, ""},
+        Broken{"a = 0*\xd2\x8f\n", 1, ""},
+        Broken{"masks = [\"a\"]\nmode = \"\xee\x80\x80\"\n", 2,
+               "Private Use Area"},
         // Unknown keys, at the top and in a rule.
         Broken{"masks = []\nrecursiv = true\n", 2, "unknown key \"recursiv\""},
         Broken{"[options]\nmasks = []\n", 1, "unknown key \"options\""},
