@@ -165,6 +165,24 @@ void Decide(DirectiveState& state, OpenConditional& conditional,
   if (state.explain) state.branches.back().reading = reading;
 }
 
+// The reading of a branch whose condition is `truth`, after the branches
+// before it (none for the first); what it decides is kept for the next.
+Reading BranchReading(OpenConditional& conditional, Truth truth,
+                      uint32_t line) {
+  if (truth == Truth::true_) {
+    Reading reading =
+        conditional.maybe_taken ? Reading::unknown : conditional.outer;
+    conditional.surely_taken = true;
+    conditional.taken_line = line;
+    return reading;
+  }
+  if (truth == Truth::unknown) {
+    conditional.maybe_taken = true;
+    return Reading::unknown;
+  }
+  return Reading::skipped;
+}
+
 void Open(DirectiveState& state, std::string_view word, std::string_view rest,
           std::string_view body, uint32_t line) {
   OpenConditional conditional;
@@ -175,15 +193,8 @@ void Open(DirectiveState& state, std::string_view word, std::string_view rest,
   if (conditional.outer == Reading::skipped) {
     Say(why, "inside text not read");
   } else {
-    Truth truth = Condition(state, word, rest, why);
-    if (truth == Truth::true_) {
-      reading = conditional.outer;
-      conditional.surely_taken = true;
-      conditional.taken_line = line;
-    } else if (truth == Truth::unknown) {
-      reading = Reading::unknown;
-      conditional.maybe_taken = true;
-    }
+    reading = BranchReading(conditional,
+                            Condition(state, word, rest, why), line);
   }
   Decide(state, conditional, reading);
   state.open.push_back(conditional);
@@ -214,14 +225,7 @@ void NextBranch(DirectiveState& state, bool is_else, std::string_view rest,
     } else {
       Say(why, "no earlier branch is read");
     }
-    if (truth == Truth::true_) {
-      reading = conditional.maybe_taken ? Reading::unknown : conditional.outer;
-      conditional.surely_taken = true;
-      conditional.taken_line = line;
-    } else if (truth == Truth::unknown) {
-      reading = Reading::unknown;
-      conditional.maybe_taken = true;
-    }
+    reading = BranchReading(conditional, truth, line);
   }
   Decide(state, conditional, reading);
 }
