@@ -17,6 +17,7 @@ TEST(Cp437, KnownGlyphs) {
   EXPECT_EQ(Cp437Glyph(0x80), "\u00C7");
   EXPECT_EQ(Cp437Glyph(0xB3), "\u2502");  // box vertical
   EXPECT_EQ(Cp437Glyph(0xE1), "\u00DF");
+  EXPECT_EQ(Cp437Glyph(0xFF), "\u00A0");  // no-break space, not a blank
   EXPECT_EQ(Cp437Glyph(0xFE), "\u25A0");
   std::string s = "x";
   AppendCp437(s, 0x03);

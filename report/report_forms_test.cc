@@ -121,6 +121,7 @@ TEST(JsonReport, StringsAreEscapedAndAlwaysValidUtf8) {
       {"caf\xC3\xA9", "caf\xC3\xA9"},      // UTF-8 stays
       {"caf\x82", "caf\\u00e9"},           // code page 437: é
       {"box\xB3", "box\\u2502"},           // │
+      {"a\xFF" "b", "a\\u00a0b"},         // no-break space, not "a b"
       {"\xC3", "\\u251c"},                 // a cut sequence: ├
       {"\xC0\xAF", "\\u2514\\u00bb"},      // an overlong form: └»
       {"\xED\xA0\x80", "\\u03c6\\u00e1\\u00c7"},  // a surrogate

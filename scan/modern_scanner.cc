@@ -1,11 +1,18 @@
-// The modern reading: one pass over the bytes of a file. Between comments,
-// directives and string literals the pass only stops at the bytes that can
-// open one of them and at a "u" that may begin the word "uses"; a uses
-// clause is then read name by name.
+// The modern reading: one pass over the bytes of a file. Outside uses
+// clauses the pass only stops at the bytes that can open a comment, a
+// directive or a string literal and at a "u" that may begin the word
+// "uses"; inside a clause it reads token by token. Directives steer it:
+// includes are recorded, the conditionals' structure decides where the
+// clause stands after each branch, and the mode says whether comments nest.
 #include "scan/modern_scanner.h"
 
 #include <array>
 #include <cstring>
+
+#include "scan/modern_branches.h"
+#include "scan/modern_comments.h"
+#include "scan/modern_directive.h"
+#include "scan/reserved_words.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,63 +73,59 @@ struct Pass {
   // Just past the last comment, directive or string literal: looking back
   // from a word never goes into one.
   const char* region_end;
+  ClauseState clause = ClauseState::outside;
+  BranchStack branches;
+  // Comments nest, after {$MODE FPC}, {$MODE OBJFPC} or the mode switch.
+  bool nested = false;
 };
 
-// An include directive's file name, from the directive's text after the
-// "$": I or INCLUDE, then the name, trimmed, its quotes removed. A switch
-// ({$I+}, {$I-}, {$I+,R-}) and a name beginning with "%" ({$I %DATE%}) are
-// not includes; every other directive means nothing here.
-void Directive(std::string_view body, const Found& found) {
-  size_t word = 0;
-  while (word < body.size() && Identifier(body[word])) ++word;
-  std::string_view name = body.substr(0, word);
-  if (!SameWord(name, "i") && !SameWord(name, "include")) return;
-  std::string_view rest = body.substr(word);
-  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return;
-  while (!rest.empty() && Blank(rest.front())) rest.remove_prefix(1);
-  while (!rest.empty() && Blank(rest.back())) rest.remove_suffix(1);
-  if (rest.size() >= 2 && (rest.front() == '\'' || rest.front() == '"') &&
-      rest.back() == rest.front()) {
-    rest = rest.substr(1, rest.size() - 2);
+void Directive(Pass& pass, std::string_view body) {
+  ModernDirective directive = ReadModernDirective(body);
+  switch (directive.meaning) {
+    case DirectiveMeaning::none:
+      break;
+    case DirectiveMeaning::include:
+      pass.found(NameKind::include, directive.include);
+      break;
+    case DirectiveMeaning::open_branches:
+      OpenBranches(pass.branches, pass.clause);
+      break;
+    case DirectiveMeaning::else_branch:
+    case DirectiveMeaning::elseif_branch:
+      pass.clause =
+          NextBranch(pass.branches, pass.clause,
+                     directive.meaning == DirectiveMeaning::else_branch);
+      break;
+    case DirectiveMeaning::close_branches:
+      pass.clause = CloseBranches(pass.branches, pass.clause);
+      break;
+    case DirectiveMeaning::nesting_on:
+    case DirectiveMeaning::nesting_off:
+      pass.nested = directive.meaning == DirectiveMeaning::nesting_on;
+      break;
   }
-  if (rest.empty() || rest[0] == '%') return;
-  found(NameKind::include, rest);
 }
 
-// The first "*)" at or after `from`, or the end.
-const char* StarParen(const char* from, const char* end) {
-  while (from < end) {
-    const void* star = std::memchr(from, '*', static_cast<size_t>(end - from));
-    if (star == nullptr) return end;
-    const char* at = static_cast<const char*>(star);
-    if (at + 1 < end && at[1] == ')') return at;
-    from = at + 1;
-  }
-  return end;
+std::string_view Between(const char* from, const char* to) {
+  return std::string_view(from, static_cast<size_t>(to - from));
 }
 
 // If a comment or directive starts at `p`, passes it (acting on a
 // directive) and gives where it ends; otherwise gives `p`. An unclosed one
-// runs to the end of the text.
+// runs to the end of the text. Only the outermost opener of nested
+// comments can make a directive, and "(*$" ends at its first "*)".
 const char* PassComment(Pass& pass, const char* p) {
   const char* end = pass.end;
   if (*p == '/' && p + 1 < end && p[1] == '/') {
-    const void* line_end = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    p = line_end != nullptr ? static_cast<const char*>(line_end) : end;
+    p = LineCommentEnd(p + 2, end);
   } else if (*p == '{') {
-    const void* close = std::memchr(p, '}', static_cast<size_t>(end - p));
-    const char* stop = close != nullptr ? static_cast<const char*>(close) : end;
-    if (p + 1 < stop && p[1] == '$') {
-      Directive(std::string_view(p + 2, static_cast<size_t>(stop - p - 2)),
-                pass.found);
-    }
+    const char* stop = BraceCommentEnd(p + 1, end, pass.nested);
+    if (p + 1 < stop && p[1] == '$') Directive(pass, Between(p + 2, stop));
     p = stop < end ? stop + 1 : end;
   } else if (*p == '(' && p + 1 < end && p[1] == '*') {
-    const char* stop = StarParen(p + 2, end);
-    if (p + 2 < stop && p[2] == '$') {
-      Directive(std::string_view(p + 3, static_cast<size_t>(stop - p - 3)),
-                pass.found);
-    }
+    bool directive = p + 2 < end && p[2] == '$';
+    const char* stop = ParenCommentEnd(p + 2, end, pass.nested && !directive);
+    if (directive) Directive(pass, Between(p + 3, stop));
     p = stop < end ? stop + 2 : end;
   } else {
     return p;
@@ -135,72 +138,69 @@ const char* PassComment(Pass& pass, const char* p) {
 // quote inside is a literal ending and the next one beginning) or to the
 // end of the line, which it does not take.
 const char* PassString(Pass& pass, const char* p) {
-  ++p;
-  while (p < pass.end && *p != '\'' && *p != '\n' && *p != '\r') ++p;
+  p = StringEnd(p + 1, pass.end);
   if (p < pass.end && *p == '\'') ++p;
   pass.region_end = p;
   return p;
-}
-
-const char* SkipBlanks(Pass& pass, const char* p) {
-  while (p < pass.end && Blank(*p)) ++p;
-  return p;
-}
-
-// Blanks, comments and directives, as many as follow.
-const char* SkipBetween(Pass& pass, const char* p) {
-  for (;;) {
-    p = SkipBlanks(pass, p);
-    if (p == pass.end) return p;
-    const char* after = PassComment(pass, p);
-    if (after == p) return p;
-    p = after;
-  }
 }
 
 bool ImplicitUnit(std::string_view name) {
   return SameWord(name, "system") || SameWord(name, "sysinit");
 }
 
-// The names of a uses clause, from just after "uses": dotted identifiers,
-// with "in 'path'" after a name skipped and comments and directives passed
-// between them. The clause ends after its ";", or before any other token.
-const char* UsesClause(Pass& pass, const char* p) {
-  bool after_name = false;
+// One step of a uses clause from `p`: blanks, then one comment, directive
+// or token. A name is a dotted identifier; "in" right after a name is
+// followed by the file's string; ";" ends the clause after it, and a
+// reserved word or any other token before it, for the pass outside the
+// clause to read again.
+const char* ClauseStep(Pass& pass, const char* p) {
+  while (p < pass.end && Blank(*p)) ++p;
+  if (p == pass.end) return p;
+  const char* after = PassComment(pass, p);
+  if (after != p) return after;
+  char c = *p;
+  if (pass.clause == ClauseState::after_in) {
+    pass.clause = ClauseState::name_next;
+    return c == '\'' ? PassString(pass, p) : p;
+  }
+  if (c == ';') {
+    pass.clause = ClauseState::outside;
+    return p + 1;
+  }
+  if (c == ',') {
+    pass.clause = ClauseState::name_next;
+    return p + 1;
+  }
+  if (!IdentifierStart(c)) {
+    pass.clause = ClauseState::outside;
+    return p;
+  }
+  const char* start = p;
   for (;;) {
-    p = SkipBetween(pass, p);
-    if (p == pass.end) return p;
-    char c = *p;
-    if (c == ';') return p + 1;
-    if (c == ',') {
-      after_name = false;
+    while (p < pass.end && Identifier(*p)) ++p;
+    if (p + 1 < pass.end && *p == '.' && IdentifierStart(p[1])) {
       ++p;
       continue;
     }
-    if (!IdentifierStart(c)) return p;
-    const char* start = p;
-    for (;;) {
-      while (p < pass.end && Identifier(*p)) ++p;
-      if (p + 1 < pass.end && *p == '.' && IdentifierStart(p[1])) {
-        ++p;
-        continue;
-      }
-      break;
-    }
-    std::string_view name(start, static_cast<size_t>(p - start));
-    if (after_name && SameWord(name, "in")) {
-      p = SkipBetween(pass, p);
-      if (p < pass.end && *p == '\'') p = PassString(pass, p);
-      after_name = false;
-      continue;
-    }
-    if (!ImplicitUnit(name)) pass.found(NameKind::unit, name);
-    after_name = true;
+    break;
   }
+  std::string_view name = Between(start, p);
+  if (pass.clause == ClauseState::after_name && SameWord(name, "in")) {
+    pass.clause = ClauseState::after_in;
+    return p;
+  }
+  if (ReservedWord(name)) {
+    pass.clause = ClauseState::outside;
+    return start;
+  }
+  if (!ImplicitUnit(name)) pass.found(NameKind::unit, name);
+  pass.clause = ClauseState::after_name;
+  return p;
 }
 
 // Whether the "u" at `p` begins the word "uses" that opens a clause: a whole
-// identifier, not escaped with "&" and not a member after a ".".
+// identifier, not escaped with "&" and not a member after a "." with only
+// blanks between.
 bool OpensUses(const Pass& pass, const char* p) {
   if (pass.end - p < 4 || !SameWord(std::string_view(p, 4), "uses")) {
     return false;
@@ -252,10 +252,20 @@ const char* NextStop(const char* p, const char* end) {
 }  // namespace
 
 void ReadModernSource(std::string_view text, const Found& found) {
-  Pass pass{text.data(), text.data() + text.size(), found, text.data()};
+  const char* begin = text.data();
+  // A UTF-8 byte-order mark at the start is no part of the text.
+  if (text.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
+    begin += 3;
+  }
+  Pass pass{begin, text.data() + text.size(), found, begin,
+            ClauseState::outside, {}, false};
   const char* p = pass.begin;
   const char* end = pass.end;
   while (p < end) {
+    if (pass.clause != ClauseState::outside) {
+      p = ClauseStep(pass, p);
+      continue;
+    }
     p = NextStop(p, end);
     if (p == end) break;
     switch (*p) {
@@ -265,7 +275,8 @@ void ReadModernSource(std::string_view text, const Found& found) {
       case 'u':
       case 'U':
         if (OpensUses(pass, p)) {
-          p = UsesClause(pass, p + 4);
+          pass.clause = ClauseState::name_next;
+          p += 4;
         } else {
           ++p;
         }

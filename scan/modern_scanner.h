@@ -1,9 +1,11 @@
 // The modern reading of one source file, as today's Free Pascal and Delphi
-// compilers read it: "//", "{ }" and "(* *)" comments (not nested), string
-// literals that end at their quote or at the end of the line, include
-// directives ({$I name}, {$INCLUDE 'name'}, (*$I name*)), every other
-// directive ignored so that every branch of a conditional is read, and uses
-// clauses of dotted names with "in 'path'" skipped.
+// compilers read it: "//", "{ }" and "(* *)" comments (nested in Free
+// Pascal's own modes), string literals that end at their quote or at the
+// end of the line, include directives ({$I name}, {$INCLUDE 'name'},
+// (*$I name*)), every branch of every conditional read with the uses
+// clause standing in each where it stood at the conditional's start, and
+// uses clauses of dotted names with "in 'path'" skipped, ended by ";" or
+// a reserved word.
 #pragma once
 
 #include <functional>

@@ -1,12 +1,15 @@
 // A plain model of the modern reading for tests: the text is first cut
-// into tokens one character at a time (blanks, comments, directives,
-// strings, words, single characters), then the tokens are walked for uses
-// clauses and include directives. Slow and simple, so that the program's
-// one-pass reading can be compared with it.
+// into tokens one character at a time (comments, directives, strings,
+// words, single characters; blanks dropped), then the tokens are walked
+// with the state of the uses clause and a stack of the conditionals, each
+// with the list of where its branches ended. Slow and simple, so that the
+// program's one-pass reading can be compared with it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +22,8 @@ enum class Kind { comment, directive, string, word, other };
 
 struct Token {
   Kind kind;
-  size_t begin, end;       // the token's bytes
-  std::string_view body;   // a directive's text after "$"
+  size_t begin, end;      // the token's bytes
+  std::string_view body;  // a directive's text after "$"
 };
 
 inline bool IsWordByte(char c) {
@@ -29,7 +32,13 @@ inline bool IsWordByte(char c) {
          (b >= '0' && b <= '9') || b == '_' || b >= 0x80;
 }
 
+inline bool IsAsciiWordByte(char c) {
+  return IsWordByte(c) && static_cast<uint8_t>(c) < 0x80;
+}
+
 inline bool StartsName(char c) { return IsWordByte(c) && !(c >= '0' && c <= '9'); }
+
+inline bool IsBlank(char c) { return static_cast<uint8_t>(c) <= 0x20; }
 
 inline std::string Lower(std::string_view text) {
   std::string out(text);
@@ -39,34 +48,133 @@ inline std::string Lower(std::string_view text) {
   return out;
 }
 
+inline bool StartsWith(std::string_view t, size_t i, std::string_view what) {
+  return t.substr(i, what.size()) == what;
+}
+
+// Words that cannot name a unit.
+inline bool Reserved(std::string_view word) {
+  static const std::set<std::string> words = [] {
+    std::set<std::string> all;
+    std::istringstream list(
+        "and array as asm begin bitpacked case class const constructor "
+        "cppclass destructor dispinterface div do downto else end except "
+        "exports file finalization finally for function goto if "
+        "implementation in inherited initialization inline interface is "
+        "label library mod nil not object of operator or otherwise packed "
+        "procedure program property raise record repeat resourcestring "
+        "return set shl shr string then threadvar to try type unit univ "
+        "until uses var while with xor");
+    for (std::string w; list >> w;) all.insert(w);
+    return all;
+  }();
+  return words.count(Lower(word)) > 0;
+}
+
+// A directive's text split into its ASCII word (lower case) and the rest.
+struct DirectiveParts {
+  std::string word;
+  std::string_view rest;
+};
+
+inline DirectiveParts SplitDirective(std::string_view body) {
+  size_t n = 0;
+  while (n < body.size() && IsAsciiWordByte(body[n])) ++n;
+  return {Lower(body.substr(0, n)), body.substr(n)};
+}
+
+inline std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Whether a directive switches the nesting of comments: 1 on, 0 off, -1
+// neither.
+inline int Nesting(std::string_view body) {
+  DirectiveParts d = SplitDirective(body);
+  if (d.word == "mode") {
+    DirectiveParts mode = SplitDirective(Trim(d.rest));
+    if (mode.word.empty()) return -1;
+    return mode.word == "fpc" || mode.word == "objfpc" ? 1 : 0;
+  }
+  if (d.word != "modeswitch") return -1;
+  DirectiveParts name = SplitDirective(Trim(d.rest));
+  if (name.word != "nestedcomments") return -1;
+  std::string_view after = name.rest;
+  if (!after.empty() && after[0] == '+') return 1;
+  if (!after.empty() && after[0] == '-') return 0;
+  DirectiveParts toggle = SplitDirective(Trim(after));
+  if (toggle.word.empty()) return Trim(after).empty() ? 1 : -1;
+  if (toggle.word == "on") return 1;
+  if (toggle.word == "off") return 0;
+  return -1;
+}
+
 inline std::vector<Token> Cut(std::string_view t) {
   std::vector<Token> tokens;
+  bool nested = false;
+  // A directive may switch the nesting of the comments after it.
+  auto directive = [&](size_t begin, size_t end, std::string_view body) {
+    tokens.push_back({Kind::directive, begin, end, body});
+    int switched = Nesting(body);
+    if (switched >= 0) nested = switched == 1;
+  };
   size_t i = 0;
+  if (StartsWith(t, 0, "\xEF\xBB\xBF")) i = 3;
   while (i < t.size()) {
     char c = t[i];
-    if (static_cast<uint8_t>(c) <= 0x20) {
+    if (IsBlank(c)) {
       ++i;
-    } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
-      size_t end = t.find('\n', i);
-      if (end == std::string_view::npos) end = t.size();
+    } else if (StartsWith(t, i, "//")) {
+      size_t end = i + 2;
+      while (end < t.size() && t[end] != '\n' && t[end] != '\r') ++end;
       tokens.push_back({Kind::comment, i, end, {}});
       i = end;
     } else if (c == '{') {
-      size_t close = t.find('}', i);
-      size_t stop = close == std::string_view::npos ? t.size() : close;
-      size_t end = close == std::string_view::npos ? t.size() : close + 1;
+      // The closer is the "}" that brings the level back to none.
+      size_t depth = 1, j = i + 1;
+      while (j < t.size()) {
+        if (t[j] == '}') {
+          if (--depth == 0) break;
+        } else if (t[j] == '{' && nested) {
+          ++depth;
+        }
+        ++j;
+      }
+      size_t stop = j;  // the "}" or the end
+      size_t end = j < t.size() ? j + 1 : j;
       if (i + 1 < stop && t[i + 1] == '$') {
-        tokens.push_back({Kind::directive, i, end, t.substr(i + 2, stop - i - 2)});
+        directive(i, end, t.substr(i + 2, stop - i - 2));
       } else {
         tokens.push_back({Kind::comment, i, end, {}});
       }
       i = end;
-    } else if (c == '(' && i + 1 < t.size() && t[i + 1] == '*') {
-      size_t close = t.find("*)", i + 2);
-      size_t stop = close == std::string_view::npos ? t.size() : close;
-      size_t end = close == std::string_view::npos ? t.size() : close + 2;
-      if (i + 2 < stop && t[i + 2] == '$') {
-        tokens.push_back({Kind::directive, i, end, t.substr(i + 3, stop - i - 3)});
+    } else if (StartsWith(t, i, "(*")) {
+      bool is_directive = i + 2 < t.size() && t[i + 2] == '$';
+      size_t depth = 1, j = i + 2, stop = t.size(), end = t.size();
+      while (j < t.size()) {
+        if (StartsWith(t, j, "*)")) {
+          if (--depth == 0) {
+            stop = j, end = j + 2;
+            break;
+          }
+          j += 2;
+        } else if (nested && !is_directive && StartsWith(t, j, "(*)")) {
+          if (--depth == 0) {
+            stop = j + 1, end = j + 3;
+            break;
+          }
+          j += 3;
+        } else if (nested && !is_directive && StartsWith(t, j, "(*")) {
+          ++depth;
+          j += 2;
+        } else {
+          ++j;
+        }
+      }
+      if (is_directive) {
+        directive(i, end, t.substr(i + 3, stop - i - 3));
       } else {
         tokens.push_back({Kind::comment, i, end, {}});
       }
@@ -94,89 +202,120 @@ inline std::vector<Token> Cut(std::string_view t) {
 
 using Found = std::function<void(NameKind, std::string_view)>;
 
-inline void Directive(std::string_view body, const Found& found) {
-  size_t word = 0;
-  while (word < body.size() && IsWordByte(body[word])) ++word;
-  std::string name = Lower(body.substr(0, word));
-  if (name != "i" && name != "include") return;
-  std::string_view rest = body.substr(word);
-  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return;
-  size_t first = 0, last = rest.size();
-  while (first < last && static_cast<uint8_t>(rest[first]) <= 0x20) ++first;
-  while (last > first && static_cast<uint8_t>(rest[last - 1]) <= 0x20) --last;
-  rest = rest.substr(first, last - first);
+// The file of an include directive, or nothing.
+inline bool IncludeName(std::string_view body, std::string_view& name) {
+  DirectiveParts d = SplitDirective(body);
+  if (d.word != "i" && d.word != "include") return false;
+  std::string_view rest = d.rest;
+  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return false;
+  rest = Trim(rest);
   if (rest.size() >= 2 && (rest[0] == '\'' || rest[0] == '"') &&
       rest.back() == rest[0]) {
     rest = rest.substr(1, rest.size() - 2);
   }
-  if (rest.empty() || rest[0] == '%') return;
-  found(NameKind::include, rest);
+  if (rest.empty() || rest[0] == '%') return false;
+  name = rest;
+  return true;
 }
+
+enum class Clause { outside, name_next, after_name, after_in };
+
+struct Conditional {
+  Clause at_open;
+  bool has_else = false;
+  std::vector<Clause> branch_ends;
+};
 
 inline void ReadModernSource(std::string_view t, const Found& found) {
   std::vector<Token> tokens = Cut(t);
   auto is_other = [&](size_t k, char c) {
     return tokens[k].kind == Kind::other && t[tokens[k].begin] == c;
   };
+  Clause clause = Clause::outside;
+  std::vector<Conditional> open;
   size_t k = 0;
   while (k < tokens.size()) {
     const Token& token = tokens[k];
-    if (token.kind == Kind::directive) Directive(token.body, found);
-    bool opens = token.kind == Kind::word &&
-                 Lower(t.substr(token.begin, token.end - token.begin)) == "uses";
-    if (opens && k > 0) {
-      const Token& before = tokens[k - 1];
-      if (before.kind == Kind::other && t[before.begin] == '.') opens = false;
-      if (before.kind == Kind::other && t[before.begin] == '&' &&
-          before.end == token.begin) {
-        opens = false;
-      }
+    if (token.kind == Kind::comment) {
+      ++k;
+      continue;
     }
-    ++k;
-    if (!opens) continue;
-    // The clause.
-    bool after_name = false;
-    while (k < tokens.size()) {
-      const Token& next = tokens[k];
-      if (next.kind == Kind::comment) {
-        ++k;
-      } else if (next.kind == Kind::directive) {
-        Directive(next.body, found);
-        ++k;
-      } else if (is_other(k, ';')) {
-        ++k;
-        break;
-      } else if (is_other(k, ',')) {
-        after_name = false;
-        ++k;
-      } else if (next.kind == Kind::word && StartsName(t[next.begin])) {
-        // A dotted name: words joined by dots with nothing between.
-        size_t begin = next.begin, end = next.end;
-        ++k;
-        while (k + 1 < tokens.size() && is_other(k, '.') &&
-               tokens[k].begin == end && tokens[k + 1].kind == Kind::word &&
-               tokens[k + 1].begin == end + 1 &&
-               StartsName(t[tokens[k + 1].begin])) {
-          end = tokens[k + 1].end;
-          k += 2;
-        }
-        std::string_view name = t.substr(begin, end - begin);
-        if (after_name && Lower(name) == "in") {
-          while (k < tokens.size() && (tokens[k].kind == Kind::comment ||
-                                       tokens[k].kind == Kind::directive)) {
-            if (tokens[k].kind == Kind::directive) Directive(tokens[k].body, found);
-            ++k;
+    if (token.kind == Kind::directive) {
+      ++k;
+      std::string_view name;
+      if (IncludeName(token.body, name)) found(NameKind::include, name);
+      std::string word = SplitDirective(token.body).word;
+      if (word == "if" || word == "ifdef" || word == "ifndef" || word == "ifopt") {
+        open.push_back({clause, false, {}});
+      } else if ((word == "else" || word == "elseif") && !open.empty()) {
+        open.back().branch_ends.push_back(clause);
+        if (word == "else") open.back().has_else = true;
+        clause = open.back().at_open;
+      } else if ((word == "endif" || word == "ifend") && !open.empty()) {
+        Conditional done = open.back();
+        open.pop_back();
+        done.branch_ends.push_back(clause);
+        if (!done.has_else) done.branch_ends.push_back(done.at_open);
+        clause = Clause::outside;
+        for (Clause end : done.branch_ends) {
+          if (end != Clause::outside) {
+            clause = end;
+            break;
           }
-          if (k < tokens.size() && tokens[k].kind == Kind::string) ++k;
-          after_name = false;
-          continue;
         }
+      }
+      continue;
+    }
+    std::string_view text = t.substr(token.begin, token.end - token.begin);
+    if (clause == Clause::outside) {
+      bool opens = token.kind == Kind::word && Lower(text) == "uses";
+      if (opens && k > 0) {
+        const Token& before = tokens[k - 1];
+        if (before.kind == Kind::other && t[before.begin] == '.') opens = false;
+        if (before.kind == Kind::other && t[before.begin] == '&' &&
+            before.end == token.begin) {
+          opens = false;
+        }
+      }
+      if (opens) clause = Clause::name_next;
+      ++k;
+      continue;
+    }
+    if (clause == Clause::after_in) {
+      clause = Clause::name_next;
+      if (token.kind == Kind::string) ++k;
+      continue;
+    }
+    if (is_other(k, ';')) {
+      clause = Clause::outside;
+      ++k;
+    } else if (is_other(k, ',')) {
+      clause = Clause::name_next;
+      ++k;
+    } else if (token.kind == Kind::word && StartsName(t[token.begin])) {
+      // A dotted name: words joined by dots with nothing between.
+      size_t begin = token.begin, end = token.end, next = k + 1;
+      while (next + 1 < tokens.size() && is_other(next, '.') &&
+             tokens[next].begin == end && tokens[next + 1].kind == Kind::word &&
+             tokens[next + 1].begin == end + 1 &&
+             StartsName(t[tokens[next + 1].begin])) {
+        end = tokens[next + 1].end;
+        next += 2;
+      }
+      std::string_view name = t.substr(begin, end - begin);
+      if (clause == Clause::after_name && Lower(name) == "in") {
+        clause = Clause::after_in;
+        k = next;
+      } else if (Reserved(name)) {
+        clause = Clause::outside;  // read again outside the clause
+      } else {
         std::string lower = Lower(name);
         if (lower != "system" && lower != "sysinit") found(NameKind::unit, name);
-        after_name = true;
-      } else {
-        break;  // any other token ends the clause and is read again
+        clause = Clause::after_name;
+        k = next;
       }
+    } else {
+      clause = Clause::outside;  // any other token ends the clause
     }
   }
 }

@@ -1,0 +1,1 @@
+ï»¿{$mode objfpc}unit u;{ outer { inner } uses nestfake; }(* a (*) b (* c *) *)// lineuses sysutils;{$modeswitch nestedcomments-}{ x { uses y; }{$Iétude.inc} x. uses no;

@@ -1,0 +1,45 @@
+// The conditionals of the modern reading. Every branch of a conditional is
+// read, so each branch starts where the uses clause stood when the
+// conditional opened, and after the conditional the clause stands where
+// the first branch that left it open left it (outside when none did).
+//
+// The stack holds one small frame for each conditional still open; a
+// reading that one day evaluates conditions would keep its verdict on
+// each branch in the same frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Where a uses clause stands at a point of the text.
+enum class ClauseState : uint8_t {
+  outside,     // in no clause
+  name_next,   // after "uses" or ",": a name may come
+  after_name,  // right after a name: ",", ";", "in" or another name
+  after_in,    // right after "in": the file's string may come
+};
+
+// One byte, as a hostile text may open a conditional every few bytes and
+// never close one.
+struct BranchFrame {
+  uint8_t at_open : 2;     // where the clause stood at {$IF...}
+  uint8_t first_open : 2;  // the first branch's end inside a clause, or
+                           // outside while no branch has ended inside one
+  uint8_t has_else : 1;
+};
+
+using BranchStack = std::vector<BranchFrame>;
+
+// {$IF}, {$IFDEF}, {$IFNDEF}, {$IFOPT} with the clause at `state`.
+void OpenBranches(BranchStack& stack, ClauseState state);
+
+// {$ELSE} (`is_else`) or {$ELSEIF}: the branch that ends at `state` is
+// done; gives where the next branch starts. With no conditional open,
+// gives `state`.
+ClauseState NextBranch(BranchStack& stack, ClauseState state, bool is_else);
+
+// {$ENDIF} or {$IFEND}: the last branch ends at `state`; gives where the
+// clause stands after the conditional. A conditional without {$ELSE} has
+// an empty branch that leaves the clause where it stood at the opening.
+// With no conditional open, gives `state`.
+ClauseState CloseBranches(BranchStack& stack, ClauseState state);
