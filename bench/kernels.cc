@@ -1,6 +1,7 @@
-// Throughput kernels of the classic reading's inner steps: upper-casing,
-// cutting the text into tokens with their kinds, and the walk over them with
-// the records, in MB/s of source text. The texts come from the files
+// Throughput kernels of the scan's inner steps: upper-casing, cutting the
+// text into tokens with their kinds and the walk over them with the records
+// (the classic reading), the modern reading, and the directive state
+// machine of one configuration, in MB/s of source text. The texts come from the files
 // of a directory (--corpus=DIR, as the program reads them: CR LF turned into
 // LF, cut at the first Ctrl-Z or NUL) or, without one, from generated units.
 #include <benchmark/benchmark.h>
@@ -17,8 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "config/directives.h"
+#include "config/predefines.h"
 #include "runtime/memory.h"
 #include "scan/classic_reading.h"
+#include "scan/modern_scanner.h"
 #include "scan/source_scanner.h"
 #include "scan/token_index.h"
 #include "store/usage_store.h"
@@ -197,11 +201,104 @@ void BM_WalkAndRecord(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(records);
 }
 
+void BM_ModernNames(benchmark::State& state) {
+  size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const SourceFile& file : sources) {
+      ReadModernSource(file.text, [&](NameKind, std::string_view name) {
+        benchmark::DoNotOptimize(name.data());
+        ++found;
+      });
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+  state.counters["names"] = static_cast<double>(found);
+}
+
+struct DirectiveAt {
+  std::string_view body;  // after the "$"
+  uint32_t line;
+};
+
+// The directives of a text, "{$...}" and "(*$...*)" with their lines (the
+// kernel times the state machine, so comments and strings are not told
+// apart here).
+std::vector<DirectiveAt> DirectivesOf(std::string_view text) {
+  std::vector<DirectiveAt> found;
+  uint32_t line = 1;
+  size_t counted = 0;  // newlines are counted up to here
+  size_t at = 0;
+  while ((at = text.find('$', at)) != std::string_view::npos) {
+    bool brace = at >= 1 && text[at - 1] == '{';
+    bool paren = at >= 2 && text[at - 1] == '*' && text[at - 2] == '(';
+    if (!brace && !paren) {
+      ++at;
+      continue;
+    }
+    line += static_cast<uint32_t>(
+        std::count(text.begin() + counted, text.begin() + at, '\n'));
+    counted = at;
+    size_t end = text.find(brace ? "}" : "*)", at + 1);
+    if (end == std::string_view::npos) end = text.size();
+    found.push_back({text.substr(at + 1, end - at - 1), line});
+    at = end;
+  }
+  return found;
+}
+
+// Finding the directives of each text, as a reading passes them; the
+// machine's kernel below does the same and runs the machine on them, so
+// the difference of the two is the machine's cost on text in the cache.
+void BM_DirectiveScan(benchmark::State& state) {
+  size_t count = 0;
+  for (auto _ : state) {
+    count = 0;
+    for (const SourceFile& file : sources) {
+      std::vector<DirectiveAt> found = DirectivesOf(file.text);
+      count += found.size();
+      benchmark::DoNotOptimize(found.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+  state.counters["directives"] = static_cast<double>(count);
+}
+
+void BM_DirectiveMachine(benchmark::State& state) {
+  // Each file starts from the target's symbols, as a configured reading
+  // of linux-x86_64 would.
+  SymbolTable target;
+  std::string error;
+  DefineFreePascalTarget("linux-x86_64", target, error);
+  size_t branches = 0;
+  for (auto _ : state) {
+    branches = 0;
+    for (const SourceFile& file : sources) {
+      DirectiveState machine =
+          StartDirectives(LayeredOn(target), Dialect::free_pascal, "fpc");
+      machine.explain = false;  // as a reading without --explain
+      for (const DirectiveAt& directive : DirectivesOf(file.text)) {
+        benchmark::DoNotOptimize(
+            ApplyDirective(machine, directive.body, directive.line));
+      }
+      branches += EndDirectives(machine);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+  state.counters["left_open"] = static_cast<double>(branches);
+}
+
 }  // namespace
 
 BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModernNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectiveScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectiveMachine)->Unit(benchmark::kMillisecond);
 
 // Own flags, taken out before the library sees the command line:
 //   --corpus=DIR      the texts of DIR's files (default: generated units)
