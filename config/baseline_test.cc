@@ -7,10 +7,10 @@
 namespace {
 
 std::vector<Violation> Violations() {
-  return {{"no-interface-cycles", "A -> B -> A", "a.pas", 3},
-          {"core-no-ui", "Core.Utils -> Vcl.Forms", "core/utils.pas", 9},
-          {"core-no-ui", "Core.Utils -> Vcl.Forms", "core/utils.pas", 12},
-          {"odd\tname\\", "X\n -> Y", "x.pas", 1}};
+  return {{"no-interface-cycles", "A -> B -> A", "a.pas", 3, {}},
+          {"core-no-ui", "Core.Utils -> Vcl.Forms", "core/utils.pas", 9, {}},
+          {"core-no-ui", "Core.Utils -> Vcl.Forms", "core/utils.pas", 12, {}},
+          {"odd\tname\\", "X\n -> Y", "x.pas", 1, {}}};
 }
 
 TEST(Baseline, IsSortedOneKeyALineAndReadsBack) {
