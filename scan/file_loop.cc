@@ -117,7 +117,7 @@ size_t ScanFiles(const ScanRequest& request,
   };
 
   FileSearch files(request.masks, request.recursive);
-  size_t workers = pc::ReadAheadWorkers();
+  size_t workers = pc::StartReadAheadWorkers();
   if (workers == 0) {
     // One file's buffers, for each file in turn.
     SourceFile file;

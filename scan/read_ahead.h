@@ -17,9 +17,11 @@
 
 struct AheadFile {
   ScanEntry entry;
-  // Set by the worker. A file it could not read is read the usual way, in
-  // its turn, so that its error comes when and as it would.
-  bool failed = false;
+  // Cleared by the worker once the file is prepared. A file it could not
+  // read (or that grew since the search, or took more memory than there
+  // was) is read the usual way, in its turn, so that its error comes when
+  // and as it would.
+  bool failed = true;
   SourceFile file;
   // What the file counts against the read-ahead's budget.
   uint64_t charge = 0;
@@ -38,8 +40,10 @@ struct ReadAhead {
 // How many files are started ahead at most, for `workers` workers, and how
 // much memory they may take in all (a larger file is started alone). A
 // file counts with the most its text, tokens and kinds can take (a token
-// for each byte), so that fewer files dense with tokens are ahead at a
-// time. The buffers are reused from file to file, each growing to what the
+// for each byte) for the bytes a worker may read of it: those the search
+// told and one more, which a file that grew since fills (it is then read
+// in its turn), so that fewer files dense with tokens are ahead at a time
+// and the files are charged what is read of them. The buffers are reused from file to file, each growing to what the
 // largest file it held needed, but a text larger than kLargestKeptText is
 // not kept.
 size_t ReadAheadDepth(size_t workers);

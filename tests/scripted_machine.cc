@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <utility>
 
 #include "platform/find_area.h"
 #include "platform/wildcard.h"
@@ -280,6 +283,7 @@ void ScriptedMachine::CloseFile(HostFile file) { open_.erase(file); }
 Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                                                   uint64_t, size_t limit) {
   ++read_aheads;
+  largest_read_ahead = std::max(largest_read_ahead, limit);
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
   // The read gets the file as it is now, its own copy: a thread reads it
@@ -289,8 +293,10 @@ Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                 it->second.unreadable || !it->second.regular ||
                 it->second.read_errors > 0;
   std::string content = failed ? "" : it->second.content.substr(0, limit);
-  return [failed, content = std::move(content)](FileBytes& bytes) {
+  bool out_of_memory = !failed && it->second.read_ahead_out_of_memory;
+  return [failed, out_of_memory, content = std::move(content)](FileBytes& bytes) {
     bytes.assign(content.begin(), content.end());
+    if (out_of_memory) throw std::bad_alloc();
     return !failed;
   };
 }
@@ -309,6 +315,15 @@ size_t ScriptedMachine::MemoryBlockSize() { return memory_size; }
 size_t ScriptedMachine::ReadAheadWorkers() { return read_ahead_workers; }
 
 bool ScriptedMachine::ReadAheadOnThreads() { return read_ahead_threads; }
+
+std::thread ScriptedMachine::StartThread(std::function<void()> run) {
+  if (threads_that_start == 0) {
+    throw std::system_error(
+        std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  if (threads_that_start > 0) --threads_that_start;
+  return std::thread(std::move(run));
+}
 
 void ScriptedMachine::Exit(int status) {
   exit_status = status;

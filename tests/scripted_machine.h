@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/machine.h"
@@ -29,6 +30,8 @@ struct ScriptedFile {
   int read_errors = 0;       // the next reads that fail with a device error
   bool break_in_read = false;  // a break arrives during the first read
   double reported_size = -1; // size told by the search; -1: content size
+  // A worker's read of it runs out of memory (throws std::bad_alloc).
+  bool read_ahead_out_of_memory = false;
 };
 
 class ScriptedMachine : public Machine {
@@ -68,7 +71,11 @@ class ScriptedMachine : public Machine {
   // never read ahead: the program reads it itself, and meets the fault.
   size_t read_ahead_workers = 0;
   bool read_ahead_threads = false;
+  // How many more threads the system can make (-1: any number); after
+  // them StartThread fails as a thread limit makes std::thread fail.
+  int threads_that_start = -1;
   int read_aheads = 0;  // whole-file reads made
+  size_t largest_read_ahead = 0;  // the most bytes one of them may read
   // Standard output: the bytes taken, and a capacity after which writes fail
   // (as on a full disk); -1 for no limit. write_errors fail with EIO.
   long stdout_capacity = -1;
@@ -127,6 +134,7 @@ class ScriptedMachine : public Machine {
   size_t MemoryBlockSize() override;
   size_t ReadAheadWorkers() override;
   bool ReadAheadOnThreads() override;
+  std::thread StartThread(std::function<void()> run) override;
   [[noreturn]] void Exit(int status) override;
   [[noreturn]] void EndByBreak() override;
 
