@@ -102,6 +102,8 @@ std::string_view DosErrorText(int error) {
       return "Too many open files";
     case pc::kDosAccessDenied:
       return "Permission denied";
+    case pc::kDosNameTooLong:
+      return "File name too long";
     default:
       return "Input/output error";
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dos/interrupt.h"
+#include "platform/machine.h"
 #include "services/far_memory.h"
 
 DirEntry DecodeEntry(const uint8_t* area) {
@@ -35,7 +36,8 @@ FindFiles::~FindFiles() {
 std::optional<DirEntry> FindFiles::Next() {
   if (ended) return std::nullopt;
   reg r;
-  if (!started) {
+  bool first = !started;
+  if (first) {
     started = true;
     area_segment = pc::RegisterFar(area, sizeof area);
     reg set;
@@ -54,6 +56,10 @@ std::optional<DirEntry> FindFiles::Next() {
     CallInterrupt(0x21, r, r);
   }
   if (r.ax != 0) {
+    // No match is the end of the search, not a failure.
+    if (first && r.ax != pc::kDosNoMoreFiles && r.ax != pc::kDosFileNotFound) {
+      error = r.ax;
+    }
     ended = true;
     pc::ReleaseFar(area_segment);
     area_segment = 0;

@@ -22,7 +22,10 @@ constexpr size_t kTransferAreaSize =
 DirEntry DecodeEntry(const uint8_t* area);
 
 // The lazy directory search: find first on the first Next(), find next on
-// each later one; once ended it stays ended and calls DOS no more.
+// each later one; once ended it stays ended and calls DOS no more. A find
+// first that fails for another reason than that nothing matches (the
+// directory does not exist, cannot be read, or its path is too long) keeps
+// its DOS error in `error`.
 struct FindFiles {
   FindFiles(const std::string& mask, uint16_t attributes);
   ~FindFiles();
@@ -37,4 +40,5 @@ struct FindFiles {
   uint16_t area_segment = 0;
   bool started = false;
   bool ended = false;
+  int error = 0;
 };

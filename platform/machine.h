@@ -34,6 +34,9 @@ enum DosError : int {
   kDosNoMoreFiles = 18,
   kDosWriteFault = 0x1D,
   kDosIoError = 0x1F,  // general failure: a device error
+  // A path or a name longer than the host takes (the extended error of a
+  // name out of range).
+  kDosNameTooLong = 0xCE,
 };
 
 // A device error answered with Cancel fails its call with this number plus

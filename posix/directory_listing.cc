@@ -82,10 +82,18 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
   // shares its position).
   rewinddir(dir);
   std::vector<std::pair<std::string, unsigned char>> entries;
+  // A read of the directory that fails is its failure, not its end.
+  errno = 0;
   while (struct dirent* e = readdir(dir)) {
     if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);
+    errno = 0;
   }
+  int read_error = errno;
   closedir(dir);
+  if (read_error != 0) {
+    listing = DirectoryListing{};
+    return read_error;
+  }
   std::sort(entries.begin(), entries.end());
   listing.names.reserve(entries.size());
   listing.types.reserve(entries.size());

@@ -45,6 +45,20 @@ int OpenHostFile(const std::string& host_path) {
   return fd;
 }
 
+// The DOS error of a failed open or listing; `directory` when the path
+// names a directory, which is then "path not found".
+int DosErrorOfErrno(int error, bool directory) {
+  switch (error) {
+    case ENOENT: case ELOOP:
+      return directory ? kDosPathNotFound : kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
+    case ENAMETOOLONG: return kDosNameTooLong;
+    case EIO: return kDosIoError;
+    case EMFILE: case ENFILE: return kDosTooManyOpenFiles;
+    default: return kDosAccessDenied;
+  }
+}
+
 }  // namespace
 
 // A path made of a search's directory part and a name it handed out keeps
@@ -102,9 +116,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   }
   DirectoryListing& listing = files.listings[directory];
   int error = ListDirectory(listing, directory);
-  if (error != 0) {
-    return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
-  }
+  if (error != 0) return DosErrorOfErrno(error, true);
   // Each name is asked about relative to the directory.
   int dir = listing.directory.fd;
   std::vector<FoundFile> found;
@@ -155,15 +167,7 @@ int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
 int HostOpenFile(const HostFiles& files, const std::string& path,
                  HostFile& file) {
   int fd = OpenHostFile(OpenPath(files, path));
-  if (fd < 0) {
-    switch (errno) {
-      case ENOENT: case ENAMETOOLONG: case ELOOP: return kDosFileNotFound;
-      case ENOTDIR: return kDosPathNotFound;
-      case EIO: return kDosIoError;
-      case EMFILE: case ENFILE: return kDosTooManyOpenFiles;
-      default: return kDosAccessDenied;
-    }
-  }
+  if (fd < 0) return DosErrorOfErrno(errno, false);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);

@@ -3,6 +3,7 @@
 #include "posix/host_files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,50 @@ TEST_F(HostFilesTest, NothingMatchingAndMissingDirectory) {
   EXPECT_EQ(error, kDosNoMoreFiles);
   EXPECT_TRUE(Search(dir_ + "/missing/*.pas", kArea, &error).empty());
   EXPECT_EQ(error, kDosPathNotFound);
+}
+
+// A directory that cannot be listed says why, so that the program can name
+// it: not there, a name longer than the system takes, no descriptor left,
+// no permission (which root always has).
+TEST_F(HostFilesTest, DirectoriesThatCannotBeListedSayWhy) {
+  File("a.txt", "");
+  struct Case {
+    std::string mask;
+    int error;
+  } cases[] = {
+      {dir_ + "/missing/*.pas", kDosPathNotFound},
+      {dir_ + "/a.txt/*.pas", kDosPathNotFound},
+      {dir_ + "/" + std::string(300, 'n') + "/*.pas", kDosNameTooLong},
+  };
+  for (const Case& c : cases) {
+    int error = 0;
+    EXPECT_TRUE(Search(c.mask, kArea, &error).empty());
+    EXPECT_EQ(error, c.error) << c.mask.substr(0, 60);
+  }
+  // Every descriptor taken (under a small limit, for the time of the test).
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &small), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+  std::vector<uint8_t> area(kArea, ' ');
+  int error =
+      HostFindFirst(files_, dir_ + "/*.txt", 0, area.data(), area.size());
+  for (int fd : taken) close(fd);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_EQ(error, kDosTooManyOpenFiles);
+}
+
+TEST_F(HostFilesTest, ADirectoryWithoutPermissionSaysSo) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root reads a directory of mode 000: not shown as root";
+  }
+  ASSERT_EQ(mkdir((dir_ + "/closed").c_str(), 0), 0);
+  int error = 0;
+  EXPECT_TRUE(Search(dir_ + "/closed/*.pas", kArea, &error).empty());
+  EXPECT_EQ(error, kDosAccessDenied);
 }
 
 TEST_F(HostFilesTest, MaskDirectoryPart) {

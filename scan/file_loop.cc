@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dos/dos_files.h"
+#include "platform/machine.h"
 #include "runtime/console.h"
 #include "runtime/formatter.h"
 #include "runtime/keyboard.h"
@@ -87,6 +88,14 @@ void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
   progress.Begin();
 }
 
+// Whether a directory that could not be listed is named: every one, but
+// for a mask's own directory that does not exist, which the classic
+// reading passes over as it always has (nothing matches there).
+bool Named(const ScanEntry& entry, Reading reading) {
+  return !(reading == Reading::classic && entry.mask_directory &&
+           entry.error == pc::kDosPathNotFound);
+}
+
 }  // namespace
 
 size_t ScanFiles(const ScanRequest& request,
@@ -100,6 +109,12 @@ size_t ScanFiles(const ScanRequest& request,
   // read and prepared now) and committed, and then a waiting key may stop
   // the scan.
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
+    if (entry.error != 0) {
+      // A directory that could not be listed: named, and no file was read.
+      ReportUnreadable(progress, entry, entry.error);
+      ++unreadable;
+      return false;
+    }
     progress.Show(entry.name, entry.size);
     WorkRelease(pass);
     int error = LoadFile(entry, request.reading, file, prepared);
@@ -113,6 +128,7 @@ size_t ScanFiles(const ScanRequest& request,
     return KeyPressed() && may_stop();
   };
   auto wanted = [&](const ScanEntry& entry) {
+    if (entry.error != 0) return Named(entry, request.reading);
     return modern || entry.size <= kScanSizeLimit;
   };
 

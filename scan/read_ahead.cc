@@ -52,6 +52,12 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
     ahead.spare.pop_back();
   }
   file->entry = entry;
+  file->started = entry.error == 0;
+  if (!file->started) {
+    file->charge = 0;
+    ahead.files.push_back(std::move(file));
+    return;
+  }
   AheadFile* target = file.get();
   Reading reading = ahead.reading;
   uint64_t size = EntryBytes(entry);
@@ -81,7 +87,7 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
 }
 
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
-  pc::TakeReadAhead();
+  if (ahead.files.front()->started) pc::TakeReadAhead();
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
   ahead.bytes -= file->charge;

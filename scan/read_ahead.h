@@ -25,6 +25,9 @@ struct AheadFile {
   SourceFile file;
   // What the file counts against the read-ahead's budget.
   uint64_t charge = 0;
+  // Whether a worker was started on it: not for a directory that could not
+  // be listed, which only keeps its place in the search order.
+  bool started = false;
 };
 
 // The files started and not yet taken, oldest first, and the memory they
@@ -49,7 +52,8 @@ struct ReadAhead {
 size_t ReadAheadDepth(size_t workers);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 
-// Starts a worker on the file, behind the others.
+// Starts a worker on the file, behind the others (a directory that could
+// not be listed only takes its place in the order).
 void StartAhead(ReadAhead& ahead, const ScanEntry& entry);
 // Waits for the oldest file to be ready and hands it over; it comes back
 // with DoneWith when the scan has finished with it.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "tests/test_pc.h"
 
@@ -196,6 +197,29 @@ TEST(ReadAheadCompare, FaultsAtEveryFile) {
       run.fault = fault;
       ExpectSame(d, run);
       run.arguments = {"--modern", "src/*.PAS"};
+      ExpectSame(d, run);
+    }
+  }
+}
+
+// Directories that cannot be listed, at every place of a tree: each is
+// named where its files would have come, with the workers as without.
+TEST(ReadAheadCompare, DirectoriesThatCannotBeListed) {
+  Directory d = Generate(8, 24);
+  for (size_t i = 0; i < d.files.size(); ++i) {
+    d.files[i].first.insert(4, "d" + std::to_string(i % 6) + "/");
+  }
+  for (int at = 0; at < 6; ++at) {
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"-r", "src/*.PAS"},
+          {"--modern", "-r", "src/*.PAS"}}) {
+      Settings run;
+      run.arguments = arguments;
+      run.fault = [at](pc::ScriptedMachine& m) {
+        m.directory_errors["src/d" + std::to_string(at) + "/"] =
+            at % 2 == 0 ? pc::kDosAccessDenied : pc::kDosTooManyOpenFiles;
+      };
+      SCOPED_TRACE(std::to_string(at) + " " + arguments[0]);
       ExpectSame(d, run);
     }
   }

@@ -189,6 +189,14 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
   }
   search_.clear();
   search_next_ = 0;
+  auto failing = directory_errors.find(search_dir_);
+  if (failing != directory_errors.end()) return failing->second;
+  auto first = files.lower_bound(search_dir_);
+  if (!search_dir_.empty() &&
+      (first == files.end() ||
+       first->first.compare(0, search_dir_.size(), search_dir_) != 0)) {
+    return kDosPathNotFound;
+  }
   for (const auto& [path, file] : files) {
     if (path.compare(0, search_dir_.size(), search_dir_) != 0) continue;
     std::string name = path.substr(search_dir_.size());

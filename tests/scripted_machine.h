@@ -62,8 +62,12 @@ class ScriptedMachine : public Machine {
   int break_at_search = -1;
   int searches = 0;
   // Files by path, as the program opens them ("dir/NAME.PAS"). A
-  // directory is every path part in front of a "/".
+  // directory is every path part in front of a "/"; find first in one that
+  // holds no file fails with kDosPathNotFound.
   std::map<std::string, ScriptedFile> files;
+  // Directories ("dir/sub/", with '/') whose find first fails with this
+  // DOS error (one that cannot be read, or too many files open).
+  std::map<std::string, int> directory_errors;
   // Read-ahead: how many workers the machine claims (0: the program works
   // file by file), and whether they are real threads; without, each work
   // runs at once, where it is started, so that a run is the same every
