@@ -74,6 +74,14 @@ bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
                    FileBytes& bytes) {
   int fd = OpenHostFile(host_path);
   if (fd < 0) return false;
+  // The same check as the program's own open, on the descriptor read
+  // from: the name may lead elsewhere now than when it was listed (to a
+  // device, a FIFO).
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   bool ok = ReadWhole(size, limit, bytes,
                       [fd](char* at, size_t room, size_t& got) {
                         ssize_t n;

@@ -264,6 +264,20 @@ TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
   EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
 }
 
+// The read-ahead's whole-file read makes the program's own check: a name
+// that leads to a device or a FIFO now is no file to read.
+TEST_F(HostFilesTest, AWholeReadReadsRegularFilesOnly) {
+  File("a.pas", "text");
+  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/zero.pas").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
+  FileBytes bytes;
+  EXPECT_TRUE(HostReadWhole(dir_ + "/a.pas", 4, 100, bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "text");
+  for (const char* name : {"/zero.pas", "/f.pas", ""}) {
+    EXPECT_FALSE(HostReadWhole(dir_ + name, 0, 1 << 20, bytes)) << name;
+  }
+}
+
 TEST_F(HostFilesTest, OpenFailures) {
   HostFile file = 0;
   EXPECT_EQ(HostOpenFile(files_, dir_ + "/none.pas", file), kDosFileNotFound);
