@@ -12,6 +12,9 @@ struct DirEntry {
   std::string name;  // as the directory search reports it, no directory
   double size = 0;   // bytes
   bool directory = false;  // only when the search asked for directories
+  // The host's number for the directory searched (kAreaDirectoryOffset):
+  // with the name, one file however the directory's path was spelled.
+  uint32_t directory_number = 0;
 };
 
 // The transfer area: the published 43-byte block, with room for the longest

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/find_area.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -271,11 +274,153 @@ TEST_F(HostFilesTest, AWholeReadReadsRegularFilesOnly) {
   ASSERT_EQ(symlink("/dev/zero", (dir_ + "/zero.pas").c_str()), 0);
   ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
   FileBytes bytes;
-  EXPECT_TRUE(HostReadWhole(dir_ + "/a.pas", 4, 100, bytes));
+  EXPECT_TRUE(
+      HostReadWhole(files_.walk, AT_FDCWD, dir_ + "/a.pas", 4, 100, bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "text");
   for (const char* name : {"/zero.pas", "/f.pas", ""}) {
-    EXPECT_FALSE(HostReadWhole(dir_ + name, 0, 1 << 20, bytes)) << name;
+    EXPECT_FALSE(HostReadWhole(files_.walk, AT_FDCWD, dir_ + name, 0, 1 << 20,
+                               bytes))
+        << name;
   }
+}
+
+// The number of the directory searched, which the search leaves in the
+// area: one for every spelling of a directory's path, and others for other
+// directories.
+TEST_F(HostFilesTest, EachDirectoryHasOneNumberHoweverItIsSpelled) {
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(".", (dir_ + "/same").c_str()), 0);
+  File("a.pas", "");
+  File("sub/b.pas", "");
+  auto number = [&](const std::string& mask) {
+    std::vector<uint8_t> area(kArea, ' ');
+    EXPECT_EQ(HostFindFirst(files_, mask, 0, area.data(), area.size()), kDosOk)
+        << mask;
+    uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | area[kAreaDirectoryOffset + i];
+    return n;
+  };
+  uint32_t top = number(dir_ + "/*.pas");
+  EXPECT_NE(top, 0u);
+  for (const char* spelling : {"/./", "/sub/../", "/same/", "//"}) {
+    EXPECT_EQ(number(dir_ + spelling + "*.pas"), top) << spelling;
+  }
+  EXPECT_NE(number(dir_ + "/sub/*.pas"), top);
+}
+
+// A tree far deeper than the longest path the system takes is walked as
+// the program walks it, each directory from the one before, and its files
+// opened and read whole.
+TEST_F(HostFilesTest, TreesDeeperThanTheLongestPath) {
+  std::string level(60, 'd');
+  int at = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  constexpr int kDepth = 120;  // paths of over 7,000 bytes
+  for (int i = 0; i < kDepth; ++i) {
+    int fd = openat(at, "f.pas", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::string text = std::to_string(i);
+    ASSERT_EQ(write(fd, text.data(), text.size()),
+              static_cast<ssize_t>(text.size()));
+    close(fd);
+    ASSERT_EQ(mkdirat(at, level.c_str(), 0755), 0);
+    int next = openat(at, level.c_str(), O_RDONLY | O_DIRECTORY);
+    close(at);
+    at = next;
+  }
+  close(at);
+  std::string prefix = dir_ + "/";
+  for (int i = 0; i < kDepth; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Search(prefix + "*.pas"), (Found{{"f.pas", i < 10 ? 1 : i < 100 ? 2 : 3}}));
+    HostFile file = 0;
+    ASSERT_EQ(HostOpenFile(files_, prefix + "f.pas", file), kDosOk);
+    uint8_t buffer[8];
+    size_t got = 0;
+    ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
+    HostCloseFile(file);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got),
+              std::to_string(i));
+    FileBytes bytes;
+    EXPECT_TRUE(HostWholeFileRead(files_, prefix + "f.pas", 3, 8)(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::to_string(i));
+    ASSERT_EQ(Search(prefix + "*", kArea, nullptr,
+                     kAttributeDirectory | kAttributeOnlyDirectories),
+              (Found{{level + "/", 0}}));
+    prefix += level + "/";
+  }
+  EXPECT_GT(prefix.size(), size_t{PATH_MAX});
+}
+
+// A subdirectory swapped for a link, or for a file, after the search of
+// its parent handed it out leads nowhere: nothing is found there. The
+// files a search handed out are opened in the directory it listed, even
+// when another one has taken its name since.
+TEST_F(HostFilesTest, ADirectorySwappedAfterItsListingIsNotFollowed) {
+  for (const char* name : {"top", "top/sub", "top/file", "outside"}) {
+    ASSERT_EQ(mkdir((dir_ + "/" + name).c_str(), 0755), 0);
+  }
+  File("top/sub/a.pas", "listed");
+  File("outside/a.pas", "outside");
+  const uint16_t kOnlyDirectories =
+      kAttributeDirectory | kAttributeOnlyDirectories;
+  ASSERT_EQ(Search(dir_ + "/top/*", kArea, nullptr, kOnlyDirectories),
+            (Found{{"file/", 0}, {"sub/", 0}}));
+  ASSERT_EQ(rename((dir_ + "/top/sub").c_str(), (dir_ + "/moved").c_str()), 0);
+  ASSERT_EQ(symlink("../outside", (dir_ + "/top/sub").c_str()), 0);
+  ASSERT_EQ(rmdir((dir_ + "/top/file").c_str()), 0);
+  File("top/file", "");
+  int error = 0;
+  EXPECT_EQ(Search(dir_ + "/top/sub/*.pas", kArea, &error), Found{});
+  EXPECT_EQ(error, kDosNoMoreFiles);
+  EXPECT_EQ(Search(dir_ + "/top/file/*.pas", kArea, &error), Found{});
+  EXPECT_EQ(error, kDosNoMoreFiles);
+
+  // Listed, then renamed away and replaced.
+  ASSERT_EQ(unlink((dir_ + "/top/sub").c_str()), 0);
+  ASSERT_EQ(rename((dir_ + "/moved").c_str(), (dir_ + "/top/sub").c_str()), 0);
+  ASSERT_EQ(Search(dir_ + "/top/*", kArea, nullptr, kOnlyDirectories),
+            (Found{{"sub/", 0}}));
+  ASSERT_EQ(Search(dir_ + "/top/sub/*.pas"), (Found{{"a.pas", 6}}));
+  ASSERT_EQ(rename((dir_ + "/top/sub").c_str(), (dir_ + "/moved").c_str()), 0);
+  ASSERT_EQ(rename((dir_ + "/outside").c_str(), (dir_ + "/top/sub").c_str()), 0);
+  HostFile file = 0;
+  ASSERT_EQ(HostOpenFile(files_, dir_ + "/top/sub/a.pas", file), kDosOk);
+  uint8_t buffer[16];
+  size_t got = 0;
+  ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
+  HostCloseFile(file);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "listed");
+}
+
+// The read-ahead's reads take their descriptors from a share of their
+// own: the directory that works hold counts once, each file read once;
+// with none left a read fails, and the file is read in its turn.
+TEST_F(HostFilesTest, WholeReadsStayWithinTheirShareOfDescriptors) {
+  File("a.pas", "a");
+  File("b.pas", "b");
+  ASSERT_EQ(Search(dir_ + "/*.pas"), (Found{{"a.pas", 1}, {"b.pas", 1}}));
+  for (long share : {0, 1, 2}) {
+    files_.walk.ahead_descriptors = share;
+    Machine::WholeRead a = HostWholeFileRead(files_, dir_ + "/a.pas", 1, 8);
+    Machine::WholeRead b = HostWholeFileRead(files_, dir_ + "/b.pas", 1, 8);
+    FileBytes bytes;
+    EXPECT_EQ(a(bytes), share == 2) << share;
+    EXPECT_EQ(b(bytes), share == 2) << share;
+    a = nullptr;
+    b = nullptr;
+    EXPECT_EQ(files_.walk.ahead_descriptors, share);  // all given back
+  }
+  // The program and its workers never have more open than the limit: the
+  // share is what the program's own leave, and nothing at all below that.
+  for (long limit : {8L, 10L, 16L, 64L, 1024L, 20000L}) {
+    DescriptorShares shares = ShareDescriptors(limit, 4);
+    EXPECT_LE(4 + 8 + static_cast<long>(shares.kept_levels) + shares.read_ahead,
+              std::max(limit, 12L))
+        << limit;
+  }
+  EXPECT_LE(ShareDescriptors(8, 4).read_ahead, 0);
+  EXPECT_LE(ShareDescriptors(10, 4).read_ahead, 0);
+  EXPECT_GE(ShareDescriptors(1024, 4).read_ahead, 64);
 }
 
 TEST_F(HostFilesTest, OpenFailures) {

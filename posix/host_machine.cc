@@ -74,6 +74,13 @@ HostMachine::HostMachine(int argc, char** argv) {
   // then the terminal is not touched at all, as if there were none.
   if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
   InstallSignalHandlers();
+  // The descriptors are shared once the terminal has its own: the
+  // read-ahead gets what the program's own opens leave, or works not at
+  // all when that is too little for a directory and a file.
+  DescriptorShares shares = ProcessDescriptorShares();
+  files_.walk.kept_levels = shares.kept_levels;
+  files_.walk.ahead_descriptors = shares.read_ahead;
+  if (shares.read_ahead < 2) read_ahead_workers_ = 0;
   stdout_is_tty_ = isatty(1) != 0;
   last_input_ = Clock::now();
   if (!Terminal()) {
@@ -390,10 +397,8 @@ void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
 
 Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
                                               uint64_t size, size_t limit) {
-  // The path is made the host's here, where the searches live.
-  return [host = OpenPath(files_, path), size, limit](FileBytes& bytes) {
-    return HostReadWhole(host, size, limit, bytes);
-  };
+  // Made here, where the searches live.
+  return HostWholeFileRead(files_, path, size, limit);
 }
 
 // --- Start-up facts and the end ----------------------------------------------

@@ -14,6 +14,7 @@
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
 #include "scan/file_search.h"
 #include "scan/load_file.h"
 #include "scan/read_ahead.h"
@@ -32,7 +33,10 @@ std::string FitEntry(std::string_view name, double size, int room) {
   if (room <= 0) return "";
   size_t fit = static_cast<size_t>(room);
   if (entry.size() <= fit) return entry;
-  size_t tail = entry.size() - name.size();  // " " + size + " bytes"
+  // The formatter takes a string argument up to its limit (a path deep in
+  // a tree can be longer).
+  size_t written = std::min(name.size(), kStringArgumentLimit);
+  size_t tail = entry.size() - written;  // " " + size + " bytes"
   if (tail + 3 > fit) return entry.substr(0, fit);
   size_t keep = fit - tail - 1;   // name bytes shown, besides the "~"
   size_t front = (keep + 1) / 2;  // more of the start than of the end
@@ -40,7 +44,7 @@ std::string FitEntry(std::string_view name, double size, int room) {
   std::string shown(name.substr(0, front));
   shown += '~';
   shown += name.substr(name.size() - back);
-  return shown + entry.substr(name.size());
+  return shown + entry.substr(written);
 }
 
 // Shows one file on the progress row: its entry written at the progress

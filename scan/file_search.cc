@@ -26,10 +26,28 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse)
   }
 }
 
+namespace {
+
+// Which file an entry is, for `seen`: its directory's number and its name
+// there, or its path when the host numbers no directory.
+std::string Identity(const ScanEntry& entry) {
+  if (entry.directory_number == 0) return entry.path;
+  std::string identity(4, '\0');
+  for (int i = 0; i < 4; ++i) {
+    identity[static_cast<size_t>(i)] =
+        static_cast<char>(entry.directory_number >> (8 * i));
+  }
+  return identity.append(entry.path, entry.name_start);
+}
+
+}  // namespace
+
 ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
   const std::string& directory = directories[walking];
   ScanEntry found;
   found.path = directory + relative + entry.name;
+  found.directory_number = entry.directory_number;
+  found.name_start = found.path.size() - entry.name.size();
   found.name = (name_with_directory ? directory : std::string()) + relative +
                entry.name;
   found.size = entry.size;
@@ -129,7 +147,7 @@ std::optional<ScanEntry> FileSearch::Next() {
       }
       found = EntryOf(*entry);
     }
-    if (masks.size() > 1 && !seen.insert(found->path).second) continue;
+    if (masks.size() > 1 && !seen.insert(Identity(*found)).second) continue;
     return found;
   }
 }

@@ -28,6 +28,10 @@ struct ScanEntry {
   // one below it. Its name ends with "/".
   int error = 0;
   bool mask_directory = false;
+  // Which file it is: the host's number for its directory (0 when the
+  // host gives none) and where in `path` its name in there begins.
+  uint32_t directory_number = 0;
+  size_t name_start = 0;
 };
 
 // The size the directory search told, in bytes.
@@ -84,6 +88,8 @@ struct FileSearch {
   // Starts the search of `relative` for the mask, searches it for the
   // companions, and lists its subdirectories.
   void EnterDirectory();
-  // The paths handed out, when several masks could name a file twice.
+  // The files handed out, when several masks could name a file twice: by
+  // their directory's number and name, so that a file reached under two
+  // spellings of its directory's path is handed out once, under the first.
   std::unordered_set<std::string> seen;
 };

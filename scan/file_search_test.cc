@@ -52,6 +52,22 @@ TEST_F(FileSearchTest, OneMaskOneDirectory) {
   EXPECT_EQ(Visit({"missing/*.pas"}, true), (List{"mask missing/ ! 3"}));
 }
 
+// One file reached under several spellings of its directory's path is
+// handed out once, under the first that reached it; a tree walked twice
+// gives nothing the second time.
+TEST_F(FileSearchTest, AFileUnderSeveralSpellingsComesOnce) {
+  pc_.machine.directory_aliases = {{"./top/", "top/"}, {"other/../top/", "top/"}};
+  EXPECT_EQ(Visit({"top/a.pas", "./top/a.pas", "other/../top/*.pas"}, false),
+            (List{"top/a.pas <- top/a.pas",
+                  "other/../top/b.pas <- other/../top/b.pas"}));
+  EXPECT_EQ(Visit({"./top/*.pas", "top/*.pas"}, true),
+            (List{"./top/a.pas <- ./top/a.pas", "./top/b.pas <- ./top/b.pas",
+                  "./top/aaa/e.pas <- ./top/aaa/e.pas",
+                  "./top/sub/c.pas <- ./top/sub/c.pas",
+                  "./top/sub/deeper/d.pas <- ./top/sub/deeper/d.pas",
+                  "./top/sub2/f.PAS <- ./top/sub2/f.PAS"}));
+}
+
 // A directory that cannot be listed is handed out where its files would
 // have come, named as they are, once however many masks search it; the
 // walk goes on with the rest.

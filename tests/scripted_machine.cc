@@ -182,11 +182,13 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
                                uint8_t* area, size_t area_size) {
   bool directories = (attributes & kAttributeDirectory) != 0;
   size_t start = MaskNameStart(mask);
-  search_dir_ = mask.substr(0, start);
+  search_dir_ = Resolved(mask.substr(0, start));
   std::string part = mask.substr(start);
-  for (char& ch : search_dir_) {
-    if (ch == '\\') ch = '/';
-  }
+  search_number_ =
+      directory_numbers_
+          .try_emplace(search_dir_,
+                       static_cast<uint32_t>(directory_numbers_.size() + 1))
+          .first->second;
   search_.clear();
   search_next_ = 0;
   auto failing = directory_errors.find(search_dir_);
@@ -227,8 +229,22 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
   return FindNext(area, area_size);
 }
 
+std::string ScriptedMachine::Resolved(std::string path) const {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  for (const auto& [alias, directory] : directory_aliases) {
+    if (path.compare(0, alias.size(), alias) == 0) {
+      return directory + path.substr(alias.size());
+    }
+  }
+  return path;
+}
+
 int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
   if (++searches == break_at_search) NoteBreak();
+  for (int i = 0; i < 4; ++i) {
+    area[kAreaDirectoryOffset + static_cast<size_t>(i)] =
+        static_cast<uint8_t>(search_number_ >> (8 * i));
+  }
   while (search_next_ < search_.size()) {
     const std::string& name = search_[search_next_++];
     FoundFile found;
@@ -253,10 +269,7 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
 }
 
 int ScriptedMachine::OpenFile(const std::string& path, HostFile& file) {
-  std::string p = path;
-  for (char& ch : p) {
-    if (ch == '\\') ch = '/';
-  }
+  std::string p = Resolved(path);
   auto it = files.find(p);
   if (it == files.end() || it->second.vanished) return kDosFileNotFound;
   if (it->second.unreadable || !it->second.regular) return kDosAccessDenied;
@@ -292,8 +305,7 @@ Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                                                   uint64_t, size_t limit) {
   ++read_aheads;
   largest_read_ahead = std::max(largest_read_ahead, limit);
-  std::string p = path;
-  std::replace(p.begin(), p.end(), '\\', '/');
+  std::string p = Resolved(path);
   // The read gets the file as it is now, its own copy: a thread reads it
   // while the program's own reads change the original's fault counts.
   auto it = files.find(p);

@@ -68,6 +68,11 @@ class ScriptedMachine : public Machine {
   // Directories ("dir/sub/", with '/') whose find first fails with this
   // DOS error (one that cannot be read, or too many files open).
   std::map<std::string, int> directory_errors;
+  // Other spellings of a directory's path ("./src/" for "src/"): a path
+  // that begins with one is the path with the directory's own spelling in
+  // its place. Each directory has a number of its own, which the searches
+  // tell, as a host numbers each directory whatever the spelling.
+  std::map<std::string, std::string> directory_aliases;
   // Read-ahead: how many workers the machine claims (0: the program works
   // file by file), and whether they are real threads; without, each work
   // runs at once, where it is started, so that a run is the same every
@@ -149,6 +154,10 @@ class ScriptedMachine : public Machine {
   std::vector<std::string> search_;
   size_t search_next_ = 0;
   std::string search_dir_;
+  uint32_t search_number_ = 0;
+  std::map<std::string, uint32_t> directory_numbers_;
+  // `path` with '/' for '\' and an alias at its start replaced.
+  std::string Resolved(std::string path) const;
   struct Open {
     std::string path;
     size_t position = 0;
