@@ -69,6 +69,11 @@ DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
     bytes.clear();
     return result;
   }
+  // The handle is closed however the read ends (out of memory too).
+  struct CloseOnExit {
+    uint16_t handle;
+    ~CloseOnExit() { DosClose(handle); }
+  } close_on_exit{handle};
   // A room larger than one DOS read takes several; one that gives less than
   // it asked for is the end of the file. A failed read ends the bytes too,
   // those before it kept.
@@ -84,7 +89,6 @@ DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
     }
     return true;
   });
-  DosClose(handle);
   return result;
 }
 

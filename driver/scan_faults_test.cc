@@ -1,7 +1,8 @@
 // Whole runs over trees with faults outside the files themselves:
 // directories that cannot be listed are named with the reason, and the run
 // ends with status 2 after the report of the rest; a mask's own directory
-// that does not exist is passed over by the classic reading as before.
+// that does not exist is passed over by the classic reading as before. And
+// memory that runs short for a file's bytes.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -108,5 +109,57 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return CaseName(case_info.index, text);
     });
+
+// Memory short for a file's bytes on the program's own thread: with
+// workers, the read-ahead gives way and the file is read again as on one
+// core, the report the same; short even so, or on one core, the working
+// memory has run out.
+TEST(OutOfMemory, ForAFilesBytesTheReadAheadGivesWayElseTheRunEnds) {
+  struct Case {
+    size_t workers;
+    bool threads;
+    int reads_short;  // the program's own reads of the file that fail so
+    bool reported;
+  } cases[] = {{0, false, 1, false},
+               {3, false, 1, true},
+               {3, true, 1, true},
+               {3, false, 2, false}};
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"--modern", "src/*.pas"}, {"src/*.pas"}}) {
+    auto run = [&](size_t workers, bool threads, int reads_short,
+                   std::string& out) {
+      TestPc pc;
+      for (int i = 0; i < 20; ++i) {
+        pc.AddFile("src/f" + std::to_string(100 + i) + ".pas",
+                   "uses U" + std::to_string(i) + ";");
+      }
+      // Short on the worker too, so that the program reads it in its turn.
+      pc::ScriptedFile& file = pc.machine.files["src/f105.pas"];
+      file.read_ahead_out_of_memory = true;
+      file.out_of_memory_reads = reads_short;
+      pc.machine.arguments = arguments;
+      pc.machine.read_ahead_workers = workers;
+      pc.machine.read_ahead_threads = threads;
+      int status = pc.Run();
+      out = pc.machine.stdout_bytes;
+      if (status != 0) {
+        EXPECT_NE(pc.machine.Screen().find("\nERROR: Out of Memory.\n"),
+                  std::string::npos);
+      }
+      return status;
+    };
+    std::string whole;
+    ASSERT_EQ(run(0, false, 0, whole), 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(arguments[0] + ", " + std::to_string(c.workers) +
+                   (c.threads ? " threads, " : " workers, ") +
+                   std::to_string(c.reads_short) + " short");
+      std::string out;
+      EXPECT_EQ(run(c.workers, c.threads, c.reads_short, out),
+                c.reported ? 0 : 1);
+      EXPECT_EQ(out, c.reported ? whole : "");
+    }
+  }
+}
 
 }  // namespace

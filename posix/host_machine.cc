@@ -2,8 +2,10 @@
 // end of the run, each built on the platform files beside this one.
 #include "posix/host_machine.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,11 +67,27 @@ size_t UsableCores() {
   return static_cast<size_t>(CPU_COUNT(&cores));
 }
 
+// Under a limit of the address space (ulimit -v), each thread that
+// allocates gets an arena of the C library that reserves 64 MB of it, and
+// keeps it after the thread ends: the workers share two, so that the memory
+// a large file needs is there when the read-ahead gives way to the
+// program's own read. (Without a limit nothing is changed: more arenas are
+// faster.)
+void ShareAddressSpace() {
+#if defined(M_ARENA_MAX)
+  rlimit space;
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    mallopt(M_ARENA_MAX, 2);
+  }
+#endif
+}
+
 }  // namespace
 
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   read_ahead_workers_ = ReadAheadWorkersFor(UsableCores());
+  ShareAddressSpace();
   // The reader of a pipe or a socket may share the terminal (a pager does):
   // then the terminal is not touched at all, as if there were none.
   if (!StandardOutputIsPipe()) OpenTerminal(terminal_);

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "dos/dos_files.h"
 #include "platform/machine.h"
 #include "runtime/console.h"
+#include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
@@ -112,6 +114,8 @@ size_t ScanFiles(const ScanRequest& request,
   // One file in its turn: shown, loaded (its bytes prepared ahead, or
   // read and prepared now) and committed, and then a waiting key may stop
   // the scan.
+  // The read-ahead, while it runs, which gives way when memory runs short.
+  ReadAhead* running = nullptr;
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
     if (entry.error != 0) {
       // A directory that could not be listed: named, and no file was read.
@@ -121,7 +125,24 @@ size_t ScanFiles(const ScanRequest& request,
     }
     progress.Show(entry.name, entry.size);
     WorkRelease(pass);
-    int error = LoadFile(entry, request.reading, file, prepared);
+    int error = 0;
+    try {
+      error = LoadFile(entry, request.reading, file, prepared);
+    } catch (const std::bad_alloc&) {
+      // Memory ran short on the program's own thread: the read-ahead gives
+      // way, and the file is read again as on one core; short of memory
+      // even so, or on one core, the working memory has run out.
+      ReleaseBuffers(file);
+      WorkRelease(pass);
+      if (running == nullptr || running->alone) RaiseError(kErrorWorkMemory);
+      GiveWay(*running);
+      try {
+        error = LoadFile(entry, request.reading, file, false);
+      } catch (const std::bad_alloc&) {
+        ReleaseBuffers(file);
+        RaiseError(kErrorWorkMemory);
+      }
+    }
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
       ++unreadable;
@@ -151,7 +172,8 @@ size_t ScanFiles(const ScanRequest& request,
   // The search runs ahead of the scan, and the workers read and prepare
   // the files it found while the scan takes them one by one. Whatever is
   // left when the scan ends early (a key, an error) is dropped unseen.
-  ReadAhead ahead{request.reading, {}, 0, {}};
+  ReadAhead ahead{request.reading, {}, 0, {}, false};
+  running = &ahead;
   struct DropOnExit {
     ReadAhead& ahead;
     ~DropOnExit() { DropAhead(ahead); }

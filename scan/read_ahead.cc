@@ -28,15 +28,6 @@ uint64_t Need(uint64_t bytes, Reading reading) {
              : bytes;
 }
 
-// Gives the buffers of a file back, so that its read in its turn has the
-// memory.
-void Release(SourceFile& file) {
-  pc::FileBytes().swap(file.text);
-  std::vector<std::string_view>().swap(file.tokens);
-  std::vector<uint8_t>().swap(file.kinds);
-  ModernNames().swap(file.names);
-}
-
 }  // namespace
 
 size_t ReadAheadDepth(size_t workers) {
@@ -52,9 +43,10 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
     ahead.spare.pop_back();
   }
   file->entry = entry;
-  file->started = entry.error == 0;
+  file->started = entry.error == 0 && !ahead.alone;
   if (!file->started) {
     file->charge = 0;
+    file->failed = true;
     ahead.files.push_back(std::move(file));
     return;
   }
@@ -81,7 +73,7 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
                          PrepareFile(target->file, reading);
                          target->failed = false;
                        } catch (const std::bad_alloc&) {
-                         Release(target->file);
+                         ReleaseBuffers(target->file);
                        }
                      });
 }
@@ -101,6 +93,18 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
     pc::FileBytes().swap(file->file.text);
   }
   ahead.spare.push_back(std::move(file));
+}
+
+void GiveWay(ReadAhead& ahead) {
+  pc::StopReadAhead();
+  for (std::unique_ptr<AheadFile>& file : ahead.files) {
+    ReleaseBuffers(file->file);
+    file->failed = true;
+    file->charge = 0;
+  }
+  ahead.bytes = 0;
+  ahead.spare.clear();
+  ahead.alone = true;
 }
 
 void DropAhead(ReadAhead& ahead) {

@@ -38,6 +38,9 @@ struct ReadAhead {
   std::deque<std::unique_ptr<AheadFile>> files;
   uint64_t bytes = 0;
   std::vector<std::unique_ptr<AheadFile>> spare;
+  // The read-ahead gave way (GiveWay): files only keep their places, and
+  // each is read in its turn.
+  bool alone = false;
 };
 
 // How many files are started ahead at most, for `workers` workers, and how
@@ -59,5 +62,9 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry);
 // with DoneWith when the scan has finished with it.
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
+// Memory ran short on the program's thread: the workers end (their threads
+// and the memory they hold go back), the files not taken give their
+// buffers back and are read in their turn, as are those started after.
+void GiveWay(ReadAhead& ahead);
 // Drops every file not taken (those not begun are never read).
 void DropAhead(ReadAhead& ahead);

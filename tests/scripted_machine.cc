@@ -292,6 +292,10 @@ int ScriptedMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
     --f.read_errors;
     return kDosIoError;
   }
+  if (f.out_of_memory_reads > 0) {
+    --f.out_of_memory_reads;
+    throw std::bad_alloc();
+  }
   size_t left = f.content.size() - it->second.position;
   got = std::min(size, left);
   std::memcpy(buffer, f.content.data() + it->second.position, got);

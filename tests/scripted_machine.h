@@ -30,8 +30,10 @@ struct ScriptedFile {
   int read_errors = 0;       // the next reads that fail with a device error
   bool break_in_read = false;  // a break arrives during the first read
   double reported_size = -1; // size told by the search; -1: content size
-  // A worker's read of it runs out of memory (throws std::bad_alloc).
+  // A worker's read of it runs out of memory (throws std::bad_alloc), and
+  // so do the program's own next reads of it, as many.
   bool read_ahead_out_of_memory = false;
+  int out_of_memory_reads = 0;
 };
 
 class ScriptedMachine : public Machine {
