@@ -34,12 +34,17 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 # run DIR LIMITS ARGS...: the program in DIR under the shell limits LIMITS
-# ("ulimit -n 8", or ":"), no terminal; output in out, err, status in rc.
-# With ONE_CORE set, on one core.
+# ("ulimit -n 8", or ":"), no terminal, with no descriptor but the
+# standard ones (the test's runner may leave some open); output in out,
+# err, status in rc. With ONE_CORE set, on one core.
 run() {
   local dir=$1 limits=$2
   shift 2
-  (cd "$dir" && exec setsid "${as_user[@]}" bash -c "$limits; exec \"\$@\"" _ \
+  (cd "$dir" && exec setsid "${as_user[@]}" bash -c '
+      for fd in $(ls /proc/self/fd); do
+        if [ "$fd" -gt 2 ]; then eval "exec $fd<&-"; fi
+      done
+      '"$limits"'; exec "$@"' _ \
       ${ONE_CORE:+"${one_core[@]}"} "$PROGRAM" "$@" \
       </dev/null >"$WORK/out" 2>"$WORK/err")
   rc=$?
