@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <iterator>
 
 #include "platform/wildcard.h"
 
@@ -82,9 +81,8 @@ void Truncate(DirectoryWalk& walk, size_t count) {
   while (walk.levels.size() > count) {
     SetKept(walk, *walk.levels.back(), false);
     walk.levels.pop_back();
-    walk.level_ends.pop_back();
   }
-  walk.path.resize(count == 0 ? 0 : walk.level_ends[count - 1]);
+  TruncateLevels(walk.parts, count);
 }
 
 // Opens `target`, whose descriptor is closed, from the nearest directory
@@ -146,15 +144,14 @@ int Reopen(DirectoryWalk& walk, HostDirectory& target) {
 int EnterSubdirectory(DirectoryWalk& walk, size_t at, const std::string& name,
                       std::string_view prefix,
                       std::shared_ptr<HostDirectory>& entered) {
-  // The levels below go first, so that fewer descriptors are open at once.
-  Truncate(walk, at + 1);
-  std::shared_ptr<HostDirectory> parent = walk.levels[at];
   // The parent stays open while subdirectories of it are still to come,
   // as far as the walk may keep levels: the deepest ones, which the walk
   // comes back to first.
-  const std::vector<std::string>& names = parent->subdirectories;
-  bool keep = walk.kept_levels > 0 &&
-              std::upper_bound(names.begin(), names.end(), name) != names.end();
+  bool keep =
+      walk.kept_levels > 0 && MoreSubdirectories(walk.parts, at, name);
+  // The levels below go first, so that fewer descriptors are open at once.
+  Truncate(walk, at + 1);
+  std::shared_ptr<HostDirectory> parent = walk.levels[at];
   if (keep) {
     size_t kept = 0;
     for (size_t i = 0; i < at; ++i) kept += walk.levels[i]->kept ? 1 : 0;
@@ -179,8 +176,7 @@ int EnterSubdirectory(DirectoryWalk& walk, size_t at, const std::string& name,
   if (directory == nullptr) return errno;
   if (!keep) SetKept(walk, *parent, false);
   walk.levels.push_back(directory);
-  walk.level_ends.push_back(prefix.size());
-  walk.path = prefix;
+  PushLevel(walk.parts, prefix);
   entered = std::move(directory);
   return 0;
 }
@@ -197,37 +193,17 @@ DirectoryWalk::~DirectoryWalk() { Truncate(*this, 0); }
 
 int EnterDirectory(DirectoryWalk& walk, std::string_view prefix,
                    std::shared_ptr<HostDirectory>& directory) {
-  // The deepest level whose directory part the prefix begins with.
-  size_t common = static_cast<size_t>(
-      std::mismatch(prefix.begin(), prefix.end(), walk.path.begin(),
-                    walk.path.end())
-          .first -
-      prefix.begin());
-  size_t levels = static_cast<size_t>(
-      std::upper_bound(walk.level_ends.begin(), walk.level_ends.end(),
-                       common) -
-      walk.level_ends.begin());
-  if (levels > 0) {
-    size_t at = levels - 1;
-    size_t end = walk.level_ends[at];
-    if (prefix.size() == end) {
-      // The directory of that level again.
-      Truncate(walk, at + 1);
-      SetKept(walk, *walk.levels[at], true);
-      DirectoryUse use(walk, walk.levels[at]);
-      if (use.error() != 0) return use.error();
-      directory = walk.levels[at];
-      return 0;
-    }
-    std::string_view rest = prefix.substr(end);
-    size_t slash = rest.find('/');
-    if (slash != 0 && slash + 1 == rest.size()) {
-      std::string name(rest.substr(0, slash));
-      const std::vector<std::string>& names = walk.levels[at]->subdirectories;
-      if (std::binary_search(names.begin(), names.end(), name)) {
-        return EnterSubdirectory(walk, at, name, prefix, directory);
-      }
-    }
+  WalkStep step = FindWalkStep(walk.parts, prefix);
+  if (step.kind == WalkStep::kSame) {
+    Truncate(walk, step.level + 1);
+    SetKept(walk, *walk.levels[step.level], true);
+    DirectoryUse use(walk, walk.levels[step.level]);
+    if (use.error() != 0) return use.error();
+    directory = walk.levels[step.level];
+    return 0;
+  }
+  if (step.kind == WalkStep::kSubdirectory) {
+    return EnterSubdirectory(walk, step.level, step.name, prefix, directory);
   }
   // A directory by its path, the mask's own.
   Truncate(walk, 0);
@@ -237,19 +213,8 @@ int EnterDirectory(DirectoryWalk& walk, std::string_view prefix,
   directory = Opened(walk, fd, nullptr, host);
   if (directory == nullptr) return errno;
   walk.levels.push_back(directory);
-  walk.level_ends.push_back(prefix.size());
-  walk.path = prefix;
+  PushLevel(walk.parts, prefix);
   return 0;
-}
-
-void NoteSubdirectories(HostDirectory& directory,
-                        const std::vector<std::string>& names) {
-  std::vector<std::string> all;
-  all.reserve(directory.subdirectories.size() + names.size());
-  std::set_union(directory.subdirectories.begin(),
-                 directory.subdirectories.end(), names.begin(), names.end(),
-                 std::back_inserter(all));
-  directory.subdirectories = std::move(all);
 }
 
 DirectoryUse::DirectoryUse(DirectoryWalk& walk,

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/walk_levels.h"
+
 namespace pc {
 
 struct DirectoryWalk;
@@ -43,9 +45,6 @@ struct HostDirectory {
   dev_t device = 0;
   ino_t inode = 0;
   uint32_t number = 0;  // the walk's number for (device, inode)
-  // The subdirectories that its searches handed out, sorted: the only
-  // names that the walk opens from it.
-  std::vector<std::string> subdirectories;
   // Under the walk's lock (a work's pin ends on its worker): the
   // descriptor, or -1; the works that hold it, the program's own uses of
   // it, and whether the walk keeps it open.
@@ -61,12 +60,11 @@ struct DirectoryWalk {
   DirectoryWalk(const DirectoryWalk&) = delete;
   DirectoryWalk& operator=(const DirectoryWalk&) = delete;
 
-  // The directory searched last and those above it, the top first, with
-  // the directory part (as a mask writes it) of the last in `path` and
-  // where each level's ends in it.
+  // The directory searched last and those above it, the top first, and
+  // their directory parts with the subdirectories their searches handed
+  // out, the only names that the walk opens from them.
   std::vector<std::shared_ptr<HostDirectory>> levels;
-  std::string path;
-  std::vector<size_t> level_ends;
+  WalkLevels parts;
   // How many levels above the last may keep their descriptors open.
   size_t kept_levels = 8;
   // The descriptors left to the read-ahead: a directory that works hold
@@ -88,10 +86,6 @@ constexpr int kNoLongerDirectory = -1;
 // or the errno of the failure.
 int EnterDirectory(DirectoryWalk& walk, std::string_view prefix,
                    std::shared_ptr<HostDirectory>& directory);
-// Notes the subdirectories that a search of `directory` handed out
-// (`names` sorted).
-void NoteSubdirectories(HostDirectory& directory,
-                        const std::vector<std::string>& names);
 
 // The program's own use of a directory's descriptor, on its thread: opened
 // again, from the nearest open directory above it, when it was closed;

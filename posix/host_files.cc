@@ -178,7 +178,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     found.push_back(std::move(f));
   }
   // The walk enters only the subdirectories that a search handed out.
-  NoteSubdirectories(*directory, subdirectories);
+  NoteSubdirectories(files.walk.parts, subdirectories);
   uint32_t number = directory->number;
   return StartSearch(files.searches, std::move(prefix), std::move(found), area,
                      area_size, std::move(directory), number);
