@@ -140,13 +140,25 @@ class Machine {
   virtual void CloseFile(HostFile file) = 0;
   // The read of one file whole, outside DOS (no handle, no device-error
   // prompt), for the read-ahead's workers: made on the program's thread,
-  // where the path is the host's to resolve, and run on any thread. It puts
-  // at most `limit` bytes into its argument (`size` as the directory search
-  // told it, so that a file no larger takes one read) and gives false when
-  // the file could not be opened or read.
-  using WholeRead = std::function<bool(FileBytes& bytes)>;
+  // where the path is the host's to resolve, and run on any thread. Once
+  // the file is open, `admit` is asked with its size whether to read it;
+  // then at most `limit` bytes, and no more than one byte past that size,
+  // go into its argument (`size` as the directory search told it, 0 when
+  // it told none: a host that cannot ask the file stands by it). The
+  // result says what the file's descriptor told and whether it was read.
+  using WholeRead = std::function<WholeReadResult(FileBytes& bytes)>;
   virtual WholeRead WholeFileRead(const std::string& path, uint64_t size,
-                                  size_t limit) = 0;
+                                  size_t limit, AdmitRead admit) = 0;
+  // The size of a file that a search handed out without it
+  // (kAttributeSizesLater), asked now as that search would have asked:
+  // false when there is no regular file under the name now, which the
+  // search would have passed over. A host whose searches always tell sizes
+  // never hands such a file out.
+  virtual bool FileSizeNow(const std::string& path, uint64_t& size) {
+    (void)path;
+    (void)size;
+    return false;
+  }
 
   // --- Start-up facts and the end -----------------------------------------
   // The command line's arguments after the program name, each one word as

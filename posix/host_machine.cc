@@ -414,9 +414,14 @@ int HostMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
 void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
 
 Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
-                                              uint64_t size, size_t limit) {
-  // Made here, where the searches live.
-  return HostWholeFileRead(files_, path, size, limit);
+                                              uint64_t, size_t limit,
+                                              AdmitRead admit) {
+  // Made here, where the searches live; the size comes from the file.
+  return HostWholeFileRead(files_, path, limit, std::move(admit));
+}
+
+bool HostMachine::FileSizeNow(const std::string& path, uint64_t& size) {
+  return HostFileSizeNow(files_, path, size);
 }
 
 // --- Start-up facts and the end ----------------------------------------------

@@ -50,7 +50,8 @@ class HostMachine final : public Machine {
                size_t& got) override;
   void CloseFile(HostFile file) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
-                          size_t limit) override;
+                          size_t limit, AdmitRead admit) override;
+  bool FileSizeNow(const std::string& path, uint64_t& size) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;

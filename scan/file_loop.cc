@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dos/dos_files.h"
+#include "dos/process.h"
 #include "platform/machine.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
@@ -102,6 +103,20 @@ bool Named(const ScanEntry& entry, Reading reading) {
            entry.error == pc::kDosPathNotFound);
 }
 
+// Gives a file whose search told no size the size its worker's descriptor
+// told, or else the size asked now; false when there is no regular file
+// under its name now, which the search would have passed over.
+bool SizeInTurn(AheadFile& file) {
+  ScanEntry& entry = file.entry;
+  if (entry.size_told) return true;
+  uint64_t size = file.size;
+  if (!file.sized && !pc::FileSizeNow(entry.path, size)) return false;
+  // As the search's size field holds it: 32 bits at most.
+  entry.size = static_cast<double>(std::min<uint64_t>(size, 0xFFFFFFFFu));
+  entry.size_told = true;
+  return true;
+}
+
 }  // namespace
 
 size_t ScanFiles(const ScanRequest& request,
@@ -154,11 +169,14 @@ size_t ScanFiles(const ScanRequest& request,
   };
   auto wanted = [&](const ScanEntry& entry) {
     if (entry.error != 0) return Named(entry, request.reading);
-    return modern || entry.size <= kScanSizeLimit;
+    return modern || !entry.size_told || entry.size <= kScanSizeLimit;
   };
 
-  FileSearch files(request.masks, request.recursive);
   size_t workers = pc::StartReadAheadWorkers();
+  // With workers, the search tells no sizes where the host need not ask
+  // for them: each file's size comes from the descriptor its worker reads
+  // (or is asked in its turn), before the scan looks at it.
+  FileSearch files(request.masks, request.recursive, workers > 0);
   if (workers == 0) {
     // One file's buffers, for each file in turn.
     SourceFile file;
@@ -179,6 +197,11 @@ size_t ScanFiles(const ScanRequest& request,
     ~DropOnExit() { DropAhead(ahead); }
   } drop{ahead};
   size_t depth = ReadAheadDepth(workers);
+  // The largest file a worker reads of those whose search told no size:
+  // the classic reading skips a larger one, and the modern one reads a
+  // file larger than the working memory in its turn, to fail there.
+  uint64_t most = modern ? MemoryBlockSize() - 1
+                         : static_cast<uint64_t>(kScanSizeLimit);
   bool searched = false;
   // The files are started in batches, when half of the last batch was
   // taken: a worker that sleeps is woken once for many.
@@ -193,12 +216,16 @@ size_t ScanFiles(const ScanRequest& request,
       if (!entry) {
         searched = true;
       } else if (wanted(*entry)) {
-        StartAhead(ahead, *entry);
+        StartAhead(ahead, *entry, most);
       }
     }
   };
   for (fill(); !ahead.files.empty(); fill()) {
     std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
+    if (!SizeInTurn(*ready) || !wanted(ready->entry)) {
+      DoneWith(ahead, std::move(ready));
+      continue;
+    }
     bool stop = visit(ready->entry, ready->file, !ready->failed);
     DoneWith(ahead, std::move(ready));
     if (stop) return unreadable;

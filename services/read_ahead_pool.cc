@@ -28,19 +28,25 @@ size_t StartReadAheadWorkers() {
 }
 
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                    FileBytes& bytes, Prepare prepare) {
-  StartWork(queue, [read = TheMachine().WholeFileRead(path, size, limit),
+                    FileBytes& bytes, AdmitRead admit, Prepare prepare) {
+  StartWork(queue, [read = TheMachine().WholeFileRead(path, size, limit,
+                                                      std::move(admit)),
                     &bytes, prepare = std::move(prepare)] {
     // Out of memory on a worker is no failure of the run: the file is
     // read in its turn, as on one core, with its buffer given back first.
-    bool read_whole = false;
+    WholeReadResult result;
     try {
-      read_whole = read(bytes);
+      result = read(bytes);
     } catch (const std::bad_alloc&) {
       FileBytes().swap(bytes);
+      result.read = false;
     }
-    prepare(!read_whole);
+    prepare(result);
   });
+}
+
+bool FileSizeNow(const std::string& path, uint64_t& size) {
+  return TheMachine().FileSizeNow(path, size);
 }
 
 void TakeReadAhead() { TakeWork(queue); }

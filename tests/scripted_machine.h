@@ -138,7 +138,8 @@ class ScriptedMachine : public Machine {
                size_t& got) override;
   void CloseFile(HostFile file) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
-                          size_t limit) override;
+                          size_t limit, AdmitRead admit) override;
+  bool FileSizeNow(const std::string& path, uint64_t& size) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
@@ -157,6 +158,9 @@ class ScriptedMachine : public Machine {
   size_t search_next_ = 0;
   std::string search_dir_;
   uint32_t search_number_ = 0;
+  bool search_sizes_later_ = false;  // the search tells no sizes
+  // The size a search tells of the file, or its descriptor.
+  static uint64_t TellsSize(const ScriptedFile& f);
   std::map<std::string, uint32_t> directory_numbers_;
   // `path` with '/' for '\' and an alias at its start replaced.
   std::string Resolved(std::string path) const;

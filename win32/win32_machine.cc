@@ -273,9 +273,16 @@ void Win32Machine::CloseFile(HostFile file) {
 }
 
 Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
-                                               uint64_t size, size_t limit) {
-  return [path, size, limit](FileBytes& bytes) {
-    return Win32ReadWhole(path, size, limit, bytes);
+                                               uint64_t size, size_t limit,
+                                               AdmitRead admit) {
+  // The searches here always tell sizes: the read goes by the size told.
+  return [path, size, limit, admit = std::move(admit)](FileBytes& bytes) {
+    WholeReadResult result;
+    result.size = size;
+    if (admit && !admit(size)) return result;
+    uint64_t most = size < limit ? size + 1 : limit;
+    result.read = Win32ReadWhole(path, size, static_cast<size_t>(most), bytes);
+    return result;
   };
 }
 
