@@ -4,12 +4,14 @@
 //
 // One thread starts, takes and drops works; the workers claim them in order
 // from a ring of slots without a lock, so that busy workers and the taker
-// never wait for each other. The lock and its conditions serve only to
+// never wait for each other (the taker claims the oldest work itself when
+// no worker has). The lock and its conditions serve only to
 // sleep: a worker with nothing to do, or the taker whose oldest work is not
 // done.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -67,10 +69,14 @@ size_t StartWorkers(WorkQueue& queue, size_t threads,
 // Queues a work behind the others; with no workers, runs it at once. The
 // caller keeps at most kSlots works started and not taken.
 void StartWork(WorkQueue& queue, std::function<void()> run);
-// Waits until the oldest work is done, and forgets it. A taker that has to
-// wait sleeps until a run of works is done (up to kTakeRun), so that one
-// faster than the workers is not woken for every work.
+// Waits until the oldest work is done, and forgets it; a work that no
+// worker has begun is run here, at once. A taker that has to wait longer
+// than kSpin sleeps until a run of works is done (up to kTakeRun), so that
+// one faster than the workers is not woken for every work.
 constexpr uint64_t kTakeRun = 8;
+// How long a worker with nothing to do, and a taker whose work is not
+// done, look again before they sleep.
+constexpr std::chrono::microseconds kSpin{50};
 void TakeWork(WorkQueue& queue);
 // Forgets every work: those not begun never run; waits for the running ones.
 void DropWork(WorkQueue& queue);
