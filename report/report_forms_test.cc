@@ -238,6 +238,17 @@ TEST(ReportForms, LargeReportsForProgramsArriveInChunks) {
   }
 }
 
+// Whether Graphviz reads the graph; true when it is not installed.
+bool GraphvizTakes(const std::string& graph) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) return true;
+  std::string path = ::testing::TempDir() + "unitxref_graph.dot";
+  std::ofstream(path, std::ios::binary) << graph;
+  std::string command = "dot -Tsvg '" + path + "' -o /dev/null 2>&1";
+  bool taken = std::system(command.c_str()) == 0;
+  std::remove(path.c_str());
+  return taken;
+}
+
 // The graph of hostile names, checked by Graphviz itself when it is here.
 TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
   TestPc pc;
@@ -264,11 +275,49 @@ TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
   if (std::system("command -v dot >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "Graphviz (dot) is not installed";
   }
-  std::string path = ::testing::TempDir() + "unitxref_graph.dot";
-  std::ofstream(path, std::ios::binary) << graph;
-  std::string command = "dot -Tsvg '" + path + "' -o /dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  std::remove(path.c_str());
+  EXPECT_TRUE(GraphvizTakes(graph));
+}
+
+// A label of 16 KiB or more is written in pieces joined by '+', each well
+// below Graphviz's limit, cut neither inside an escape nor inside a
+// character; joined again they are the label whole.
+TEST(DotReport, LongLabelsAreWrittenInPieces) {
+  // "a", a quote, "é" in UTF-8 and "é" in code page 437: 5 bytes that
+  // come out as 6.
+  const std::string unit = "a\"\xC3\xA9\x82", quoted = "a\\\"\xC3\xA9\xC3\xA9";
+  std::string name, whole;
+  for (int i = 0; i < 8000; ++i) {
+    name += unit;
+    whole += quoted;
+  }
+  std::string out;
+  AppendQuoted(out, name, Escapes::glyphs);
+  ASSERT_EQ(out.front(), '"');
+  ASSERT_EQ(out.back(), '"');
+  std::string joined;
+  size_t start = 1;
+  for (;;) {
+    size_t end = out.find("\" + \"", start);
+    std::string piece =
+        out.substr(start, (end == std::string::npos ? out.size() - 1 : end) -
+                              start);
+    EXPECT_LE(piece.size(), kGraphvizPiece);
+    EXPECT_NE(piece.back(), '\\');                  // no escape cut
+    EXPECT_NE(piece.back() & 0xC0, 0xC0);           // no character cut
+    joined += piece;
+    if (end == std::string::npos) break;
+    start = end + 5;
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(out.size(), whole.size() + 2 + 5 * 4);  // five pieces at least
+
+  std::string json;
+  AppendQuoted(json, name, Escapes::json);  // JSON has no such limit
+  EXPECT_EQ(json.find("\" + \""), std::string::npos);
+
+  TestPc pc(25, 80, size_t{1} << 24);
+  RecordUsage(name.substr(0, 20000) + ".pas", name.substr(0, 30000));
+  EXPECT_TRUE(GraphvizTakes(Written(WriteDotReport, Reading::classic)));
 }
 
 }  // namespace
