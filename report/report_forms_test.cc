@@ -102,6 +102,57 @@ TEST(ModernReport, ALongNamePutsItsFilesBelow) {
                 "first.pas second.pas\n");
 }
 
+// The name column and the wrap count columns as the reader sees them: in
+// a file, UTF-8 letters one column (a wide one two); on a terminal, which
+// shows each byte as its glyph, one a byte.
+TEST(ModernReport, ColumnsAsTheReaderSeesThem) {
+  TestPc pc;
+  const std::string strasse = "Stra\xC3\x9F" "e";    // 6 columns, 7 bytes
+  const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 4 columns, 6 bytes
+  std::string wide;  // 15 wide letters: 30 columns, 45 bytes
+  for (int i = 0; i < 15; ++i) wide += nihon.substr(0, 3);
+  Modern("a.pas", strasse);
+  Modern("a.pas", "Zeta");
+  Modern(wide + "1", nihon);
+  Modern(wide + "2", nihon);
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern),
+            strasse + " used by: a.pas\n"
+            "Zeta   used by: a.pas\n" +
+            nihon + "   used by: " + wide + "1 " + wide + "2\n");
+  // On a terminal the columns are bytes, as they always were there.
+  EXPECT_EQ(WrittenBy(WriteModernReport, Reading::modern, false, true).text,
+            strasse + " used by: a.pas\n"
+            "Zeta    used by: a.pas\n" +
+            nihon + "  used by: " + wide + "1\n" + std::string(17, ' ') +
+            wide + "2\n");
+}
+
+// On a terminal a name's CR and LF show as their glyphs: a name that holds
+// one reaches the sink apart from the text, in its place; every other name
+// goes with the text. Elsewhere every name goes with the text.
+TEST(ReportForms, NamesWithLineEndsGoApartOnATerminal) {
+  TestPc pc;
+  Modern("a\nb.pas", "Evil");
+  Modern("c\rd.pas", "Evil");
+  Modern("plain.pas", "Evil");
+  Modern("plain.pas", "odd\rname.inc", NameKind::include);
+  const std::string modern =
+      "Evil         used by: a\nb.pas c\rd.pas plain.pas\n"
+      "odd\rname.inc used by: plain.pas\n";
+  FormText shown = WrittenBy(WriteModernReport, Reading::modern, false, true);
+  EXPECT_EQ(shown.text, modern);
+  EXPECT_EQ(shown.names_apart,
+            (std::vector<std::string>{"a\nb.pas", "c\rd.pas", "odd\rname.inc"}));
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern), modern);
+
+  TestPc classic;
+  RecordUsage("A\nB.PAS", "EVIL");
+  RecordUsage("C.PAS", "EVIL");
+  FormText text = WrittenBy(WriteClassicReport, Reading::classic, false, true);
+  EXPECT_EQ(text.text, "EVIL         used by: A\nB.PAS C.PAS \n");
+  EXPECT_EQ(text.names_apart, std::vector<std::string>{"A\nB.PAS"});
+}
+
 // The modern reading keeps a unit and an include of the same name apart,
 // the unit first; the classic one has one name, of its first record's kind.
 TEST(ReportForms, AUnitAndAnIncludeOfTheSameName) {
