@@ -75,6 +75,10 @@ void WriteReportAs(const ReportForm& form, Reading reading) {
   if (form.dos_text) WriteString("\n" + std::string(kBannerText) + "\n\n");
   ReportSink sink{[](std::string_view text) { WriteString(text); },
                   [] { return KeyPressed(); }};
+  // On the terminal a name's CR and LF show as their glyphs.
+  if (DeviceIsConsole(Device::stdout_)) {
+    sink.write_name = [](std::string_view name) { WriteCharacters(name); };
+  }
   form.write(reading, sink);
 }
 

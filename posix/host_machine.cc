@@ -328,7 +328,9 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   if (!stdout_is_tty_) {
     error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
   } else {
-    // A terminal shows every byte as its glyph, never as a control code.
+    // A terminal shows every byte as its glyph, never as a control code;
+    // CR and LF end lines, but in raw mode.
+    bool line_ends = !stdout_raw_;
     constexpr size_t kChunk = 4096;
     std::string text;
     for (size_t at = 0; at < size && error == 0; at += kChunk) {
@@ -336,7 +338,8 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
       text.clear();
       for (size_t i = 0; i < n; ++i) {
         uint8_t b = data[at + i];
-        if ((b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A) {
+        bool line_end = b == 0x0D || b == 0x0A;
+        if ((b >= 0x20 && b < 0x7F) || (line_end && line_ends)) {
           text += static_cast<char>(b);
         } else {
           AppendCp437(text, b);

@@ -64,7 +64,7 @@ struct ProgressLine {
     int room = WindowColumns() - 1 - position.column;
     SetCursor(position.row, position.column);
     std::string text = FitEntry(name, size, room);
-    WriteString(text);
+    WriteCharacters(text);  // a name's every byte a glyph
     shown = std::min(shown, static_cast<size_t>(std::max(room, 0)));
     if (text.size() < shown) {
       CursorPosition end = GetCursor();
@@ -80,7 +80,7 @@ struct ProgressLine {
 void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
                       int error) {
   WriteString("\nunitxref: cannot read ");
-  WriteString(entry.name);
+  WriteCharacters(entry.name);
   WriteString(": ");
   WriteString(DosErrorText(error));
   WriteString("\n");

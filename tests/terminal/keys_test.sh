@@ -257,23 +257,28 @@ check "narrow: completion" screen_has "Report Completed."
 check "narrow: progress on one row" screen_has "Reading ST~AS       197 bytes"
 
 # Hostile file names: control bytes and bytes from 80h reach the terminal
-# as glyphs, never as control codes.
-start_pane 80 25
+# as glyphs, never as control codes; an LF or a CR in a name too, in the
+# report (both readings) and on the progress line, whose entry stays one
+# row (here the last file's, whose name holds a CR).
+start_pane 80 40
 hostile=$WORK/run/hostile
 mkdir -p "$hostile"
 printf 'uses Evil;\n' > "$hostile/"$'\e]0;PWNED\a.pas'
 printf 'uses Evil;\n' > "$hostile/"$'\e[?1049h.pas'
+printf 'uses Evil;\n' > "$hostile/"$'a\nb.pas'
 printf 'uses Evil;\n' > "$hostile/"$'a\rb.pas'
 printf 'uses Evil;\n' > "$hostile/"$'\x9b\x31m.pas'
+printf 'uses Evil;\n' > "$hostile/"$'\xfe\r12345678.pas'
 title_before=$(tmx display -p -t t '#{pane_title}')
-run_in_pane "$PROGRAM 'hostile/*.pas'"
+run_in_pane "$PROGRAM 'hostile/*.pas'; $PROGRAM --modern 'hostile/*.pas'"
 check "hostile names: run ends" wait_done
 check "hostile names: status 0" status_is 0
 check "hostile names: title unchanged" [ "$(tmx display -p -t t '#{pane_title}')" = "$title_before" ]
 check "hostile names: no alternate screen" [ "$(tmx display -p -t t '#{alternate_on}')" = 0 ]
 check "hostile names: glyphs shown" screen_has "←]0;PWNED•.pas"
-# A CR is dropped on the screen and written as a blank on standard output.
-check "hostile names: CR never reaches the terminal" screen_has "a b.pas"
+check "hostile names: LF and CR as glyphs, classic report" screen_line_is "EVIL         used by: ←[?1049h.pas ←]0;PWNED•.pas a◙b.pas a♪b.pas ¢1m.pas"
+check "hostile names: LF and CR as glyphs, modern report" screen_line_is "Evil used by: ←[?1049h.pas ←]0;PWNED•.pas a◙b.pas a♪b.pas ¢1m.pas"
+check "hostile names: the progress entry whole" screen_line_is "Reading ■♪12345678.pas       11 bytes"
 check "hostile names: terminal state kept" same_terminal_state
 
 finish
