@@ -355,6 +355,12 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
     ScreenForget(screen_, true);
     if (written > 0) NoteLineStart(data[written - 1] == '\n');
   }
+  // The pipe's reader has gone (`| head -1`, a pager quit early): no fault
+  // of the run, which ends as Unix filters do, by SIGPIPE, silently.
+  if (error == EPIPE) {
+    Finish();
+    EndBySignal(SIGPIPE);
+  }
   return error == 0 ? kDosOk : DosWriteError(error);
 }
 

@@ -76,15 +76,30 @@ check "key stop: message after the progress entry" screen_has " bytesReport Comp
 # terminal alone (no raw mode, no key read, the screen as lines on standard
 # error), so the pager's page holds no progress line, its first key is its
 # own, and the terminal's settings are those from before.
+# When the pager is left on its first page, the program's next write finds
+# no reader: it ends by SIGPIPE (141), as Unix filters do, without a
+# diagnostic.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' | less"
+run_in_pane "set -o pipefail; $ONE_CORE$PROGRAM 'big/*.pas' | less"
 wait_for_text "used by:" 60
 sleep 0.5
 check "pager: the report shown" screen_has "UNIT00001    used by: b1.pas"
 check "pager: no progress line on its page" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q Reading"
 keys q
 check "pager: the first q ends it" wait_done 10
+check "pager: the program ends by SIGPIPE" status_is 141
+check "pager: no diagnostic" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'run-time error'"
 check "pager: terminal state kept" same_terminal_state
+
+# A reader that takes four lines: the same end, the screen's lines before it
+# on the terminal.
+start_pane 80 25
+run_in_pane "set -o pipefail; $PROGRAM 'big/*.pas' | head -4"
+check "head -4: run ends" wait_done 60
+check "head -4: the program ends by SIGPIPE" status_is 141
+check "head -4: the report's first line" screen_line_is "UNIT00001    used by: b1.pas"
+check "head -4: no diagnostic" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'run-time error'"
+check "head -4: terminal state kept" same_terminal_state
 
 # Ctrl-S pauses the progress; the key that resumes is discarded.
 start_pane 80 25
