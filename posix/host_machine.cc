@@ -127,6 +127,17 @@ void HostMachine::Flush() {
 // at its next write.
 void HostMachine::FollowTerminal(bool continued, bool resized) {
   int anchor = ScreenAnchorRow(screen_);
+  // After a stop nothing is drawn, nor the cursor moved, before the
+  // terminal has told where its cursor is now: what was drawn for it
+  // before (out, and the cursor's place) would go to the rows the shell
+  // has written on, and the answer would name them.
+  bool cursor_known = screen_.cursor_known;
+  if (continued) {
+    screen_.out.clear();
+    screen_.cursor_known = false;
+    screen_.position_known = false;
+    screen_.attribute = -1;
+  }
   if (resized) {
     int rows = terminal_.rows, columns = terminal_.columns;
     if (TerminalSize(terminal_.fd, rows, columns)) {
@@ -137,7 +148,10 @@ void HostMachine::FollowTerminal(bool continued, bool resized) {
     }
   }
   int row = 0, column = 0;
-  if (!QueryCursor(row, column)) {
+  bool answered = QueryCursor(row, column);
+  screen_.stops_seen = StopCount();
+  screen_.cursor_known = cursor_known;
+  if (!answered) {
     row = screen_.terminal_rows - 1;
     column = continued ? 1 : 0;  // after text, as far as is known
   }

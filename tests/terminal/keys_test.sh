@@ -174,12 +174,13 @@ wait_for_text "^MARK" 5
 check "sigterm in the scan: the shell's prompt at column 0" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -q '^\$ echo MARK\$'"
 check "sigterm in the scan: terminal state kept" same_terminal_state
 
-# wait_for_stopped_program SECONDS: the program in the pane is stopped.
+# wait_for_stopped_program SECONDS [DIR]: the program in the pane, run on
+# DIR (big), is stopped.
 wait_for_stopped_program() {
   local session pid i
   session=$(pane_session)
   for ((i = 0; i < $1 * 20; i++)); do
-    pid=$(pgrep -s "$session" -f "^$PROGRAM big" | head -1)
+    pid=$(pgrep -s "$session" -f "^$PROGRAM ${2:-big}" | head -1)
     if [ -n "$pid" ] &&
        [ "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)" = T ]; then
       return 0
@@ -207,6 +208,35 @@ check "stopped scan: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/ou
 check "stopped scan: the Stopped line kept" screen_has "Stopped"
 check "stopped scan: completion after it" bash -c "tmux -L $SOCKET capture-pane -t t -p | sed -n '/Stopped/,\$p' | grep -q '^Report Completed.'"
 check "stopped scan: terminal state kept" same_terminal_state
+
+# Ctrl-Z and fg while small files go by fast, each drawn on the progress
+# line by the program's own thread while workers read ahead: after the
+# continue nothing is drawn before the terminal has told where its cursor
+# is, so the shell's lines stay and the progress goes on below them (a
+# draw at the old row, then the answer naming that row, cleared the rest
+# of the screen). A few tries, as the stop comes at a moment of its own.
+small=$WORK/run/small
+mkdir -p "$small"
+(cd "$small" && for i in $(seq 1 40000); do
+  printf 'unit M%d; interface uses Unit%05d; implementation end.\n' "$i" "$i" > "m$i.pas"
+done)
+# The shell's lines (its Stopped line and the fg typed), then the end.
+shell_lines_kept() {
+  screen | sed -n '/Stopped/,$p' | grep -q '^\$ fg' &&
+    screen | sed -n '/^\$ fg/,$p' | grep -q '^Report Completed.'
+}
+for try in 1 2 3 4; do
+  start_pane 80 25
+  run_in_pane "$PROGRAM 'small/*.pas' > out.txt"
+  wait_for_text "Reading m" 10
+  sleep 0.3
+  keys C-z
+  check "fast scan stopped ($try)" wait_for_stopped_program 10 small
+  type_line "fg"
+  check "fast scan continued ($try): completes" wait_done 60
+  check "fast scan continued ($try): the shell's lines kept" shell_lines_kept
+  check "fast scan continued ($try): terminal state kept" same_terminal_state
+done
 
 # The window narrowed to 30 columns during the scan: the progress entry is
 # cut to the new width, never wrapped onto further rows. The scan is paused
