@@ -161,6 +161,64 @@ check "break in report: no completion" bash -c "! tmux -L $SOCKET capture-pane -
 check "break in report: the report cut short" bash -c "[ \$(grep -c 'used by:' '$WORK/report.part') -lt 3000 ]"
 check "terminal state kept after a break in the report" same_terminal_state
 
+# wait_written PID BYTES SECONDS: the process has written BYTES (to any
+# file) within the time.
+wait_written() {
+  local i written
+  for ((i = 0; i < $3 * 100; i++)); do
+    written=$(sed -n 's/^wchar: //p' "/proc/$1/io" 2>/dev/null)
+    [ -n "$written" ] && [ "$written" -ge "$2" ] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+# Ctrl-C while the report goes by on the terminal itself, and Ctrl-C in a
+# Ctrl-S pause of that report (outside the scan as well): the end by SIGINT
+# (130) leaves the cursor where the report left it, on a fresh line, so
+# that the shell's prompt follows the report's last line (neither the pause
+# nor the end moves it back to the progress row, into the report). The
+# keys come once 2 MB of the 7 MB report are out, so surely inside it; the
+# break, while the program is held (SIGSTOP) there.
+wide=$WORK/run/wide
+mkdir -p "$wide"
+units=$(for j in $(seq 1 40); do printf 'Common%02d, ' "$j"; done)
+long_name=$(printf 'x%.0s' $(seq 1 60))
+(cd "$wide" && for i in $(seq 1 2000); do
+  printf 'uses %sLast;\n' "$units" > "$long_name$i.pas"
+done)
+# The shell's prompt is the last line, after a line of the report.
+prompt_after_report() {
+  screen | sed 's/ *$//' | grep -v '^$' | tail -2 > "$WORK/tail"
+  [ "$(sed -n 2p "$WORK/tail")" = '$' ] && grep -q 'pas$' "$WORK/tail"
+}
+# wide_report_pid: the program in the pane, once 2 MB of its report are out.
+wide_report_pid() {
+  wait_for_text "Reading" 10
+  pid=$(pgrep -s "$(pane_session)" -f "^$PROGRAM wide" | head -1)
+  wait_written "$pid" 2000000 30
+}
+for way in held paused; do
+  start_pane 80 25
+  run_in_pane "$PROGRAM 'wide/*.pas'"
+  check "break in the report on the terminal ($way): 2 MB out" wide_report_pid
+  if [ "$way" = held ]; then
+    kill -STOP "$pid"
+    keys C-c
+    sleep 0.3
+    kill -CONT "$pid"
+  else
+    keys C-s
+    sleep 0.5
+    check "break in a pause of the report: no completion yet" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'Report Completed'"
+    keys C-c
+  fi
+  check "break in the report on the terminal ($way): ends" wait_done 10
+  check "break in the report on the terminal ($way): status 130" status_is 130
+  check "break in the report on the terminal ($way): the prompt after the report" prompt_after_report
+  check "break in the report on the terminal ($way): terminal state kept" same_terminal_state
+done
+
 # SIGTERM during the scan: the terminal back with its cursor at the start
 # of a line, so the shell's next output does not land in the progress line.
 start_pane 80 25
