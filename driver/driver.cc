@@ -82,6 +82,16 @@ void WriteReportAs(const ReportForm& form, Reading reading) {
   form.write(reading, sink);
 }
 
+// A key stopped the modern reading's scan: the key is taken, so that the
+// report of the files read is written whole, and the screen says how far
+// the scan got. (The classic reading leaves the key waiting: its report
+// then writes its first entry only.)
+void NoteStopByKey(const ScanResult& scan) {
+  TakeKey();
+  WriteString("\nStopped by a key after " + std::to_string(scan.visited) +
+              (scan.visited == 1 ? " file.\n" : " files.\n"));
+}
+
 }  // namespace
 
 void StartRun(uint8_t* block, size_t size) {
@@ -126,14 +136,15 @@ void ProgramMain() {
   // The options name a form that exists.
   const ReportForm& form = *FindReportForm(options.format, request.reading);
   request.note_files = form.for_programs;
-  size_t unreadable = 0;
+  ScanResult scan;
   std::optional<RunError> error =
-      ErrorGuard([&] { unreadable = ScanFiles(request, StoreHasPair); });
+      ErrorGuard([&] { scan = ScanFiles(request, StoreHasPair); });
   if (error) {
     ReportError(error->code);
     Terminate();
   }
-  int status = unreadable > 0 ? 2 : 0;
+  if (scan.stopped && request.reading == Reading::modern) NoteStopByKey(scan);
+  int status = scan.unreadable > 0 ? 2 : 0;
   // A report for other programs is written even when it holds no name.
   if (!form.for_programs && !StoreHasPair()) {
     Terminate(status == 0 ? 1 : status);

@@ -72,6 +72,19 @@ check "key stop: status 0" status_is 0
 check "key stop: one entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 1 ]"
 check "key stop: message after the progress entry" screen_has " bytesReport Completed."
 
+# With --modern the key is taken: the screen says how far the scan got, and
+# the report holds every file read (here a unit each).
+start_pane 80 25
+run_in_pane "$ONE_CORE$PROGRAM --modern 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+keys k
+check "modern key stop ends" wait_done 30
+check "modern key stop: status 0" status_is 0
+stopped_after() { screen | sed -n 's/^Stopped by a key after \([0-9]*\) files\{0,1\}\.$/\1/p'; }
+check "modern key stop: the message" [ -n "$(stopped_after)" ]
+check "modern key stop: an entry for every file read" [ "$(grep -c 'used by:' "$WORK/run/out.txt")" = "$(stopped_after)" ]
+check "modern key stop: completion below the message" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -A1 '^Stopped by a key' | grep -q '^Report Completed.'"
+
 # Standard output into a pager on the same terminal: the program leaves the
 # terminal alone (no raw mode, no key read, the screen as lines on standard
 # error), so the pager's page holds no progress line, its first key is its
