@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, in a real terminal (tmux) that Wine makes
-# its console, and without any console: the prompt's editing keys, a scan
-# with its progress line, Ctrl-C in the scan, standard output on a full
+# its console, and without any console: the prompt's editing keys, Esc, a
+# scan with its progress line, Ctrl-C in the scan, standard output on a full
 # disk, and reports byte for byte equal to the native program's on the same
 # directories, whatever form the mask takes.
 # Usage: console_test.sh WINE_RUN PROGRAM.exe NATIVE_PROGRAM EXAMPLES_DIR
@@ -65,6 +65,25 @@ check "editing keys: run ends" wait_done 10
 check "editing keys" screen_has 'Scanning files "abZcq"'
 check "editing keys: nothing matched, status 1" status_is 1
 check "terminal state kept" same_terminal_state
+
+# Esc, which Wine sends as its virtual key without a character: at the
+# prompt it abandons the line; during the scan it is a key like any other,
+# which stops the scan.
+start_pane 80 25
+run_clear "$PROGRAM"
+wait_for_text "File Mask to Scan:" 10
+keys a Escape
+check "esc at the prompt: run ends" wait_done 10
+check "esc at the prompt: terminated on the prompt row" screen_has "File Mask to Scan: aTerminated."
+check "esc at the prompt: status 1" status_is 1
+start_pane 80 25
+run_clear "$PROGRAM 'big/*.pas' > wine.big"
+wait_for_text "Reading b" 20
+keys Escape
+check "esc in the scan: run ends" wait_done 20
+check "esc in the scan: status 0" status_is 0
+check "esc in the scan: one entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/wine.big') = 1 ]"
+check "esc in the scan: the message after the progress entry" screen_has " bytesReport Completed."
 
 # A scan with its progress line, the report into a file: the native
 # program's report, byte for byte.
