@@ -116,6 +116,15 @@ check "break in scan: status 1" status_is 1
 check "break in scan: nothing reported" bash -c "[ ! -s '$WORK/run/wine.big' ]"
 check "break in scan: terminal state kept" same_terminal_state
 
+# Ctrl-C at the prompt ends the program as Windows ends one that Ctrl-C
+# stopped: status 0xC000013A, of which the shell keeps 3Ah.
+start_pane 80 25
+run_clear "$PROGRAM"
+wait_for_text "File Mask to Scan:" 10
+keys C-c
+check "break at the prompt: run ends" wait_done 10
+check "break at the prompt: status 58" status_is 58
+
 # Standard output on a full disk: the diagnostic waits for a key, then 209.
 start_pane 80 25
 run_clear "$PROGRAM 'examples/*.pas' > /dev/full"
@@ -134,6 +143,14 @@ for mask in 'mixed/*.pas' 'mixed\*.PAS' "Z:${here//\//\\}\\mixed\\*.pas" 'Z:mixe
 done
 (cd "$WORK/run" && setsid $WINE_RUN "$EXE" 'mixed/*.pas' </dev/null >wine.out 2>wine.err)
 check "no console: screen lines as native" cmp "$WORK/run/native.mixed.err" "$WORK/run/wine.err"
+# "/?" asks for the help, as of every Windows program.
+(cd "$WORK/run" && setsid $WINE_RUN "$EXE" '/?' </dev/null >wine.out 2>wine.err; echo $? >wine.rc)
+check "/?: status 0" grep -qx 0 "$WORK/run/wine.rc"
+check "/?: the help" grep -q '^Usage: unitxref' "$WORK/run/wine.out"
+# The build puts the message file beside the program, which finds it there
+# from any directory.
+(cd "$WORK/run" && setsid $WINE_RUN "$EXE" 'examples/*.pas' </dev/null >/dev/full 2>wine.err)
+check "built program, full disk: the message beside it" grep -q "Write to standard output failed" "$WORK/run/wine.err"
 # The message file is found beside the program.
 mkdir -p "$WORK/bin" && cp "$EXE" "$MESSAGES" "$WORK/bin/"
 (cd "$WORK/run" && setsid $WINE_RUN "$WORK/bin/$(basename "$EXE")" 'examples/*.pas' </dev/null >/dev/full 2>wine.err; echo $? >wine.rc)
