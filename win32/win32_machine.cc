@@ -210,13 +210,16 @@ int Win32Machine::WriteStandardOutput(const uint8_t* data, size_t size,
     }
     written = done;
   } else {
-    // The console shows every byte as its glyph, never as a control code.
+    // The console shows every byte as its glyph, never as a control code;
+    // CR and LF end lines, but in raw mode.
     Flush(true);
+    bool line_ends = !stdout_raw_;
     std::wstring text;
     text.reserve(size);
     for (size_t i = 0; i < size; ++i) {
       uint8_t b = data[i];
-      bool plain = (b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A;
+      bool plain = (b >= 0x20 && b < 0x7F) ||
+                   ((b == 0x0D || b == 0x0A) && line_ends);
       text += plain ? static_cast<wchar_t>(b) : Cp437Unit(b);
     }
     error = WriteConsoleText(stdout_, text);
