@@ -70,6 +70,11 @@ DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
     bytes.clear();
     return result;
   }
+  // The handle is closed however the read ends (out of memory too).
+  struct CloseOnExit {
+    uint16_t handle;
+    ~CloseOnExit() { DosClose(handle); }
+  } close_on_exit{handle};
   // A room larger than one DOS read takes several; one that gives less than
   // it asked for is the end of the file. A failed read ends the bytes too,
   // those before it kept.
@@ -85,7 +90,6 @@ DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
     }
     return true;
   });
-  DosClose(handle);
   return result;
 }
 
@@ -133,6 +137,8 @@ std::string_view DosErrorText(int error) {
       return "Too many open files";
     case pc::kDosAccessDenied:
       return "Permission denied";
+    case pc::kDosNameTooLong:
+      return "File name too long";
     default:
       return "Input/output error";
   }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/read_whole.h"
@@ -33,6 +35,9 @@ enum DosError : int {
   kDosNoMoreFiles = 18,
   kDosWriteFault = 0x1D,
   kDosIoError = 0x1F,  // general failure: a device error
+  // A path or a name longer than the host takes (the extended error of a
+  // name out of range).
+  kDosNameTooLong = 0xCE,
 };
 
 // A device error answered with Cancel fails its call with this number plus
@@ -177,6 +182,11 @@ class Machine {
   // Whether those workers are threads, as on every host; a scripted PC may
   // run each work where it is started instead, the same run every time.
   virtual bool ReadAheadOnThreads() { return true; }
+  // Makes a worker's thread; throws std::system_error, as std::thread
+  // does, when the system cannot make one (a scripted PC can say so).
+  virtual std::thread StartThread(std::function<void()> run) {
+    return std::thread(std::move(run));
+  }
   // Hand everything back (the terminal as it was found) and end.
   [[noreturn]] virtual void Exit(int status) = 0;
   // Hand everything back and end as a program that a Ctrl-C interrupted:

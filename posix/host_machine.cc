@@ -2,8 +2,10 @@
 // end of the run, each built on the platform files beside this one.
 #include "posix/host_machine.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,15 +67,38 @@ size_t UsableCores() {
   return static_cast<size_t>(CPU_COUNT(&cores));
 }
 
+// Under a limit of the address space (ulimit -v), each thread that
+// allocates gets an arena of the C library that reserves 64 MB of it, and
+// keeps it after the thread ends: the workers share two, so that the memory
+// a large file needs is there when the read-ahead gives way to the
+// program's own read. (Without a limit nothing is changed: more arenas are
+// faster.)
+void ShareAddressSpace() {
+#if defined(M_ARENA_MAX)
+  rlimit space;
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    mallopt(M_ARENA_MAX, 2);
+  }
+#endif
+}
+
 }  // namespace
 
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   read_ahead_workers_ = ReadAheadWorkersFor(UsableCores());
+  ShareAddressSpace();
   // The reader of a pipe or a socket may share the terminal (a pager does):
   // then the terminal is not touched at all, as if there were none.
   if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
   InstallSignalHandlers();
+  // The descriptors are shared once the terminal has its own: the
+  // read-ahead gets what the program's own opens leave, or works not at
+  // all when that is too little for a directory and a file.
+  DescriptorShares shares = ProcessDescriptorShares();
+  files_.walk.kept_levels = shares.kept_levels;
+  files_.walk.ahead_descriptors = shares.read_ahead;
+  if (shares.read_ahead < 2) read_ahead_workers_ = 0;
   stdout_is_tty_ = isatty(1) != 0;
   last_input_ = Clock::now();
   if (!Terminal()) {
@@ -413,10 +438,8 @@ void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
 
 Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
                                               uint64_t size, size_t limit) {
-  // The path is made the host's here, where the searches live.
-  return [host = OpenPath(files_, path), size, limit](FileBytes& bytes) {
-    return HostReadWhole(host, size, limit, bytes);
-  };
+  // Made here, where the searches live.
+  return HostWholeFileRead(files_, path, size, limit);
 }
 
 // --- Start-up facts and the end ----------------------------------------------

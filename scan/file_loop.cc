@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "dos/dos_files.h"
+#include "platform/machine.h"
 #include "runtime/console.h"
+#include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
 #include "scan/file_search.h"
 #include "scan/load_file.h"
 #include "scan/read_ahead.h"
@@ -31,7 +35,10 @@ std::string FitEntry(std::string_view name, double size, int room) {
   if (room <= 0) return "";
   size_t fit = static_cast<size_t>(room);
   if (entry.size() <= fit) return entry;
-  size_t tail = entry.size() - name.size();  // " " + size + " bytes"
+  // The formatter takes a string argument up to its limit (a path deep in
+  // a tree can be longer).
+  size_t written = std::min(name.size(), kStringArgumentLimit);
+  size_t tail = entry.size() - written;  // " " + size + " bytes"
   if (tail + 3 > fit) return entry.substr(0, fit);
   size_t keep = fit - tail - 1;   // name bytes shown, besides the "~"
   size_t front = (keep + 1) / 2;  // more of the start than of the end
@@ -39,7 +46,7 @@ std::string FitEntry(std::string_view name, double size, int room) {
   std::string shown(name.substr(0, front));
   shown += '~';
   shown += name.substr(name.size() - back);
-  return shown + entry.substr(name.size());
+  return shown + entry.substr(written);
 }
 
 // Shows one file on the progress row: its entry written at the progress
@@ -87,6 +94,14 @@ void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
   progress.Begin();
 }
 
+// Whether a directory that could not be listed is named: every one, but
+// for a mask's own directory that does not exist, which the classic
+// reading passes over as it always has (nothing matches there).
+bool Named(const ScanEntry& entry, Reading reading) {
+  return !(reading == Reading::classic && entry.mask_directory &&
+           entry.error == pc::kDosPathNotFound);
+}
+
 }  // namespace
 
 ScanResult ScanFiles(const ScanRequest& request,
@@ -99,11 +114,36 @@ ScanResult ScanFiles(const ScanRequest& request,
   // One file in its turn: shown, loaded (its bytes prepared ahead, or
   // read and prepared now) and committed, and then a waiting key may stop
   // the scan.
+  // The read-ahead, while it runs, which gives way when memory runs short.
+  ReadAhead* running = nullptr;
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
+    if (entry.error != 0) {
+      // A directory that could not be listed: named, and no file was read.
+      ReportUnreadable(progress, entry, entry.error);
+      ++unreadable;
+      return false;
+    }
     progress.Show(entry.name, entry.size);
     ++result.visited;
     WorkRelease(pass);
-    int error = LoadFile(entry, request.reading, file, prepared);
+    int error = 0;
+    try {
+      error = LoadFile(entry, request.reading, file, prepared);
+    } catch (const std::bad_alloc&) {
+      // Memory ran short on the program's own thread: the read-ahead gives
+      // way, and the file is read again as on one core; short of memory
+      // even so, or on one core, the working memory has run out.
+      ReleaseBuffers(file);
+      WorkRelease(pass);
+      if (running == nullptr || running->alone) RaiseError(kErrorWorkMemory);
+      GiveWay(*running);
+      try {
+        error = LoadFile(entry, request.reading, file, false);
+      } catch (const std::bad_alloc&) {
+        ReleaseBuffers(file);
+        RaiseError(kErrorWorkMemory);
+      }
+    }
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
       ++result.unreadable;
@@ -115,11 +155,12 @@ ScanResult ScanFiles(const ScanRequest& request,
     return result.stopped;
   };
   auto wanted = [&](const ScanEntry& entry) {
+    if (entry.error != 0) return Named(entry, request.reading);
     return modern || entry.size <= kScanSizeLimit;
   };
 
   FileSearch files(request.masks, request.recursive);
-  size_t workers = pc::ReadAheadWorkers();
+  size_t workers = pc::StartReadAheadWorkers();
   if (workers == 0) {
     // One file's buffers, for each file in turn.
     SourceFile file;
@@ -133,7 +174,8 @@ ScanResult ScanFiles(const ScanRequest& request,
   // The search runs ahead of the scan, and the workers read and prepare
   // the files it found while the scan takes them one by one. Whatever is
   // left when the scan ends early (a key, an error) is dropped unseen.
-  ReadAhead ahead{request.reading, {}, 0, {}};
+  ReadAhead ahead{request.reading, {}, 0, {}, false};
+  running = &ahead;
   struct DropOnExit {
     ReadAhead& ahead;
     ~DropOnExit() { DropAhead(ahead); }

@@ -261,7 +261,7 @@ int Win32Machine::FindNext(uint8_t* area, size_t area_size) {
 
 int Win32Machine::OpenFile(const std::string& path, HostFile& file) {
   void* handle = nullptr;
-  int error = Win32OpenFile(path, handle);
+  int error = Win32OpenFound(files_, path, handle);
   file = reinterpret_cast<HostFile>(handle);
   return error;
 }
@@ -277,9 +277,8 @@ void Win32Machine::CloseFile(HostFile file) {
 
 Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
                                                uint64_t size, size_t limit) {
-  return [path, size, limit](FileBytes& bytes) {
-    return Win32ReadWhole(path, size, limit, bytes);
-  };
+  // Made here, where the searches live.
+  return Win32WholeFileRead(files_, path, size, limit);
 }
 
 // --- Start-up facts and the end --------------------------------------------
