@@ -120,7 +120,7 @@ ScanResult ScanFiles(const ScanRequest& request,
     if (entry.error != 0) {
       // A directory that could not be listed: named, and no file was read.
       ReportUnreadable(progress, entry, entry.error);
-      ++unreadable;
+      ++result.unreadable;
       return false;
     }
     progress.Show(entry.name, entry.size);
