@@ -75,7 +75,21 @@ void WriteReportAs(const ReportForm& form, Reading reading) {
   if (form.dos_text) WriteString("\n" + std::string(kBannerText) + "\n\n");
   ReportSink sink{[](std::string_view text) { WriteString(text); },
                   [] { return KeyPressed(); }};
+  // On the terminal a name's CR and LF show as their glyphs.
+  if (DeviceIsConsole(Device::stdout_)) {
+    sink.write_name = [](std::string_view name) { WriteCharacters(name); };
+  }
   form.write(reading, sink);
+}
+
+// A key stopped the modern reading's scan: the key is taken, so that the
+// report of the files read is written whole, and the screen says how far
+// the scan got. (The classic reading leaves the key waiting: its report
+// then writes its first entry only.)
+void NoteStopByKey(const ScanResult& scan) {
+  TakeKey();
+  WriteString("\nStopped by a key after " + std::to_string(scan.visited) +
+              (scan.visited == 1 ? " file.\n" : " files.\n"));
 }
 
 }  // namespace
@@ -122,14 +136,15 @@ void ProgramMain() {
   // The options name a form that exists.
   const ReportForm& form = *FindReportForm(options.format, request.reading);
   request.note_files = form.for_programs;
-  size_t unreadable = 0;
+  ScanResult scan;
   std::optional<RunError> error =
-      ErrorGuard([&] { unreadable = ScanFiles(request, StoreHasPair); });
+      ErrorGuard([&] { scan = ScanFiles(request, StoreHasPair); });
   if (error) {
     ReportError(error->code);
     Terminate();
   }
-  int status = unreadable > 0 ? 2 : 0;
+  if (scan.stopped && request.reading == Reading::modern) NoteStopByKey(scan);
+  int status = scan.unreadable > 0 ? 2 : 0;
   // A report for other programs is written even when it holds no name.
   if (!form.for_programs && !StoreHasPair()) {
     Terminate(status == 0 ? 1 : status);

@@ -43,6 +43,20 @@ TEST(ParseOptions, EachFormatAndTheLongForms) {
   EXPECT_TRUE(Parse({"--version"}).options.version);
 }
 
+// "/?" is the help where Windows' custom has it, anywhere before "--";
+// elsewhere, and after "--", a mask.
+TEST(ParseOptions, SlashQuestionIsTheHelpOnWindows) {
+  std::vector<std::string> asked = {"*.pas", "/?"};
+  EXPECT_TRUE(ParseOptions(asked, true).options.help);
+  ParsedOptions mask = ParseOptions(asked, false);
+  EXPECT_FALSE(mask.options.help);
+  EXPECT_EQ(mask.options.masks, asked);
+  std::vector<std::string> after = {"--", "/?"};
+  EXPECT_FALSE(ParseOptions(after, true).options.help);
+  EXPECT_EQ(ParseOptions(after, true).options.masks,
+            std::vector<std::string>{"/?"});
+}
+
 TEST(ParseOptions, ErrorsNameWhatIsWrong) {
   struct Case {
     std::vector<std::string> arguments;

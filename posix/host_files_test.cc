@@ -74,6 +74,18 @@ class HostFilesTest : public ::testing::Test {
     return found;
   }
 
+  // What the file at `path` begins with, opened and read as the program
+  // does; "-" when it cannot be opened.
+  std::string Read(const std::string& path) {
+    HostFile file = 0;
+    if (HostOpenFile(files_, path, file) != kDosOk) return "-";
+    uint8_t buffer[16];
+    size_t got = 0;
+    if (HostReadFile(file, buffer, sizeof buffer, got) != kDosOk) got = 0;
+    HostCloseFile(file);
+    return std::string(reinterpret_cast<char*>(buffer), got);
+  }
+
   std::string dir_;
   HostFiles files_;
 };
@@ -251,24 +263,15 @@ TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
   File("x\\y.PAS", "name");
   ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
   File("x/y.PAS", "path");
-  auto read = [&](const std::string& path) {
-    HostFile file = 0;
-    if (HostOpenFile(files_, path, file) != kDosOk) return std::string("-");
-    uint8_t buffer[16];
-    size_t got = 0;
-    HostReadFile(file, buffer, sizeof buffer, got);
-    HostCloseFile(file);
-    return std::string(reinterpret_cast<char*>(buffer), got);
-  };
   // The mask's own '\\' separates; the name found keeps its '\\'.
   std::string prefix = dir_ + "\\";
   EXPECT_EQ(Search(prefix + "*.PAS"), (Found{{"x\\y.PAS", 4}}));
-  EXPECT_EQ(read(prefix + "x\\y.PAS"), "name");
+  EXPECT_EQ(Read(prefix + "x\\y.PAS"), "name");
   // A path that no search handed out is a DOS path.
-  EXPECT_EQ(read(prefix + "x\\Y.PAS"), "-");
-  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+  EXPECT_EQ(Read(prefix + "x\\Y.PAS"), "-");
+  EXPECT_EQ(Read(dir_ + "/x\\y.PAS"), "path");
   EXPECT_EQ(Search(dir_ + "/x\\*.PAS"), (Found{{"y.PAS", 4}}));
-  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+  EXPECT_EQ(Read(dir_ + "/x\\y.PAS"), "path");
 }
 
 // The read-ahead's whole-file read makes the program's own check: a name
@@ -391,14 +394,7 @@ TEST_F(HostFilesTest, TreesDeeperThanTheLongestPath) {
   for (int i = 0; i < kDepth; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(Search(prefix + "*.pas"), (Found{{"f.pas", i < 10 ? 1 : i < 100 ? 2 : 3}}));
-    HostFile file = 0;
-    ASSERT_EQ(HostOpenFile(files_, prefix + "f.pas", file), kDosOk);
-    uint8_t buffer[8];
-    size_t got = 0;
-    ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
-    HostCloseFile(file);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got),
-              std::to_string(i));
+    EXPECT_EQ(Read(prefix + "f.pas"), std::to_string(i));
     FileBytes bytes;
     EXPECT_TRUE(HostWholeFileRead(files_, prefix + "f.pas", 8, {})(bytes).read);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::to_string(i));
@@ -442,13 +438,7 @@ TEST_F(HostFilesTest, ADirectorySwappedAfterItsListingIsNotFollowed) {
   ASSERT_EQ(Search(dir_ + "/top/sub/*.pas"), (Found{{"a.pas", 6}}));
   ASSERT_EQ(rename((dir_ + "/top/sub").c_str(), (dir_ + "/moved").c_str()), 0);
   ASSERT_EQ(rename((dir_ + "/outside").c_str(), (dir_ + "/top/sub").c_str()), 0);
-  HostFile file = 0;
-  ASSERT_EQ(HostOpenFile(files_, dir_ + "/top/sub/a.pas", file), kDosOk);
-  uint8_t buffer[16];
-  size_t got = 0;
-  ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
-  HostCloseFile(file);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "listed");
+  EXPECT_EQ(Read(dir_ + "/top/sub/a.pas"), "listed");
 }
 
 // The read-ahead's reads take their descriptors from a share of their

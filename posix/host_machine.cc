@@ -152,6 +152,17 @@ void HostMachine::Flush() {
 // at its next write.
 void HostMachine::FollowTerminal(bool continued, bool resized) {
   int anchor = ScreenAnchorRow(screen_);
+  // After a stop nothing is drawn, nor the cursor moved, before the
+  // terminal has told where its cursor is now: what was drawn for it
+  // before (out, and the cursor's place) would go to the rows the shell
+  // has written on, and the answer would name them.
+  bool cursor_known = screen_.cursor_known;
+  if (continued) {
+    screen_.out.clear();
+    screen_.cursor_known = false;
+    screen_.position_known = false;
+    screen_.attribute = -1;
+  }
   if (resized) {
     int rows = terminal_.rows, columns = terminal_.columns;
     if (TerminalSize(terminal_.fd, rows, columns)) {
@@ -162,7 +173,10 @@ void HostMachine::FollowTerminal(bool continued, bool resized) {
     }
   }
   int row = 0, column = 0;
-  if (!QueryCursor(row, column)) {
+  bool answered = QueryCursor(row, column);
+  screen_.stops_seen = StopCount();
+  screen_.cursor_known = cursor_known;
+  if (!answered) {
     row = screen_.terminal_rows - 1;
     column = continued ? 1 : 0;  // after text, as far as is known
   }
@@ -353,7 +367,9 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   if (!stdout_is_tty_) {
     error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
   } else {
-    // A terminal shows every byte as its glyph, never as a control code.
+    // A terminal shows every byte as its glyph, never as a control code;
+    // CR and LF end lines, but in raw mode.
+    bool line_ends = !stdout_raw_;
     constexpr size_t kChunk = 4096;
     std::string text;
     for (size_t at = 0; at < size && error == 0; at += kChunk) {
@@ -361,7 +377,8 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
       text.clear();
       for (size_t i = 0; i < n; ++i) {
         uint8_t b = data[at + i];
-        if ((b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A) {
+        bool line_end = b == 0x0D || b == 0x0A;
+        if ((b >= 0x20 && b < 0x7F) || (line_end && line_ends)) {
           text += static_cast<char>(b);
         } else {
           AppendCp437(text, b);
@@ -376,6 +393,12 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
     stdout_written_ = true;
     ScreenForget(screen_, true);
     if (written > 0) NoteLineStart(data[written - 1] == '\n');
+  }
+  // The pipe's reader has gone (`| head -1`, a pager quit early): no fault
+  // of the run, which ends as Unix filters do, by SIGPIPE, silently.
+  if (error == EPIPE) {
+    Finish();
+    EndBySignal(SIGPIPE);
   }
   return error == 0 ? kDosOk : DosWriteError(error);
 }

@@ -21,12 +21,18 @@ void AppendUnicodeEscape(std::string& out, uint32_t code) {
 
 void AppendQuoted(std::string& out, std::string_view text, Escapes escapes) {
   out += '"';
+  size_t piece = out.size();  // where the string's current piece began
   while (!text.empty()) {
     size_t length = 0;
     TextCharacter c = FirstCharacter(text, length);
     uint8_t byte = static_cast<uint8_t>(text[0]);
     text.remove_prefix(length);
     uint32_t code = c.code_point;
+    // A character takes at most 6 bytes here (an escape or a glyph).
+    if (escapes == Escapes::glyphs && out.size() - piece + 6 > kGraphvizPiece) {
+      out += "\" + \"";
+      piece = out.size();
+    }
     if (code == '"' || code == '\\') {
       out += '\\';
       out += static_cast<char>(code);

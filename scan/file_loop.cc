@@ -72,7 +72,7 @@ struct ProgressLine {
     int room = WindowColumns() - 1 - position.column;
     SetCursor(position.row, position.column);
     std::string text = FitEntry(name, size, room);
-    WriteString(text);
+    WriteCharacters(text);  // a name's every byte a glyph
     shown = std::min(shown, static_cast<size_t>(std::max(room, 0)));
     if (text.size() < shown) {
       CursorPosition end = GetCursor();
@@ -88,7 +88,7 @@ struct ProgressLine {
 void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
                       int error) {
   WriteString("\nunitxref: cannot read ");
-  WriteString(entry.name);
+  WriteCharacters(entry.name);
   WriteString(": ");
   WriteString(DosErrorText(error));
   WriteString("\n");
@@ -119,11 +119,11 @@ bool SizeInTurn(AheadFile& file) {
 
 }  // namespace
 
-size_t ScanFiles(const ScanRequest& request,
-                 const std::function<bool()>& may_stop) {
+ScanResult ScanFiles(const ScanRequest& request,
+                     const std::function<bool()>& may_stop) {
   ProgressLine progress;
   progress.Begin();
-  size_t unreadable = 0;
+  ScanResult result;
   size_t pass = WorkMark();
   bool modern = request.reading == Reading::modern;
   // One file in its turn: shown, loaded (its bytes prepared ahead, or
@@ -135,10 +135,11 @@ size_t ScanFiles(const ScanRequest& request,
     if (entry.error != 0) {
       // A directory that could not be listed: named, and no file was read.
       ReportUnreadable(progress, entry, entry.error);
-      ++unreadable;
+      ++result.unreadable;
       return false;
     }
     progress.Show(entry.name, entry.size);
+    ++result.visited;
     WorkRelease(pass);
     int error = 0;
     try {
@@ -160,12 +161,13 @@ size_t ScanFiles(const ScanRequest& request,
     }
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
-      ++unreadable;
+      ++result.unreadable;
     } else if (request.note_files) {
       NoteScannedFile(entry.name);
     }
     WorkRelease(pass);
-    return KeyPressed() && may_stop();
+    result.stopped = KeyPressed() && may_stop();
+    return result.stopped;
   };
   auto wanted = [&](const ScanEntry& entry) {
     if (entry.error != 0) return Named(entry, request.reading);
@@ -181,10 +183,10 @@ size_t ScanFiles(const ScanRequest& request,
     // One file's buffers, for each file in turn.
     SourceFile file;
     while (std::optional<ScanEntry> entry = files.Next()) {
-      if (wanted(*entry) && visit(*entry, file, false)) return unreadable;
+      if (wanted(*entry) && visit(*entry, file, false)) return result;
     }
     WriteNewline();
-    return unreadable;
+    return result;
   }
 
   // The search runs ahead of the scan, and the workers read and prepare
@@ -228,8 +230,8 @@ size_t ScanFiles(const ScanRequest& request,
     }
     bool stop = visit(ready->entry, ready->file, !ready->failed);
     DoneWith(ahead, std::move(ready));
-    if (stop) return unreadable;
+    if (stop) return result;
   }
   WriteNewline();
-  return unreadable;
+  return result;
 }

@@ -20,9 +20,18 @@ struct ScanRequest {
   bool note_files = false;
 };
 
+// How a scan went: the files it took in turn (shown on the progress line),
+// those of them that the modern reading could not read, and whether a key
+// stopped it.
+struct ScanResult {
+  size_t visited = 0;
+  size_t unreadable = 0;
+  bool stopped = false;
+};
+
 // Scans the files of the request in search order; after each, a waiting
 // key stops the scan when `may_stop` agrees. The classic reading skips
 // files over kScanSizeLimit; the modern one reads every file and counts
-// those it could not read, which it gives back.
-size_t ScanFiles(const ScanRequest& request,
-                 const std::function<bool()>& may_stop);
+// those it could not read.
+ScanResult ScanFiles(const ScanRequest& request,
+                     const std::function<bool()>& may_stop);

@@ -167,6 +167,9 @@ int ScriptedMachine::WriteStandardOutput(const uint8_t* data, size_t size,
     room = std::min(room, left);
   }
   stdout_bytes.append(reinterpret_cast<const char*>(data), room);
+  if (stdout_raw_) {
+    stdout_raw_writes.emplace_back(reinterpret_cast<const char*>(data), room);
+  }
   written = room;
   return room == 0 && size > 0 ? kDosWriteFault : kDosOk;
 }

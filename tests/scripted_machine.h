@@ -92,6 +92,10 @@ class ScriptedMachine : public Machine {
   long stdout_capacity = -1;
   int stdout_write_errors = 0;
   bool stdout_short_write = false;  // accept nothing instead of failing
+  // Standard output is the console; what was written to it in raw mode
+  // is also kept apart, a piece a write.
+  bool stdout_console = false;
+  std::vector<std::string> stdout_raw_writes;
 
   // --- What a test reads back ---------------------------------------------
   std::vector<uint8_t> cell_chars, cell_attrs;
@@ -130,6 +134,8 @@ class ScriptedMachine : public Machine {
                           size_t& written) override;
   int WriteStandardError(const uint8_t* data, size_t size,
                          size_t& written) override;
+  bool StandardOutputIsConsole() override { return stdout_console; }
+  void SetStandardOutputRaw(bool raw) override { stdout_raw_ = raw; }
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
@@ -153,6 +159,7 @@ class ScriptedMachine : public Machine {
  private:
   void ReleaseTimedKeys();
   bool retrace_phase_ = false;
+  bool stdout_raw_ = false;
   // The running search: its names, a directory's marked with a final '/'.
   std::vector<std::string> search_;
   size_t search_next_ = 0;

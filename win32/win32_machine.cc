@@ -210,13 +210,16 @@ int Win32Machine::WriteStandardOutput(const uint8_t* data, size_t size,
     }
     written = done;
   } else {
-    // The console shows every byte as its glyph, never as a control code.
+    // The console shows every byte as its glyph, never as a control code;
+    // CR and LF end lines, but in raw mode.
     Flush(true);
+    bool line_ends = !stdout_raw_;
     std::wstring text;
     text.reserve(size);
     for (size_t i = 0; i < size; ++i) {
       uint8_t b = data[i];
-      bool plain = (b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A;
+      bool plain = (b >= 0x20 && b < 0x7F) ||
+                   ((b == 0x0D || b == 0x0A) && line_ends);
       text += plain ? static_cast<wchar_t>(b) : Cp437Unit(b);
     }
     error = WriteConsoleText(stdout_, text);
@@ -258,7 +261,7 @@ int Win32Machine::FindNext(uint8_t* area, size_t area_size) {
 
 int Win32Machine::OpenFile(const std::string& path, HostFile& file) {
   void* handle = nullptr;
-  int error = Win32OpenFile(path, handle);
+  int error = Win32OpenFound(files_, path, handle);
   file = reinterpret_cast<HostFile>(handle);
   return error;
 }
@@ -275,13 +278,15 @@ void Win32Machine::CloseFile(HostFile file) {
 Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
                                                uint64_t size, size_t limit,
                                                AdmitRead admit) {
-  // The searches here always tell sizes: the read goes by the size told.
-  return [path, size, limit, admit = std::move(admit)](FileBytes& bytes) {
+  // Made here, where the searches live. They always tell sizes here: the
+  // read goes by the size told, and no more than one byte past it.
+  uint64_t most = size < limit ? size + 1 : limit;
+  return [read = Win32WholeFileRead(files_, path, size, static_cast<size_t>(most)),
+          size, admit = std::move(admit)](FileBytes& bytes) {
     WholeReadResult result;
     result.size = size;
     if (admit && !admit(size)) return result;
-    uint64_t most = size < limit ? size + 1 : limit;
-    result.read = Win32ReadWhole(path, size, static_cast<size_t>(most), bytes);
+    result.read = read(bytes);
     return result;
   };
 }
