@@ -23,14 +23,6 @@
 namespace pc {
 namespace {
 
-// The coarse monotonic clock in milliseconds: it advances once a kernel
-// tick and reads without asking the time hardware.
-long CoarseTick() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
 constexpr int kReportTimeoutMs = 300;
 // Cursor rows are bytes and row 127 hides the cursor, so the screen uses
@@ -135,13 +127,22 @@ void HostMachine::Finish() {
   if (Terminal()) RestoreTerminal();
 }
 
-void HostMachine::Flush() {
+void HostMachine::Follow() {
   if (Terminal()) {
     bool continued = TakeContinued();
     bool resized = TakeResized();
     if (continued || resized) FollowTerminal(continued, resized);
   }
+}
+
+void HostMachine::Flush() {
+  Follow();
   if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
+}
+
+void HostMachine::Frame() {
+  Follow();
+  if (screen_.fd >= 0) ScreenFrame(screen_, CoarseMilliseconds());
 }
 
 // After a stop or a change of size the terminal's cursor is somewhere else
@@ -263,15 +264,16 @@ void HostMachine::ScrollUp(int top, int left, int bottom, int right,
 }
 
 void HostMachine::SetHardwareCursor(int row, int column) {
-  Flush();
+  Follow();
   ScreenSetCursor(screen_, row, column);
+  Frame();
   hardware_row_ = row;
   hardware_column_ = column;
   stdout_written_ = false;
 }
 
 void HostMachine::GetHardwareCursor(int& row, int& column) {
-  Flush();
+  Follow();  // (asking the terminal draws the frame first)
   if (stdout_shares_terminal_ && stdout_written_) {
     stdout_written_ = false;
     int r = 0, c = 0;
@@ -298,13 +300,13 @@ void HostMachine::GetHardwareCursor(int& row, int& column) {
 bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
 
 bool HostMachine::KeyWaiting() {
-  Flush();
+  Frame();
   if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
   // The program polls on every string it writes; the terminal is asked at
   // most once per tick of the coarse clock (a few milliseconds), so that a
   // poll with no key costs neither a system call nor a precise clock
   // reading. Nobody types faster than that.
-  long tick = CoarseTick();
+  long tick = CoarseMilliseconds();
   if (!DecoderPending(decoder_) && tick == last_look_tick_) return false;
   last_look_tick_ = tick;
   Pump(0);
@@ -334,7 +336,9 @@ uint16_t HostMachine::ReadKey() {
   }
 }
 
-void HostMachine::Idle() { Flush(); }
+// The program polls the keyboard through here on every string it writes:
+// a frame goes out when one is due.
+void HostMachine::Idle() { Frame(); }
 
 // --- DOS console -----------------------------------------------------------
 
@@ -362,7 +366,12 @@ int HostMachine::TakeConsoleCharacter() {
 int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
                                      size_t& written) {
   written = 0;
-  Flush();
+  // The screen's text before the report's on a terminal both write to.
+  if (stdout_shares_terminal_) {
+    Flush();
+  } else {
+    Frame();
+  }
   int error = 0;
   if (!stdout_is_tty_) {
     error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
