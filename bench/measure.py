@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+import versus
+
 MB = 1_000_000
 
 # The targets that are not written where they are measured.
@@ -572,11 +574,17 @@ def main():
                         metavar=("BASE", "FILES4", "USES4"))
     parser.add_argument("--adversarial", required=True)
     parser.add_argument("--tiny", required=True)
+    parser.add_argument("--read-limit",
+                        help="the read limit's tool (unitxref_read_limit)")
+    parser.add_argument("--copies-root",
+                        help="where the copies of the tree are made")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--markdown", help="where to write the figures")
     args = parser.parse_args()
     # Some commands run from the corpus's own directory.
     args.unitxref = os.path.abspath(args.unitxref)
+    if args.read_limit:
+        args.read_limit = os.path.abspath(args.read_limit)
 
     bench = Bench(args)
     try:
@@ -584,6 +592,10 @@ def main():
         bench.cores()
         bench.tiny()
         bench.modern_tree()
+        versus.readings(bench, run_timed, source_files)
+        if args.copies_root:
+            versus.peak_memory(bench, run_timed)
+        versus.terminal(bench, run_timed)
         bench.many_masks()
         bench.scaling()
         bench.adversarial()
