@@ -175,12 +175,7 @@ void TakeWork(WorkQueue& queue) {
     ++queue.taken;
     return;
   }
-  if (!SlotOf(queue, queue.taken).done.load()) {
-    // The works are claimed in order, so the later ones of the run are
-    // mostly done by the time the last one is.
-    WaitDone(queue, std::min(queue.taken + kTakeRun, started) - 1);
-    WaitDone(queue, queue.taken);
-  }
+  WaitDone(queue, queue.taken);
   ++queue.taken;
 }
 

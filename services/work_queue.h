@@ -71,9 +71,10 @@ size_t StartWorkers(WorkQueue& queue, size_t threads,
 void StartWork(WorkQueue& queue, std::function<void()> run);
 // Waits until the oldest work is done, and forgets it; a work that no
 // worker has begun is run here, at once. A taker that has to wait longer
-// than kSpin sleeps until a run of works is done (up to kTakeRun), so that
-// one faster than the workers is not woken for every work.
-constexpr uint64_t kTakeRun = 8;
+// than kSpin sleeps until that work is done, and no longer: waiting for a
+// run of later works as well would leave it idle while the one it could
+// take is ready, and the workers idle in turn while it catches up.
+
 // How long a worker with nothing to do, and a taker whose work is not
 // done, look again before they sleep.
 constexpr std::chrono::microseconds kSpin{50};
