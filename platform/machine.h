@@ -77,14 +77,16 @@ struct DisplayAdapter {
 using HostFile = std::uintptr_t;
 
 // The read-ahead workers a host runs for the cores its process may use:
-// none when there is only one; else one core is left to the program's own
-// thread, which takes every file in its turn and is the one the scan waits
-// for, and no more than eight, which keep that thread fed (measured on 15
-// cores: more readers only contend for the kernel's descriptor table and
-// take cores from the program's thread when the machine is shared).
+// none when there is only one, two on two; from three on, one core is
+// left to the program's own thread, which takes every file in its turn
+// and is the one the scan waits for, and no more than eight, which keep
+// that thread fed (measured on 15 cores: more readers only contend for
+// the kernel's descriptor table and take cores from the program's thread,
+// 1.3x to 1.7x slower with 14 than with 8).
 constexpr size_t kMostReadAheadWorkers = 8;
 inline size_t ReadAheadWorkersFor(size_t cores) {
-  return cores < 2 ? 0 : std::min(cores - 1, kMostReadAheadWorkers);
+  if (cores < 3) return cores < 2 ? 0 : 2;
+  return std::min(cores - 1, kMostReadAheadWorkers);
 }
 
 class Machine {

@@ -1,6 +1,7 @@
 // The one work queue of the read-ahead, whatever the host.
 #include "services/read_ahead_pool.h"
 
+#include <chrono>
 #include <functional>
 #include <new>
 #include <utility>
@@ -12,6 +13,7 @@ namespace pc {
 namespace {
 
 WorkQueue queue;
+constexpr std::chrono::microseconds kTakerSpin{50};
 
 }  // namespace
 
@@ -23,6 +25,10 @@ size_t StartReadAheadWorkers() {
     StartWorkers(queue, wanted, [&machine](std::function<void()> run) {
       return machine.StartThread(std::move(run));
     });
+    // With more than two workers the host left a core to the program's
+    // thread (ReadAheadWorkersFor): it may look again before it sleeps.
+    queue.spin = queue.workers.size() > 2 ? kTakerSpin
+                                          : std::chrono::microseconds{0};
   }
   return queue.workers.size();
 }

@@ -1,10 +1,10 @@
 // The ring: the starter fills slot `started` and publishes it; a worker
 // claims the next work by advancing `claimed` from below `started`, runs
 // it and marks its slot done; the taker waits for slot `taken`, and runs
-// it itself when no worker has claimed it yet. Before either sleeps it
-// looks again for a while (kSpin): a worker between two batches of files
-// and a taker a moment ahead of the workers go on without a sleep and a
-// wake-up. Sleeping and waking go through the lock; each side announces
+// it itself when no worker has claimed it yet. Before it sleeps the taker
+// looks again for a while (`spin`, when it has a core of its own): a taker
+// a moment ahead of the workers goes on without a sleep and a wake-up.
+// Sleeping and waking go through the lock; each side announces
 // that it will sleep before it looks a last time, so that a wake-up is
 // never lost. (A worker that is awake looks for work before it sleeps, so
 // a work is never left while some worker could take it: at worst the last
@@ -39,12 +39,13 @@ bool Claim(WorkQueue& queue, uint64_t& n) {
   return false;
 }
 
-// Looks for up to kSpin whether `ready` holds, letting other threads run
+// Looks for up to `spin` whether `ready` holds, letting other threads run
 // meanwhile; gives what it saw last.
 template <typename Ready>
-bool Spin(Ready ready) {
+bool Spin(std::chrono::microseconds spin, Ready ready) {
   if (ready()) return true;
-  auto until = std::chrono::steady_clock::now() + kSpin;
+  if (spin.count() == 0) return false;
+  auto until = std::chrono::steady_clock::now() + spin;
   do {
     std::this_thread::yield();
     if (ready()) return true;
@@ -101,7 +102,7 @@ void Run(WorkQueue& queue, uint64_t n) {
 // Waits until work `n` is done.
 void WaitDone(WorkQueue& queue, uint64_t n) {
   WorkQueue::Slot& slot = SlotOf(queue, n);
-  if (Spin([&] { return slot.done.load(); })) return;
+  if (Spin(queue.spin, [&] { return slot.done.load(); })) return;
   queue.awaited.store(n);
   {
     std::unique_lock<std::mutex> lock(queue.mutex);
@@ -174,6 +175,11 @@ void TakeWork(WorkQueue& queue) {
     Run(queue, queue.taken);
     ++queue.taken;
     return;
+  }
+  if (queue.spin.count() == 0 && !SlotOf(queue, queue.taken).done.load()) {
+    // Without a core of its own the taker sleeps until a run of works is
+    // done, so that it is not woken, taking a worker's core, for each.
+    WaitDone(queue, std::min(queue.taken + kTakeRun, started) - 1);
   }
   WaitDone(queue, queue.taken);
   ++queue.taken;

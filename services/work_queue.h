@@ -46,6 +46,10 @@ struct WorkQueue {
   static constexpr uint64_t kNobody = UINT64_MAX;
   std::atomic<uint64_t> awaited{kNobody};
   std::atomic<bool> stopping{false};
+  // How long the taker looks again before it sleeps on a work not done:
+  // worth it only when the taker has a core of its own beside the
+  // workers', else it takes theirs (none by default).
+  std::chrono::microseconds spin{0};
   std::vector<std::thread> workers;
 
   WorkQueue() = default;
@@ -71,13 +75,13 @@ size_t StartWorkers(WorkQueue& queue, size_t threads,
 void StartWork(WorkQueue& queue, std::function<void()> run);
 // Waits until the oldest work is done, and forgets it; a work that no
 // worker has begun is run here, at once. A taker that has to wait longer
-// than kSpin sleeps until that work is done, and no longer: waiting for a
-// run of later works as well would leave it idle while the one it could
-// take is ready, and the workers idle in turn while it catches up.
-
-// How long a worker with nothing to do, and a taker whose work is not
-// done, look again before they sleep.
-constexpr std::chrono::microseconds kSpin{50};
+// than the queue's `spin` sleeps until that work is done, and no longer:
+// waiting for a run of later works as well would leave it idle while the
+// one it could take is ready, and the workers idle in turn while it
+// catches up. A taker that does not spin (it has no core of its own) does
+// sleep until a run of works is done (up to kTakeRun), so that it is not
+// woken for every work.
+constexpr uint64_t kTakeRun = 8;
 void TakeWork(WorkQueue& queue);
 // Forgets every work: those not begun never run; waits for the running ones.
 void DropWork(WorkQueue& queue);
