@@ -65,12 +65,22 @@ size_t UsableCores() {
 // a large file needs is there when the read-ahead gives way to the
 // program's own read. (Without a limit nothing is changed: more arenas are
 // faster.)
+//
+// A file's buffers of 2 MB and more (a large file of the modern reading) are
+// mapped and unmapped as they come and go, whichever thread frees them:
+// left to the C library, which raises that threshold to the largest block
+// freed so far, they would stay in the workers' arenas after their files,
+// and the memory of a large tree grow past the read-ahead's budget (the
+// classic reading's, a megabyte at most, stay below it and are reused).
 void ShareAddressSpace() {
 #if defined(M_ARENA_MAX)
   rlimit space;
   if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
     mallopt(M_ARENA_MAX, 2);
   }
+#endif
+#if defined(M_MMAP_THRESHOLD)
+  mallopt(M_MMAP_THRESHOLD, 2 << 20);
 #endif
 }
 

@@ -117,6 +117,11 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
   if (file->file.text.capacity() > kLargestKeptText) {
     pc::FileBytes().swap(file->file.text);
   }
+  // And so are the names of such a file, which no charge counted.
+  ModernNames& names = file->file.names;
+  if (names.capacity() * sizeof(names[0]) > kLargestKeptText) {
+    ModernNames().swap(names);
+  }
   ahead.spare.push_back(std::move(file));
 }
 
