@@ -134,7 +134,17 @@ bool HostFileSizeNow(HostFiles& files, const std::string& path,
     result = fstatat(use.fd(), path.c_str() + search->prefix.size(), &st,
                      AT_SYMLINK_NOFOLLOW);
   } else {
-    result = fstatat(AT_FDCWD, HostPath(path).c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    // A path the program opens by itself: asked on the file opened as the
+    // program opens it (a path longer than the system takes, too), or by
+    // its name when it cannot be opened (it is named in its turn then).
+    std::string host = HostPath(path);
+    int fd = OpenHostFile(AT_FDCWD, host);
+    if (fd >= 0) {
+      result = fstat(fd, &st);
+      close(fd);
+    } else {
+      result = fstatat(AT_FDCWD, host.c_str(), &st, 0);
+    }
   }
   if (result != 0 || !S_ISREG(st.st_mode)) return false;
   size = static_cast<uint64_t>(st.st_size);

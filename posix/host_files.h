@@ -70,7 +70,9 @@ WholeReadResult HostReadWhole(DirectoryWalk& walk, int directory,
                               const AdmitRead& admit, FileBytes& bytes);
 // The size of the file at `path` that a search handed out without it
 // (kAttributeSizesLater), asked in the directory the search listed as the
-// search asks about a name its listing calls a regular file.
+// search asks about a name its listing calls a regular file (a path no
+// search handed out, or whose search is forgotten, is asked on the file
+// as the program opens it).
 bool HostFileSizeNow(HostFiles& files, const std::string& path,
                      uint64_t& size);
 

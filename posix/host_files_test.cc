@@ -340,10 +340,16 @@ TEST_F(HostFilesTest, ASearchForNamesAloneLeavesRegularFilesUnasked) {
   EXPECT_TRUE(HostFileSizeNow(files_, dir_ + "/a.pas", size));
   EXPECT_EQ(size, 5u);
   EXPECT_FALSE(HostFileSizeNow(files_, dir_ + "/gone.pas", size));
+  // A path no search knows of is asked on the file itself.
+  HostFiles unsearched;
+  EXPECT_TRUE(HostFileSizeNow(unsearched, dir_ + "/l.pas", size));
+  EXPECT_EQ(size, 5u);
+  EXPECT_FALSE(HostFileSizeNow(unsearched, dir_ + "/gone.pas", size));
   // Swapped for a FIFO since its listing: no regular file.
   ASSERT_EQ(unlink((dir_ + "/a.pas").c_str()), 0);
   ASSERT_EQ(mkfifo((dir_ + "/a.pas").c_str(), 0644), 0);
   EXPECT_FALSE(HostFileSizeNow(files_, dir_ + "/a.pas", size));
+  EXPECT_FALSE(HostFileSizeNow(unsearched, dir_ + "/a.pas", size));
 }
 
 // The number of the directory searched, which the search leaves in the
