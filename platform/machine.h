@@ -175,9 +175,8 @@ class Machine {
                                   size_t limit, AdmitRead admit) = 0;
   // The size of a file that a search handed out without it
   // (kAttributeSizesLater), asked now as that search would have asked:
-  // false when there is no regular file under the name now, which the
-  // search would have passed over. A host whose searches always tell sizes
-  // never hands such a file out.
+  // false when there is no regular file under the name now. A host whose
+  // searches always tell sizes never hands such a file out.
   virtual bool FileSizeNow(const std::string& path, uint64_t& size) {
     (void)path;
     (void)size;

@@ -104,17 +104,18 @@ bool Named(const ScanEntry& entry, Reading reading) {
 }
 
 // Gives a file whose search told no size the size its worker's descriptor
-// told, or else the size asked now; false when there is no regular file
-// under its name now, which the search would have passed over.
-bool SizeInTurn(AheadFile& file) {
+// told, or else the size asked now. A file gone since its directory was
+// listed (or no regular file any more) has none: it shows 0 bytes, and its
+// read fails in its turn and is reported, as when it goes after a search
+// that told its size; it is not left out of the report unseen.
+void SizeInTurn(AheadFile& file) {
   ScanEntry& entry = file.entry;
-  if (entry.size_told) return true;
+  if (entry.size_told) return;
   uint64_t size = file.size;
-  if (!file.sized && !pc::FileSizeNow(entry.path, size)) return false;
+  if (!file.sized && !pc::FileSizeNow(entry.path, size)) size = 0;
   // As the search's size field holds it: 32 bits at most.
   entry.size = static_cast<double>(std::min<uint64_t>(size, 0xFFFFFFFFu));
   entry.size_told = true;
-  return true;
 }
 
 }  // namespace
@@ -224,7 +225,8 @@ ScanResult ScanFiles(const ScanRequest& request,
   };
   for (fill(); !ahead.files.empty(); fill()) {
     std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
-    if (!SizeInTurn(*ready) || !wanted(ready->entry)) {
+    SizeInTurn(*ready);
+    if (!wanted(ready->entry)) {
       DoneWith(ahead, std::move(ready));
       continue;
     }

@@ -38,7 +38,8 @@ using Prepare = std::function<void(const WholeReadResult& result)>;
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
                     FileBytes& bytes, AdmitRead admit, Prepare prepare);
 // The size of a file that a search handed out without it, asked now
-// (Machine::FileSizeNow): false when the search would have passed it over.
+// (Machine::FileSizeNow): false when there is no regular file under its
+// name now.
 bool FileSizeNow(const std::string& path, uint64_t& size);
 // Waits until the oldest work started is done, and forgets it.
 void TakeReadAhead();

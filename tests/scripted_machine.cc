@@ -276,7 +276,10 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
 int ScriptedMachine::OpenFile(const std::string& path, HostFile& file) {
   std::string p = Resolved(path);
   auto it = files.find(p);
-  if (it == files.end() || it->second.vanished) return kDosFileNotFound;
+  if (it == files.end() || it->second.vanished ||
+      it->second.gone_after_listing) {
+    return kDosFileNotFound;
+  }
   if (it->second.unreadable || !it->second.regular) return kDosAccessDenied;
   file = next_file_++;
   open_[file] = Open{p, 0};
@@ -328,7 +331,8 @@ Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
   // between a test's steps).
   auto it = files.find(p);
   bool opened = it != files.end() && !it->second.vanished &&
-                !it->second.unreadable && it->second.regular;
+                !it->second.gone_after_listing && !it->second.unreadable &&
+                it->second.regular;
   bool failed = !opened || it->second.read_errors > 0;
   uint64_t size = opened ? TellsSize(it->second) : 0;
   // The most it may read: the limit, and no more than one byte past the
@@ -353,10 +357,13 @@ Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
 }
 
 bool ScriptedMachine::FileSizeNow(const std::string& path, uint64_t& size) {
-  // A file that vanishes does so after this (at its open), as a search
-  // that told its size would have told it.
+  // A file that vanishes does so after this (at its open), as after a
+  // search that told its size: its size is told.
   auto it = files.find(Resolved(path));
-  if (it == files.end() || !it->second.regular) return false;
+  if (it == files.end() || !it->second.regular ||
+      it->second.gone_after_listing) {
+    return false;
+  }
   size = TellsSize(it->second);
   return true;
 }

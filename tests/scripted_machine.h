@@ -26,6 +26,9 @@ struct ScriptedFile {
   std::string content;
   bool regular = true;       // false: a directory, FIFO or the like
   bool vanished = false;     // listed by find first, then gone at open
+  // Listed by a find first that told no size, then gone before anything
+  // asked about it: it has no size to be had, and its open fails.
+  bool gone_after_listing = false;
   bool unreadable = false;   // open fails (permissions)
   int read_errors = 0;       // the next reads that fail with a device error
   bool break_in_read = false;  // a break arrives during the first read
