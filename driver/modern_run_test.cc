@@ -44,8 +44,9 @@ TEST_F(ModernRun, JsonAndDotAreTheWholeOutput) {
   pc_.machine.arguments = {"--format=json", "--modern", "-r", "src/*.pas"};
   EXPECT_EQ(pc_.Run(), 0);
   const std::string& json = pc_.machine.stdout_bytes;
-  EXPECT_EQ(json.substr(0, 50),
-            "{\"files\": [\"main.pas\", \"core/App.Core.pas\"],\n \"nam");
+  EXPECT_EQ(json.substr(0, 65),
+            "{\"version\": 1,\n \"files\": [\"main.pas\", \"core/App.Core.pas\"],"
+            "\n \"nam");
   EXPECT_EQ(json.back(), '\n');
   EXPECT_EQ(json.find("\r"), std::string::npos);
 
@@ -102,7 +103,7 @@ TEST(CommandLine, ErrorsHelpAndVersionScanNothing) {
        "unitxref: unknown option '--nope'\n"
        "Try 'unitxref --help' for more information.\n"},
       {{"--format=xml"}, 2, "",
-       "unitxref: unknown format 'xml' (text, json or dot)\n"
+       "unitxref: unknown format 'xml' (text, json, dot, tsv or units)\n"
        "Try 'unitxref --help' for more information.\n"},
       {{"--version"}, 0, "unitxref 1.0\n", ""},
   };

@@ -52,11 +52,19 @@ TEST(ParseOptions, ErrorsNameWhatIsWrong) {
       {{"a.pas", "-x"}, "unknown option '-x'"},
       {{"-"}, "unknown option '-'"},
       {{"-rr"}, "unknown option '-rr'"},
-      {{"--format=xml"}, "unknown format 'xml' (text, json or dot)"},
-      {{"--format="}, "unknown format '' (text, json or dot)"},
+      {{"--format=xml"},
+       "unknown format 'xml' (text, json, dot, tsv or units)"},
+      {{"--format="}, "unknown format '' (text, json, dot, tsv or units)"},
       {{"--format", "json"},
-       "option '--format' needs a value: --format=text, --format=json or "
-       "--format=dot"},
+       "option '--format' needs a value: --format=text, --format=json, "
+       "--format=dot, --format=tsv or --format=units"},
+      {{"-Fu"}, "option '-Fu' needs a directory"},
+      {{"--unit-path"}, "option '--unit-path' needs a value: --unit-path=..."},
+      {{"--exclude"}, "option '--exclude' needs a value: --exclude=..."},
+      {{"--units", "--format=json"},
+       "options '--units' and '--format=json' do not go together"},
+      {{"-Fx"}, "unknown option '-Fx'"},
+      {{"--scopes=X"}, "unknown option '--scopes=X'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.arguments).error, c.error) << c.arguments[0];

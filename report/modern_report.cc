@@ -41,7 +41,7 @@ std::string EntryText(const UnitFiles& entry, size_t width) {
 
 }  // namespace
 
-void WriteModernReport(Reading, ReportSink& sink) {
+void WriteModernReport(const ReportInput&, ReportSink& sink) {
   std::span<UnitFiles> entries = ReportEntries(Reading::modern);
   size_t width = 0;
   for (const UnitFiles& entry : entries) {

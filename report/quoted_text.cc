@@ -19,6 +19,27 @@ void AppendUnicodeEscape(std::string& out, uint32_t code) {
 
 }  // namespace
 
+void AppendTsvField(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
 void AppendQuoted(std::string& out, std::string_view text, Escapes escapes) {
   out += '"';
   while (!text.empty()) {

@@ -14,3 +14,8 @@
 enum class Escapes { json, glyphs };
 
 void AppendQuoted(std::string& out, std::string_view text, Escapes escapes);
+
+// A field of tab-separated values: its bytes as they are, but a tab, a
+// line feed, a carriage return and a backslash written as "\t", "\n",
+// "\r" and "\\", so that every record is one line of fields.
+void AppendTsvField(std::string& out, std::string_view text);

@@ -48,14 +48,17 @@ std::string FitEntry(std::string_view name, double size, int room) {
 struct ProgressLine {
   CursorPosition position;  // right after "Reading "
   size_t shown = 0;         // length of the entry on the row now
+  bool quiet = false;       // shows nothing
 
   void Begin() {
+    if (quiet) return;
     WriteString("Reading ");
     position = GetCursor();
     shown = 0;
   }
 
   void Show(std::string_view name, double size) {
+    if (quiet) return;
     // The window may have changed its size since the last entry: the
     // progress position stays inside it, and the entry gets the columns up
     // to, not into, its last one, where writing would start a new line.
@@ -79,7 +82,8 @@ struct ProgressLine {
 // on a line of its own, and the progress row starts again below it.
 void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
                       int error) {
-  WriteString("\nunitxref: cannot read ");
+  WriteString(progress.quiet ? "unitxref: cannot read "
+                             : "\nunitxref: cannot read ");
   WriteString(entry.name);
   WriteString(": ");
   WriteString(DosErrorText(error));
@@ -92,6 +96,7 @@ void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
 size_t ScanFiles(const ScanRequest& request,
                  const std::function<bool()>& may_stop) {
   ProgressLine progress;
+  progress.quiet = request.quiet;
   progress.Begin();
   size_t unreadable = 0;
   size_t pass = WorkMark();
@@ -102,7 +107,8 @@ size_t ScanFiles(const ScanRequest& request,
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
     progress.Show(entry.name, entry.size);
     WorkRelease(pass);
-    int error = LoadFile(entry, request.reading, file, prepared);
+    int error =
+        LoadFile(entry, request.reading, file, prepared, request.recording);
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
       ++unreadable;
@@ -116,15 +122,40 @@ size_t ScanFiles(const ScanRequest& request,
     return modern || entry.size <= kScanSizeLimit;
   };
 
+  auto end_line = [&] {
+    if (!request.quiet) WriteNewline();
+  };
+
+  // The files of the search, then those of each later round.
   FileSearch files(request.masks, request.recursive);
+  bool search_done = false;
+  std::vector<ScanEntry> round;
+  size_t round_next = 0;
+  auto next_file = [&]() -> std::optional<ScanEntry> {
+    if (!search_done) {
+      if (std::optional<ScanEntry> entry = files.Next()) return entry;
+      search_done = true;
+    }
+    if (round_next < round.size()) return std::move(round[round_next++]);
+    return std::nullopt;
+  };
+  auto next_round = [&] {
+    if (!request.more) return false;
+    round = request.more();
+    round_next = 0;
+    return !round.empty();
+  };
+
   size_t workers = pc::ReadAheadWorkers();
   if (workers == 0) {
     // One file's buffers, for each file in turn.
     SourceFile file;
-    while (std::optional<ScanEntry> entry = files.Next()) {
-      if (wanted(*entry) && visit(*entry, file, false)) return unreadable;
-    }
-    WriteNewline();
+    do {
+      while (std::optional<ScanEntry> entry = next_file()) {
+        if (wanted(*entry) && visit(*entry, file, false)) return unreadable;
+      }
+    } while (next_round());
+    end_line();
     return unreadable;
   }
 
@@ -147,7 +178,7 @@ size_t ScanFiles(const ScanRequest& request,
     }
     while (!searched && ahead.files.size() < depth &&
            (ahead.files.empty() || ahead.bytes < kReadAheadBytes)) {
-      std::optional<ScanEntry> entry = files.Next();
+      std::optional<ScanEntry> entry = next_file();
       if (!entry) {
         searched = true;
       } else if (wanted(*entry)) {
@@ -155,12 +186,15 @@ size_t ScanFiles(const ScanRequest& request,
       }
     }
   };
-  for (fill(); !ahead.files.empty(); fill()) {
-    std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
-    bool stop = visit(ready->entry, ready->file, !ready->failed);
-    DoneWith(ahead, std::move(ready));
-    if (stop) return unreadable;
-  }
-  WriteNewline();
+  do {
+    searched = false;
+    for (fill(); !ahead.files.empty(); fill()) {
+      std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
+      bool stop = visit(ready->entry, ready->file, !ready->failed);
+      DoneWith(ahead, std::move(ready));
+      if (stop) return unreadable;
+    }
+  } while (next_round());
+  end_line();
   return unreadable;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/report_input.h"
 #include "report/report_sink.h"
 #include "store/reading.h"
 #include "str_list/tokenizer.h"
@@ -40,7 +41,7 @@ struct FormText {
   std::string text;
   int asked = 0;
 };
-FormText WrittenBy(void (*write)(Reading reading, ReportSink& sink),
+FormText WrittenBy(void (*write)(const ReportInput& input, ReportSink& sink),
                    Reading reading, bool key_waiting = false);
 
 // The classic report on the current output device, as the program writes
