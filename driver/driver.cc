@@ -12,6 +12,7 @@
 #include "driver/fatal_diagnostic.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
+#include "driver/run_configuration.h"
 #include "graph/project_graph.h"
 #include "report/report_forms.h"
 #include "runtime/console.h"
@@ -114,6 +115,7 @@ bool Resolves(const ReportForm& form, const Options& options) {
 void StartRun(uint8_t* block, size_t size) {
   InitMemory(block, size);
   ResetUsageStore();
+  SetModernConfiguration(nullptr);
   ConsoleStart();
   InstallFailureHandling();
   ResetLineInput();
@@ -131,6 +133,20 @@ void ProgramMain() {
   if (options.help) WriteAndEnd(kUsageText);
   if (options.version) WriteAndEnd(kVersionLine);
   quiet = options.quiet;
+  // One configuration, when the options name one: checked before anything
+  // is written, and set for the whole scan.
+  RunConfiguration configuration;
+  if (options.config.implicit && !options.config.configured) {
+    UsageError("option '--implicit' needs a configuration (-d, -u, --target, "
+               "--compiler or -M)");
+  }
+  if (options.config.configured) {
+    std::string why;
+    if (!MakeRunConfiguration(options.config, configuration, why)) {
+      UsageError(why);
+    }
+    SetModernConfiguration(&configuration.reading);
+  }
 
   // Masks given are looked at before anything is written.
   std::vector<std::string> masks;

@@ -12,6 +12,8 @@
 
 namespace {
 
+const ModernConfiguration* run_configuration = nullptr;
+
 // The text's room: all of the free working memory, of which a text that
 // fills all but one byte does not fit.
 size_t TextRoom() {
@@ -44,6 +46,7 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
     use.line = found.line;
     use.name = found.name;
     use.in_path = found.in_path;
+    use.conditional = found.conditional;
     record.uses.push_back(std::move(use));
   }
   return record;
@@ -53,7 +56,11 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
 
 void PrepareModern(SourceFile& file) {
   std::string_view text(file.text.data(), file.text.size());
-  ReadModernSource(text, file.modern);
+  ReadModernSource(text, file.modern, run_configuration);
+}
+
+void SetModernConfiguration(const ModernConfiguration* configuration) {
+  run_configuration = configuration;
 }
 
 size_t StartModernRead() { return TextRoom() - 1; }

@@ -19,6 +19,11 @@
 
 void PrepareModern(SourceFile& file);
 
+// The configuration every file of the run is read in, or null (the
+// default) for every branch read. Set before the scan starts, and not
+// while it runs: the read-ahead's workers read it.
+void SetModernConfiguration(const ModernConfiguration* configuration);
+
 // What the commits of a run record besides the usage store.
 struct ModernRecording {
   // Each file committed, in order; nullptr: the run keeps no facts.

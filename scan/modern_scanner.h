@@ -11,6 +11,14 @@
 // Besides the names, the reading finds what the file declares (the header
 // it begins with, if any), the section each name stands in, and the line
 // of each.
+//
+// Under one configuration (ModernConfiguration) the directives are
+// evaluated as the compiler evaluates them: a branch not taken is passed
+// over as if it were not there (only its comments, strings and directives
+// are followed, for their nesting), a branch taken is read, and a branch
+// that cannot be decided is read as every branch is without one, what is
+// found there marked conditional. Modes ({$MODE}, the configuration's)
+// decide the nesting of comments only where the text is read.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/directives.h"
 #include "graph/unit_graph.h"
 #include "store/usage_store.h"
 
@@ -47,6 +56,8 @@ struct ModernName {
   // string after "in", when conditionals give several); data() is null
   // when the unit has none.
   std::string_view in_path;
+  // Found in a branch that the configuration could not decide.
+  bool conditional = false;
 };
 
 struct ModernSource {
@@ -54,10 +65,28 @@ struct ModernSource {
   std::vector<ModernName> names;  // in text order
 };
 
-// Reads `text` into `source` (afresh). Names, the header's and the in
-// paths are views into `text`. The units every unit uses implicitly
-// (System, SysInit) are left out.
-void ReadModernSource(std::string_view text, ModernSource& source);
+// One configuration of the reading: the symbols every file starts from
+// (the compiler's and the command line's; each file's own stand on them),
+// whose reading of {$IF}, and the mode each file starts in ("" for none:
+// comments do not nest until a {$MODE} says so).
+//
+// With `implicit`, a unit, program or library also names the units the
+// compiler adds by itself, in section `implicit`, where its first clause
+// opens (or at its end): System; ObjPas in Free Pascal's OBJFPC and
+// DELPHI modes; SysInit for Delphi.
+struct ModernConfiguration {
+  const SymbolTable* symbols = nullptr;
+  Dialect dialect = Dialect::free_pascal;
+  std::string mode;
+  bool implicit = false;
+};
+
+// Reads `text` into `source` (afresh): every branch of every conditional
+// when `configuration` is null, else as that configuration reads it.
+// Names, the header's and the in paths are views into `text`. The units
+// every unit uses implicitly (System, SysInit) are left out.
+void ReadModernSource(std::string_view text, ModernSource& source,
+                      const ModernConfiguration* configuration = nullptr);
 
 // Unit names compare without regard to ASCII case; the key under which a
 // name is kept says which kind of name it is too. Writes into `key`.

@@ -1,0 +1,108 @@
+// Whole runs under one configuration: the target's symbols and the command
+// line's decide the branches, the undecided uses are marked in JSON, and
+// options that name no usable configuration end the run before it reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_pc.h"
+
+namespace {
+
+const char* const kPortable =
+    "unit Portable; interface uses\n"
+    "  {$IFDEF WINDOWS} Windows {$ELSE} BaseUnix {$ENDIF},\n"
+    "  {$IFDEF DEBUG} LineInfo, {$ENDIF}\n"
+    "  {$IF declared(TThing)} Things, {$IFEND}\n"
+    "  SysUtils;\nimplementation end.\n";
+
+std::string Report(std::vector<std::string> arguments) {
+  TestPc pc;
+  pc.AddFile("p.pas", kPortable);
+  arguments.push_back("p.pas");
+  pc.machine.arguments = arguments;
+  EXPECT_EQ(pc.Run(), 0) << pc.machine.stderr_bytes;
+  return pc.machine.stdout_bytes;
+}
+
+TEST(ConfiguredRun, TheTargetAndTheDefinesDecide) {
+  EXPECT_EQ(Report({"--target=linux-x86_64"}),
+            "BaseUnix used by: p.pas\nSysUtils used by: p.pas\n"
+            "Things   used by: p.pas\n");
+  EXPECT_EQ(Report({"--target=win32-i386", "-d", "DEBUG"}),
+            "LineInfo used by: p.pas\nSysUtils used by: p.pas\n"
+            "Things   used by: p.pas\nWindows  used by: p.pas\n");
+  // A predefined symbol undefined: neither of the two.
+  EXPECT_EQ(Report({"--target=win64-x86_64", "-uWINDOWS"}),
+            "BaseUnix used by: p.pas\nSysUtils used by: p.pas\n"
+            "Things   used by: p.pas\n");
+  // Delphi defines MSWINDOWS, not Free Pascal's WINDOWS.
+  EXPECT_EQ(Report({"--compiler=delphi", "--compiler-version=35",
+                    "--define=DEBUG"}),
+            "BaseUnix used by: p.pas\nLineInfo used by: p.pas\n"
+            "SysUtils used by: p.pas\nThings   used by: p.pas\n");
+}
+
+TEST(ConfiguredRun, ImplicitUnitsAreUsesOfTheirOwnSection) {
+  EXPECT_EQ(Report({"--target=linux-x86_64", "--implicit", "-Mobjfpc"}),
+            "BaseUnix used by: p.pas\nObjPas   used by: p.pas\n"
+            "System   used by: p.pas\nSysUtils used by: p.pas\n"
+            "Things   used by: p.pas\n");
+  std::string json = Report({"-dX", "--implicit", "--format=json"});
+  EXPECT_NE(json.find("{\"name\": \"System\", \"section\": \"implicit\", "
+                      "\"file\": \"p.pas\", \"line\": 1,"),
+            std::string::npos)
+      << json;
+}
+
+TEST(ConfiguredRun, JsonMarksTheUsesOfUndecidedBranches) {
+  std::string json = Report({"-dDEBUG", "--format=json"});
+  EXPECT_NE(json.find("{\"name\": \"Things\", \"section\": \"interface\", "
+                      "\"file\": \"p.pas\", \"line\": 4, \"conditional\": "
+                      "true, \"in\": null"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"name\": \"LineInfo\", \"section\": \"interface\", "
+                      "\"file\": \"p.pas\", \"line\": 3, \"in\": null"),
+            std::string::npos)
+      << json;
+  // Without a configuration nothing is conditional.
+  EXPECT_EQ(Report({"--format=json"}).find("conditional"), std::string::npos);
+}
+
+TEST(ConfiguredRun, AConfigurationThatCannotBeUsedReadsNothing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"--target=amiga-m68k"}, "unknown target \"amiga-m68k\" (known: "},
+      {{"-d1X"}, "not a symbol name: \"1X\""},
+      {{"-u", "A-B"}, "'A-B' is no symbol's name"},
+      {{"--mode=turbo"}, "unknown mode 'turbo'"},
+      {{"--compiler=gcc"}, "unknown compiler 'gcc' (fpc or delphi)"},
+      {{"--compiler=delphi"},
+       "option '--compiler=delphi' needs --compiler-version=N"},
+      {{"--compiler=delphi", "--compiler-version=99"},
+       "unknown Delphi CompilerVersion \"99\""},
+      {{"--compiler=delphi", "--compiler-version=35", "--target=linux-x86_64"},
+       "option '--target' is Free Pascal's; Delphi takes --platform"},
+      {{"--implicit"},
+       "option '--implicit' needs a configuration (-d, -u, --target, "
+       "--compiler or -M)"},
+      {{"--compiler-version=35"},
+       "option '--compiler-version' is Delphi's (with --compiler=delphi)"},
+  };
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.AddFile("p.pas", kPortable);
+    pc.machine.arguments = c.arguments;
+    pc.machine.arguments.push_back("p.pas");
+    EXPECT_EQ(pc.Run(), 2) << c.error;
+    EXPECT_EQ(pc.machine.stdout_bytes, "");
+    EXPECT_EQ(pc.machine.stderr_bytes.rfind("unitxref: " + c.error, 0), 0u)
+        << pc.machine.stderr_bytes;
+  }
+}
+
+}  // namespace

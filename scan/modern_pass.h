@@ -1,0 +1,78 @@
+// The state of the modern reading's one pass over a file, shared by the
+// pass itself (modern_scanner.cc) and what a configuration adds to it
+// (modern_configured.cc): the evaluated directives and the units the
+// compiler adds by itself.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "config/directives.h"
+#include "scan/modern_branches.h"
+#include "scan/modern_directive.h"
+#include "scan/modern_scanner.h"
+#include "scan/modern_stops.h"
+
+// Where the pass stands before the file's body: at its first word, which
+// may be a header's, or at the header's name.
+enum class Expect : uint8_t { keyword, name, body };
+
+struct ModernPass {
+  ModernPass(const char* text_begin, const char* text_end, ModernSource& source)
+      : begin(text_begin),
+        end(text_end),
+        out(source),
+        region_end(text_begin),
+        line_at(text_begin) {}
+
+  const char* begin;
+  const char* end;
+  ModernSource& out;
+  // Just past the last comment, directive or string literal: looking back
+  // from a word never goes into one.
+  const char* region_end;
+  ClauseState clause = ClauseState::outside;
+  BranchStack branches;
+  // Comments nest, after {$MODE FPC}, {$MODE OBJFPC} or the mode switch.
+  bool nested = false;
+  Expect expect = Expect::keyword;
+  UnitKind header = UnitKind::external;
+  Watch watch = Watch::none;
+  // The file's section here, and the open clause's.
+  UseSection section = UseSection::interface_;
+  bool own_section = false;
+  UseSection clause_section = UseSection::interface_;
+  bool clause_own = false;
+  // The clause's last unit recorded, which an "in" path belongs to, or
+  // kNone.
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t last_unit = kNone;
+  // The line at `line_at`, which follows the names found.
+  const char* line_at;
+  uint32_t line = 1;
+  // Under a configuration, its directive machine, and the reading of the
+  // text at hand; null, and every branch read, without one.
+  DirectiveState* directives = nullptr;
+  BranchState reading = BranchState::taken;
+  // The units the compiler adds by itself are still to be named.
+  bool implicit_due = false;
+};
+
+// The line of `at`, counted on from the last one asked for.
+uint32_t LineAt(ModernPass& pass, const char* at);
+
+// Records a name found at `at` where the clause or the section stands.
+void Record(ModernPass& pass, NameKind kind, std::string_view name, const char* at);
+
+// Whether comments nest in a mode: Free Pascal's own, FPC and OBJFPC.
+bool ModeNests(std::string_view mode);
+
+// A directive under a configuration: the machine decides the reading after
+// it, and the clause follows the branches read only.
+void ConfiguredDirective(ModernPass& pass, const ModernDirective& directive,
+                         std::string_view body, const char* at);
+
+// The units the compiler adds by itself, named once, where the first clause
+// of a unit, program or library opens or at its end: by then the mode is
+// the one the compiler loads them in.
+void NameImplicitUnits(ModernPass& pass, const char* at);
