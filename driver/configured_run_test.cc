@@ -56,6 +56,26 @@ TEST(ConfiguredRun, ImplicitUnitsAreUsesOfTheirOwnSection) {
       << json;
 }
 
+TEST(ConfiguredRun, IncludesFollowedOnTheIncludePathAndTheirCycles) {
+  TestPc pc;
+  pc.AddFile("src/a.pas",
+             "unit A; interface {$I setup} uses {$IFDEF HAS_NET} Net, {$ENDIF} "
+             "{$I extra.inc} Base; implementation {$I self.inc} end.");
+  pc.AddFile("inc/setup.inc", "{$DEFINE HAS_NET}");
+  pc.AddFile("inc/extra.inc", "Extra,");
+  pc.AddFile("src/self.inc", "{$I self.inc}");
+  pc.machine.arguments = {"-q", "-dX", "-Fi", "inc", "src/a.pas"};
+  EXPECT_EQ(pc.Run(), 2);
+  EXPECT_EQ(pc.machine.stdout_bytes.substr(0, 100),
+            "Base      used by: a.pas\nExtra     used by: a.pas\n"
+            "extra.inc used by: a.pas\nNet       used by: a.pas\n");
+  EXPECT_NE(pc.machine.Screen().find(
+                "unitxref: a.pas: a cycle of includes: src/a.pas -> "
+                "src/self.inc -> src/self.inc"),
+            std::string::npos)
+      << pc.machine.Screen();
+}
+
 TEST(ConfiguredRun, JsonMarksTheUsesOfUndecidedBranches) {
   std::string json = Report({"-dDEBUG", "--format=json"});
   EXPECT_NE(json.find("{\"name\": \"Things\", \"section\": \"interface\", "

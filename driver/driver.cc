@@ -24,6 +24,7 @@
 #include "runtime/program_end.h"
 #include "runtime/screen.h"
 #include "scan/file_loop.h"
+#include "scan/include_files.h"
 #include "scan/source_masks.h"
 #include "scan/unit_resolver.h"
 #include "store/usage_store.h"
@@ -158,6 +159,13 @@ void ProgramMain() {
 
   if (options.masks.empty()) masks = ScanMasks(options);
   if (masks.empty()) Terminate();
+  // A configuration reads each include it finds in place.
+  IncludeFiles include_files(options.include_paths);
+  IncludeReader include_reader = include_files.Reader();
+  if (options.config.configured) {
+    include_files.NoteFirstFile(masks.front());
+    configuration.reading.includes = &include_reader;
+  }
   std::string shown_masks;
   for (const std::string& mask : masks) {
     if (!shown_masks.empty()) shown_masks += ' ';

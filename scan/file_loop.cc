@@ -91,6 +91,19 @@ void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
   progress.Begin();
 }
 
+// What a file's reading could not follow, one line each after its name.
+void ReportProblems(ProgressLine& progress, const ScanEntry& entry,
+                    const std::vector<std::string>& problems) {
+  for (size_t at = 0; at < problems.size(); ++at) {
+    WriteString(progress.quiet || at > 0 ? "unitxref: " : "\nunitxref: ");
+    WriteString(entry.name);
+    WriteString(": ");
+    WriteString(problems[at]);
+    WriteString("\n");
+  }
+  progress.Begin();
+}
+
 }  // namespace
 
 size_t ScanFiles(const ScanRequest& request,
@@ -112,6 +125,11 @@ size_t ScanFiles(const ScanRequest& request,
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
       ++unreadable;
+    } else if (!file.modern.problems.empty()) {
+      // Includes a configuration could not follow; the rest was read.
+      ReportProblems(progress, entry, file.modern.problems);
+      ++unreadable;
+      if (request.note_files) NoteScannedFile(entry.name);
     } else if (request.note_files) {
       NoteScannedFile(entry.name);
     }

@@ -50,6 +50,7 @@ int LoadFile(const ScanEntry& entry, Reading reading, SourceFile& file,
     if (error != 0) return error;
     PrepareModern(file);
   }
+  PrepareModernInTurn(entry, file);
   CommitModern(entry, file, recording);
   return 0;
 }

@@ -1,6 +1,8 @@
 // What a configuration adds to the modern reading's pass: each directive
 // given to the directive machine, the conditionals' structure over the
 // branches read only, and the units the compiler adds by itself.
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "config/ascii_text.h"
@@ -17,12 +19,19 @@ void ConfiguredDirective(ModernPass& pass, const ModernDirective& directive,
   bool was_read = before != BranchState::skipped;
   bool one_read = !state.open.empty() && state.open.back().surely_taken;
   bool else_seen = !state.open.empty() && state.open.back().else_seen;
-  pass.reading = ApplyDirective(state, body, LineAt(pass, at));
+  uint32_t line = LineAt(pass, at);
+  pass.reading = ApplyDirective(state, body, line);
   switch (directive.meaning) {
     case DirectiveMeaning::none:
       break;
     case DirectiveMeaning::include:
-      if (was_read) Record(pass, NameKind::include, directive.include, at);
+      if (was_read) {
+        Record(pass, NameKind::include, directive.include, at);
+        size_t recorded = pass.out.names.size() - 1;
+        if (FollowInclude(pass, directive.include, line)) {
+          pass.out.names[recorded].followed = true;
+        }
+      }
       break;
     case DirectiveMeaning::open_branches:
       OpenBranches(pass.branches, pass.clause);
@@ -73,3 +82,65 @@ void NameImplicitUnits(ModernPass& pass, const char* at) {
   }
 }
 
+
+namespace {
+
+// Includes nest at most this deep, as the compiler's own limit would stop
+// a runaway sooner or later.
+constexpr size_t kDeepestInclude = 64;
+
+std::string Chain(const std::vector<std::string>& chain,
+                  const std::string& last) {
+  std::string text;
+  for (const std::string& path : chain) text += path + " -> ";
+  return text + last;
+}
+
+}  // namespace
+
+bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line) {
+  const ModernConfiguration* configuration = pass.configuration;
+  if (configuration == nullptr || configuration->includes == nullptr ||
+      pass.chain.empty()) {
+    return false;
+  }
+  std::string path, text;
+  if (!(*configuration->includes)(pass.chain.back(), name, path, text)) {
+    return false;
+  }
+  if (std::find(pass.chain.begin(), pass.chain.end(), path) !=
+      pass.chain.end()) {
+    pass.out.problems.push_back("a cycle of includes: " + Chain(pass.chain, path));
+    return false;
+  }
+  if (pass.chain.size() > kDeepestInclude) {
+    pass.out.problems.push_back("includes nested deeper than 64: " +
+                                Chain(pass.chain, path));
+    return false;
+  }
+  pass.out.included.push_back(std::move(text));
+  const std::string& kept = pass.out.included.back();
+  const char* begin = kept.data();
+  if (kept.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
+  // The pass goes on in the include's text, then where it was.
+  const char* saved_begin = pass.begin;
+  const char* saved_end = pass.end;
+  const char* saved_region = pass.region_end;
+  const char* saved_line_at = pass.line_at;
+  uint32_t saved_line = pass.line;
+  uint32_t saved_include_line = pass.include_line;
+  pass.begin = pass.region_end = pass.line_at = begin;
+  pass.end = kept.data() + kept.size();
+  pass.line = 1;
+  if (pass.include_line == 0) pass.include_line = line;
+  pass.chain.push_back(std::move(path));
+  ReadText(pass);
+  pass.chain.pop_back();
+  pass.begin = saved_begin;
+  pass.end = saved_end;
+  pass.region_end = saved_region;
+  pass.line_at = saved_line_at;
+  pass.line = saved_line;
+  pass.include_line = saved_include_line;
+  return true;
+}

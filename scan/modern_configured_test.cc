@@ -5,6 +5,7 @@
 // configurations against the plain model.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -208,6 +209,73 @@ TEST(ConfiguredReading, ImplicitUnitsByModeAndCompiler) {
     EXPECT_EQ(name.section, name.name == "B" ? UseSection::interface_
                                              : UseSection::implicit);
   }
+}
+
+// Include files from a table, each found under its own name.
+struct TableIncludes {
+  std::map<std::string, std::string> files;
+  IncludeReader reader = [this](std::string_view, std::string_view name,
+                                std::string& path, std::string& text) {
+    auto found = files.find(std::string(name));
+    if (found == files.end()) return false;
+    path = found->first;
+    text = found->second;
+    return true;
+  };
+};
+
+TEST(ConfiguredReading, IncludesAreReadInPlace) {
+  LinuxDebug linux;
+  TableIncludes includes;
+  includes.files = {
+      {"defs.inc", "{$DEFINE FAST}"},
+      {"list.inc", "Listed, {$IFDEF FAST} Quick, {$ENDIF} {$I inner.inc}"},
+      {"inner.inc", "\xEF\xBB\xBFInner,"},
+      {"loop.inc", "uses Looped; {$I loop2.inc}"},
+      {"loop2.inc", "{$I loop.inc}"},
+  };
+  ModernConfiguration config = linux.config;
+  config.includes = &includes.reader;
+  ModernSource source;
+  std::string text =
+      "unit U;\ninterface\n{$I defs.inc}\nuses {$IFDEF FAST} Fast, {$ENDIF}\n"
+      "  {$I list.inc} {$I missing.inc} Last;\nimplementation\n{$I "
+      "loop.inc}\nend.";
+  ReadModernSource(text, source, &config, "u.pas");
+  std::vector<std::string> names;
+  for (const ModernName& name : source.names) {
+    names.push_back((name.kind == NameKind::unit ? "u:" : "i:") +
+                    std::string(name.name) + "@" + std::to_string(name.line) +
+                    (name.followed ? "+" : ""));
+  }
+  // The include's defines count after it; its names take the line of the
+  // outermost directive; one not found is recorded and not followed.
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "i:defs.inc@3+", "u:Fast@4", "i:list.inc@5+",
+                       "u:Listed@5", "u:Quick@5", "i:inner.inc@5+",
+                       "u:Inner@5", "i:missing.inc@5", "u:Last@5",
+                       "i:loop.inc@7+", "u:Looped@7", "i:loop2.inc@7+",
+                       "i:loop.inc@7"}));
+  EXPECT_EQ(source.problems,
+            (std::vector<std::string>{
+                "a cycle of includes: u.pas -> loop.inc -> loop2.inc -> "
+                "loop.inc"}));
+  EXPECT_EQ(source.names[9].section, UseSection::implementation);
+
+  // Nesting deeper than 64 stops at the 65th, and the rest is read.
+  TableIncludes deep;
+  for (int level = 0; level < 70; ++level) {
+    deep.files["d" + std::to_string(level) + ".inc"] =
+        "{$I d" + std::to_string(level + 1) + ".inc}";
+  }
+  config.includes = &deep.reader;
+  ReadModernSource("{$I d0.inc} uses After;", source, &config, "deep.pas");
+  ASSERT_EQ(source.problems.size(), 1u);
+  EXPECT_EQ(source.problems[0].substr(0, 54),
+            "includes nested deeper than 64: deep.pas -> d0.inc -> ");
+  EXPECT_TRUE(source.problems[0].ends_with("d63.inc -> d64.inc"))
+      << source.problems[0];
+  EXPECT_EQ(source.names.back().name, "After");
 }
 
 // Random texts of the directives' and clauses' pieces, under configurations

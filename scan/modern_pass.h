@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/directives.h"
 #include "scan/modern_branches.h"
@@ -56,7 +58,21 @@ struct ModernPass {
   BranchState reading = BranchState::taken;
   // The units the compiler adds by itself are still to be named.
   bool implicit_due = false;
+  const ModernConfiguration* configuration = nullptr;
+  // Following includes: the paths of the file and of the includes being
+  // read in place, outermost first; and inside one, the line of the
+  // outermost directive, which the names found there are given.
+  std::vector<std::string> chain;
+  uint32_t include_line = 0;
 };
+
+// The pass over the text from `pass.begin` to `pass.end`.
+void ReadText(ModernPass& pass);
+
+// Under a configuration that follows includes: the include `name`, named
+// by a directive on `line`, read in place when it is found (true), or the
+// cycle or the depth that stops it named in the source's problems.
+bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line);
 
 // The line of `at`, counted on from the last one asked for.
 uint32_t LineAt(ModernPass& pass, const char* at);

@@ -47,6 +47,7 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
     use.name = found.name;
     use.in_path = found.in_path;
     use.conditional = found.conditional;
+    use.followed = found.followed;
     record.uses.push_back(std::move(use));
   }
   return record;
@@ -55,8 +56,19 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
 }  // namespace
 
 void PrepareModern(SourceFile& file) {
+  if (run_configuration != nullptr && run_configuration->includes != nullptr) {
+    return;
+  }
   std::string_view text(file.text.data(), file.text.size());
   ReadModernSource(text, file.modern, run_configuration);
+}
+
+void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
+  if (run_configuration == nullptr || run_configuration->includes == nullptr) {
+    return;
+  }
+  std::string_view text(file.text.data(), file.text.size());
+  ReadModernSource(text, file.modern, run_configuration, entry.path);
 }
 
 void SetModernConfiguration(const ModernConfiguration* configuration) {

@@ -19,6 +19,12 @@
 
 void PrepareModern(SourceFile& file);
 
+// What of the preparation only the file's turn can do, on the program's
+// thread, before CommitModern: under a configuration that follows
+// includes, the whole reading (the includes are read through DOS there,
+// as the scan reads its files, and PrepareModern leaves it).
+void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file);
+
 // The configuration every file of the run is read in, or null (the
 // default) for every branch read. Set before the scan starts, and not
 // while it runs: the read-ahead's workers read it.

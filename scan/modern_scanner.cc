@@ -37,6 +37,7 @@ void Record(ModernPass& pass, NameKind kind, std::string_view name,
   found.section = in_clause ? pass.clause_section : pass.section;
   found.own_section = in_clause ? pass.clause_own : pass.own_section;
   found.line = LineAt(pass, at);
+  if (pass.include_line != 0) found.line = pass.include_line;
   found.name = name;
   found.conditional = pass.reading == BranchState::unknown;
   pass.out.names.push_back(found);
@@ -352,25 +353,7 @@ const char* WordStop(ModernPass& pass, const char* p) {
 
 }  // namespace
 
-void ReadModernSource(std::string_view text, ModernSource& source,
-                      const ModernConfiguration* configuration) {
-  source.header = ModernHeader{};
-  source.names.clear();
-  const char* begin = text.data();
-  // A UTF-8 byte-order mark at the start is no part of the text.
-  if (text.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
-    begin += 3;
-  }
-  ModernPass pass(begin, text.data() + text.size(), source);
-  DirectiveState state;
-  if (configuration != nullptr) {
-    state = StartDirectives(LayeredOn(*configuration->symbols),
-                            configuration->dialect, configuration->mode);
-    state.explain = false;
-    pass.directives = &state;
-    pass.nested = ModeNests(configuration->mode);
-    pass.implicit_due = configuration->implicit;
-  }
+void ReadText(ModernPass& pass) {
   const char* p = pass.begin;
   const char* end = pass.end;
   while (p < end) {
@@ -411,7 +394,36 @@ void ReadModernSource(std::string_view text, ModernSource& source,
         break;
     }
   }
-  NameImplicitUnits(pass, end);
+}
+
+void ReadModernSource(std::string_view text, ModernSource& source,
+                      const ModernConfiguration* configuration,
+                      std::string_view path) {
+  source.header = ModernHeader{};
+  source.names.clear();
+  source.included.clear();
+  source.problems.clear();
+  const char* begin = text.data();
+  // A UTF-8 byte-order mark at the start is no part of the text.
+  if (text.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
+    begin += 3;
+  }
+  ModernPass pass(begin, text.data() + text.size(), source);
+  DirectiveState state;
+  if (configuration != nullptr) {
+    pass.configuration = configuration;
+    state = StartDirectives(LayeredOn(*configuration->symbols),
+                            configuration->dialect, configuration->mode);
+    state.explain = false;
+    pass.directives = &state;
+    pass.nested = ModeNests(configuration->mode);
+    pass.implicit_due = configuration->implicit;
+  }
+  if (configuration != nullptr && configuration->includes != nullptr) {
+    pass.chain.emplace_back(path);
+  }
+  ReadText(pass);
+  NameImplicitUnits(pass, pass.end);
 }
 
 void ModernKey(NameKind kind, std::string_view name, std::string& key) {

@@ -22,6 +22,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,12 +60,28 @@ struct ModernName {
   std::string_view in_path;
   // Found in a branch that the configuration could not decide.
   bool conditional = false;
+  // An include read in place: the names that follow it, up to its end,
+  // are its text's.
+  bool followed = false;
 };
 
 struct ModernSource {
   ModernHeader header;
   std::vector<ModernName> names;  // in text order
+  // Under a configuration that follows includes: the texts of the include
+  // files read in place (the names found there are views into them), and
+  // what could not be followed, one line each (a cycle of includes, or
+  // nesting deeper than 64, with the chain of files).
+  std::deque<std::string> included;
+  std::vector<std::string> problems;
 };
+
+// Finds the include file `name` that a directive of the file at `holder`
+// names and reads it into `text`, setting `path` to where it was found (the
+// same file always the same path); false when there is none to read.
+using IncludeReader =
+    std::function<bool(std::string_view holder, std::string_view name,
+                       std::string& path, std::string& text)>;
 
 // One configuration of the reading: the symbols every file starts from
 // (the compiler's and the command line's; each file's own stand on them),
@@ -79,14 +97,20 @@ struct ModernConfiguration {
   Dialect dialect = Dialect::free_pascal;
   std::string mode;
   bool implicit = false;
+  // Each include that this finds is read in place, as the compiler reads
+  // it: its defines and uses count for the file that includes it, and its
+  // names take the line of the directive in that file. Null: none is.
+  const IncludeReader* includes = nullptr;
 };
 
 // Reads `text` into `source` (afresh): every branch of every conditional
 // when `configuration` is null, else as that configuration reads it.
-// Names, the header's and the in paths are views into `text`. The units
-// every unit uses implicitly (System, SysInit) are left out.
+// Names, the header's and the in paths are views into `text` (or into
+// `source.included`). The units every unit uses implicitly (System,
+// SysInit) are left out. `path` names the file for its includes.
 void ReadModernSource(std::string_view text, ModernSource& source,
-                      const ModernConfiguration* configuration = nullptr);
+                      const ModernConfiguration* configuration = nullptr,
+                      std::string_view path = {});
 
 // Unit names compare without regard to ASCII case; the key under which a
 // name is kept says which kind of name it is too. Writes into `key`.
