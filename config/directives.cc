@@ -330,7 +330,15 @@ BranchState CurrentReading(const DirectiveState& state) {
 bool SetMode(DirectiveState& state, std::string_view mode) {
   std::optional<std::vector<std::string_view>> symbols = ModeSymbols(mode);
   if (!symbols) return false;
+  // DELPHI's default of ansistrings leaves the unicodestring symbols as
+  // they were (fpc 3.2.2: {$DEFINE UNICODE} {$MODE DELPHI} keeps UNICODE);
+  // every other mode without a string default undefines them.
+  bool keeps_string_symbols = SameWithoutCase(mode, "DELPHI");
   for (std::string_view symbol : AllModeSymbols()) {
+    if (keeps_string_symbols &&
+        (symbol == "UNICODE" || symbol == "FPC_UNICODESTRINGS")) {
+      continue;
+    }
     UndefineSymbol(state.symbols, symbol);
   }
   for (std::string_view symbol : *symbols) {

@@ -61,8 +61,16 @@ void IncludeFiles::NoteFirstFile(std::string_view path) {
   first_directory_ = DirectoryOf(path);
 }
 
-bool IncludeFiles::Read(std::string_view holder, std::string_view name,
-                        std::string& path, std::string& text) const {
+const std::optional<std::string>& IncludeFiles::Find(std::string_view holder,
+                                                     std::string_view name) {
+  std::string key(DirectoryOf(holder));
+  key += '\0';
+  key += name;
+  // A name beginning with "*" depends on the holder's own name.
+  if (!name.empty() && name[0] == '*') key += '\0' + std::string(holder);
+  auto known = found_.find(key);
+  if (known != found_.end()) return known->second;
+  std::optional<std::string>& found = found_[key];
   std::vector<std::string> directories;
   directories.emplace_back(DirectoryOf(holder));
   for (const std::string& directory : include_path_) {
@@ -77,6 +85,10 @@ bool IncludeFiles::Read(std::string_view holder, std::string_view name,
     for (const std::string& candidate : names) {
       std::string tried =
           candidate[0] == '/' ? candidate : directory + candidate;
+      if (texts_.count(tried) > 0) {
+        found = tried;
+        return found;
+      }
       // With break handling off, as the scan reads its files: a break that
       // comes meanwhile waits for the next poll.
       bool was_handling = BreakHandlingEnabled();
@@ -84,15 +96,24 @@ bool IncludeFiles::Read(std::string_view holder, std::string_view name,
       DosWholeRead read = DosReadWhole(tried, 4096, SIZE_MAX / 2, bytes);
       SetBreakHandling(was_handling);
       if (read.open_error != 0 || read.read_error != 0) continue;
-      path = std::move(tried);
-      text.assign(bytes.data(), bytes.size());
-      return true;
+      texts_[tried].assign(bytes.data(), bytes.size());
+      found = tried;
+      return found;
     }
   }
-  return false;
+  return found;
 }
 
-IncludeReader IncludeFiles::Reader() const {
+bool IncludeFiles::Read(std::string_view holder, std::string_view name,
+                        std::string& path, std::string& text) {
+  const std::optional<std::string>& found = Find(holder, name);
+  if (!found) return false;
+  path = *found;
+  text = texts_.at(path);
+  return true;
+}
+
+IncludeReader IncludeFiles::Reader() {
   return [this](std::string_view holder, std::string_view name,
                 std::string& path, std::string& text) {
     return Read(holder, name, path, text);
