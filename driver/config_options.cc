@@ -22,6 +22,7 @@ constexpr ValueOption kValueOptions[] = {
     {"", "--compiler", "a compiler", true},
     {"", "--compiler-version", "a version", true},
     {"", "--platform", "a platform", true},
+    {"", "--explain", "a unit", true},
 };
 
 void Store(const ValueOption& option, std::string_view value,
@@ -40,6 +41,8 @@ void Store(const ValueOption& option, std::string_view value,
     options.compiler = text;
   } else if (name == "--compiler-version") {
     options.compiler_version = text;
+  } else if (name == "--explain") {
+    options.explain = text;
   } else {
     options.platform = text;
   }

@@ -18,6 +18,7 @@ struct ConfigOptions {
   std::string platform;                // Delphi's, "Win32" or "Win64"
   std::string mode;                    // -M, --mode; "" for none
   bool implicit = false;               // --implicit
+  std::string explain;                 // --explain=UNIT
   // Whether the run reads one configuration rather than every branch.
   bool configured = false;
 };

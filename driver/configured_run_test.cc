@@ -76,6 +76,14 @@ TEST(ConfiguredRun, IncludesFollowedOnTheIncludePathAndTheirCycles) {
       << pc.machine.Screen();
 }
 
+TEST(ConfiguredRun, ExplainWritesItsAnswerInPlaceOfTheReport) {
+  EXPECT_EQ(Report({"--explain=things", "--target=win64-x86_64"}),
+            "p.pas:4: Things: read, undecided (conditional)\n"
+            "  line 4: {$IF declared(TThing)}: unknown: declared(TThing) "
+            "cannot be decided from the sources\n");
+  EXPECT_EQ(Report({"--explain=Absent"}), "no file names Absent\n");
+}
+
 TEST(ConfiguredRun, JsonMarksTheUsesOfUndecidedBranches) {
   std::string json = Report({"-dDEBUG", "--format=json"});
   EXPECT_NE(json.find("{\"name\": \"Things\", \"section\": \"interface\", "

@@ -188,6 +188,8 @@ void ProgramMain() {
   SourceFacts facts;
   ModernRecording recording{form.unit_graph ? &facts : nullptr,
                             options.excludes};
+  std::vector<std::string> explained;
+  if (!options.config.explain.empty()) recording.explained = &explained;
   if (options.modern) request.recording = &recording;
   ResolveSettings settings{options.unit_paths, options.include_paths,
                            options.scopes, options.excludes};
@@ -205,6 +207,21 @@ void ProgramMain() {
     Terminate();
   }
   int status = unreadable > 0 ? 2 : 0;
+  if (!options.config.explain.empty()) {
+    // The explanation in place of the report.
+    std::string text;
+    for (const std::string& line : explained) text += line + "\n";
+    if (explained.empty()) {
+      text = "no file names " + options.config.explain + "\n";
+    }
+    SelectOutput(Device::stdout_);
+    SetOutputTranslation(Device::stdout_, false);
+    WriteString(text);
+    FlushOutput(Device::stdout_);
+    SelectOutput(Device::screen);
+    Say("Report Completed.\n");
+    EndProgram(status);
+  }
   // A report for other programs is written even when it holds no name.
   if (!form.for_programs && !StoreHasPair()) {
     Terminate(status == 0 ? 1 : status);

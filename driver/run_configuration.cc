@@ -76,5 +76,6 @@ bool MakeRunConfiguration(const ConfigOptions& options, RunConfiguration& run,
   run.reading.dialect = delphi ? Dialect::delphi : Dialect::free_pascal;
   run.reading.mode = mode;
   run.reading.implicit = options.implicit;
+  run.reading.explain = options.explain;
   return true;
 }

@@ -8,6 +8,28 @@
 #include "config/ascii_text.h"
 #include "scan/modern_pass.h"
 
+namespace {
+
+// Explaining: where the branch records that a directive at `at` made and
+// ended stand. `ending` is the open branch before it, `records` how many
+// records there were.
+void NoteSpans(ModernPass& pass, const DirectiveState& state, const char* at,
+               size_t ending, size_t records) {
+  bool own = pass.chain.size() <= 1;
+  size_t offset = own ? static_cast<size_t>(at - pass.own_begin)
+                      : ModernPass::kNoSpan;
+  if (ending < pass.spans.size() && ending < records &&
+      state.branches[ending].end_line != UINT32_MAX &&
+      pass.spans[ending].second == ModernPass::kNoSpan && own) {
+    pass.spans[ending].second = offset;
+  }
+  while (pass.spans.size() < state.branches.size()) {
+    pass.spans.push_back({offset, ModernPass::kNoSpan});
+  }
+}
+
+}  // namespace
+
 bool ModeNests(std::string_view mode) {
   return SameWithoutCase(mode, "FPC") || SameWithoutCase(mode, "OBJFPC");
 }
@@ -20,7 +42,11 @@ void ConfiguredDirective(ModernPass& pass, const ModernDirective& directive,
   bool one_read = !state.open.empty() && state.open.back().surely_taken;
   bool else_seen = !state.open.empty() && state.open.back().else_seen;
   uint32_t line = LineAt(pass, at);
+  size_t ending = state.open.empty() ? ModernPass::kNoSpan
+                                     : state.open.back().branch;
+  size_t records = state.branches.size();
   pass.reading = ApplyDirective(state, body, line);
+  if (state.explain) NoteSpans(pass, state, at, ending, records);
   switch (directive.meaning) {
     case DirectiveMeaning::none:
       break;

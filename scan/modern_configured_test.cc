@@ -278,6 +278,37 @@ TEST(ConfiguredReading, IncludesAreReadInPlace) {
   EXPECT_EQ(source.names.back().name, "After");
 }
 
+TEST(ConfiguredReading, ExplainSaysWhyEachUseIsReadOrNot) {
+  LinuxDebug linux;
+  ModernConfiguration config = linux.config;
+  config.explain = "windows";
+  ModernSource source;
+  ReadModernSource(
+      "unit U; interface uses\n"
+      "{$IFDEF UNIX}\n  {$IFDEF DEBUG} Windows, {$ENDIF}\n"
+      "{$ELSEIF declared(X)} Windows,\n{$ELSE} Windows,\n{$ENDIF}\n"
+      "{$IFDEF WINDOWS} Windows, {$ENDIF} Windows;\n",
+      source, &config);
+  EXPECT_EQ(source.explained,
+            (std::vector<std::string>{
+                "3: Windows: read",
+                "  line 2: {$IFDEF UNIX}: taken: defined(UNIX) = true",
+                "  line 3: {$IFDEF DEBUG}: taken: defined(DEBUG) = true",
+                "4: Windows: not read",
+                "  line 4: {$ELSEIF declared(X)}: skipped: the branch at "
+                "line 2 is read",
+                "5: Windows: not read",
+                "  line 5: {$ELSE}: skipped: the branch at line 2 is read",
+                "7: Windows: not read",
+                "  line 7: {$IFDEF WINDOWS}: skipped: defined(WINDOWS) = "
+                "false",
+                "7: Windows: read, in no conditional"}));
+  // Only the unit asked about, and nothing without the question.
+  config.explain = "";
+  ReadModernSource("uses {$IFDEF UNIX} Windows {$ENDIF};", source, &config);
+  EXPECT_TRUE(source.explained.empty());
+}
+
 // Random texts of the directives' and clauses' pieces, under configurations
 // that decide some of their symbols and not others.
 TEST(ConfiguredReading, RandomTextsAgreeWithTheModel) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,12 @@ struct ModernPass {
   // outermost directive, which the names found there are given.
   std::vector<std::string> chain;
   uint32_t include_line = 0;
+  // Explaining: for each branch record of the machine, where its directive
+  // and the directive that ends it stand in the file's own text (bytes
+  // from `begin`); kNoSpan for the records of an include's text.
+  static constexpr size_t kNoSpan = SIZE_MAX;
+  std::vector<std::pair<size_t, size_t>> spans;
+  const char* own_begin = nullptr;
 };
 
 // The pass over the text from `pass.begin` to `pass.end`.
@@ -87,6 +94,12 @@ bool ModeNests(std::string_view mode);
 // it, and the clause follows the branches read only.
 void ConfiguredDirective(ModernPass& pass, const ModernDirective& directive,
                          std::string_view body, const char* at);
+
+// Explaining: `source.explained` for the uses of `unit` in `text`, from the
+// branch records of `state` and their spans in `pass`.
+void ExplainUses(const ModernPass& pass, const DirectiveState& state,
+                 std::string_view text, std::string_view unit,
+                 ModernSource& source);
 
 // The units the compiler adds by itself, named once, where the first clause
 // of a unit, program or library opens or at its end: by then the mode is

@@ -96,4 +96,10 @@ void CommitModern(const ScanEntry& entry, const SourceFile& file,
   if (recording != nullptr && recording->facts != nullptr) {
     recording->facts->push_back(FactsOf(entry, file.modern, recording));
   }
+  if (recording != nullptr && recording->explained != nullptr) {
+    for (const std::string& line : file.modern.explained) {
+      recording->explained->push_back(
+          line.starts_with(" ") ? line : entry.name + ":" + line);
+    }
+  }
 }

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graph/source_facts.h"
 #include "scan/file_search.h"
@@ -37,6 +38,9 @@ struct ModernRecording {
   // Name patterns (NameMatches) of the units and includes left out of
   // everything: neither stored nor kept.
   std::span<const std::string> excludes;
+  // Under a configuration that explains a unit, each file's explanation
+  // (ModernSource::explained), its lines of uses after the file's name.
+  std::vector<std::string>* explained = nullptr;
 };
 
 // What comes before a file is read: kErrorWorkMemory when the working

@@ -403,6 +403,7 @@ void ReadModernSource(std::string_view text, ModernSource& source,
   source.names.clear();
   source.included.clear();
   source.problems.clear();
+  source.explained.clear();
   const char* begin = text.data();
   // A UTF-8 byte-order mark at the start is no part of the text.
   if (text.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
@@ -414,7 +415,8 @@ void ReadModernSource(std::string_view text, ModernSource& source,
     pass.configuration = configuration;
     state = StartDirectives(LayeredOn(*configuration->symbols),
                             configuration->dialect, configuration->mode);
-    state.explain = false;
+    state.explain = !configuration->explain.empty();
+    pass.own_begin = begin;
     pass.directives = &state;
     pass.nested = ModeNests(configuration->mode);
     pass.implicit_due = configuration->implicit;
@@ -424,6 +426,10 @@ void ReadModernSource(std::string_view text, ModernSource& source,
   }
   ReadText(pass);
   NameImplicitUnits(pass, pass.end);
+  if (configuration != nullptr && state.explain) {
+    ExplainUses(pass, state, std::string_view(begin, pass.end - begin),
+                configuration->explain, source);
+  }
 }
 
 void ModernKey(NameKind kind, std::string_view name, std::string& key) {

@@ -74,6 +74,11 @@ struct ModernSource {
   // nesting deeper than 64, with the chain of files).
   std::deque<std::string> included;
   std::vector<std::string> problems;
+  // Under a configuration that explains a unit: for each use of it in the
+  // file's own text (in any branch), a line with its line number and
+  // whether it is read ("12: Windows: not read"), then a line for each branch around it with its directive and
+  // why it is read or not.
+  std::vector<std::string> explained;
 };
 
 // Finds the include file `name` that a directive of the file at `holder`
@@ -101,6 +106,8 @@ struct ModernConfiguration {
   // it: its defines and uses count for the file that includes it, and its
   // names take the line of the directive in that file. Null: none is.
   const IncludeReader* includes = nullptr;
+  // The unit whose uses are explained (see ModernSource); "" for none.
+  std::string explain{};
 };
 
 // Reads `text` into `source` (afresh): every branch of every conditional
