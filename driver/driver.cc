@@ -172,6 +172,7 @@ void ProgramMain() {
     // Outside the unit graph's forms the facts are kept only for this.
     recording.facts = &facts;
     request.more = [&] { return resolver.NextRound(); };
+    request.committed = [&] { resolver.Committed(); };
   }
   size_t unreadable = 0;
   std::optional<RunError> error =

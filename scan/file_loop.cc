@@ -115,6 +115,7 @@ size_t ScanFiles(const ScanRequest& request,
     } else if (request.note_files) {
       NoteScannedFile(entry.name);
     }
+    if (request.committed) request.committed();
     WorkRelease(pass);
     return KeyPressed() && may_stop();
   };

@@ -25,8 +25,10 @@ struct ScanRequest {
   // What the modern commits record besides the store, or nullptr.
   const ModernRecording* recording = nullptr;
   // More files to read after those of the masks, asked for each time every
-  // file before them was committed, until it gives none.
+  // file before them was committed, until it gives none; and what is done
+  // after each file's commit, in the file's turn.
   std::function<std::vector<ScanEntry>()> more;
+  std::function<void()> committed;
 };
 
 // Scans the files of the request in search order, then those that `more`
