@@ -7,6 +7,7 @@
 #include "graph/project_graph.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "graph/name_pattern.h"
@@ -32,7 +33,8 @@ struct Assembly {
   const SourceFacts& facts;
   std::span<const std::string> excludes;
   GraphBuilder builder;
-  std::vector<std::string_view> builder_names;  // by builder id
+  // By builder id: what UnitGraph::Find takes for the unit.
+  std::vector<std::string> builder_names;
   // By file: the declared unit stands (not excluded, not a duplicate).
   std::vector<bool> declares;
   std::vector<bool> excluded_file;
@@ -54,7 +56,7 @@ struct Assembly {
 
   UnitId Unit(std::string_view name) {
     UnitId id = builder.Unit(name);
-    if (id == builder_names.size()) builder_names.push_back(name);
+    if (id == builder_names.size()) builder_names.emplace_back(name);
     return id;
   }
 
@@ -89,7 +91,17 @@ struct Assembly {
         continue;
       }
       UnitId unit = Unit(record.unit);
-      if (builder.Declare(unit, record.kind, file)) {
+      bool declared = builder.Declare(unit, record.kind, file);
+      // Programs and libraries of one name are no duplicates: each is
+      // built on its own, and its uses are kept.
+      if (!declared && (record.kind == UnitKind::program ||
+                        record.kind == UnitKind::library)) {
+        unit = builder.Root(record.unit, file);
+        builder_names.push_back(FoldedName(record.unit) + '\0' +
+                                std::to_string(file));
+        declared = builder.Declare(unit, record.kind, file);
+      }
+      if (declared) {
         declares[file] = true;
         readers.push_back({unit, file, {}});
       } else {
@@ -185,8 +197,7 @@ ProjectGraph BuildProjectGraph(const SourceFacts& facts,
   Assembly assembly(facts, excludes);
   assembly.Declare();
   assembly.ReadAll();
-  std::vector<std::string> names(assembly.builder_names.begin(),
-                                 assembly.builder_names.end());
+  std::vector<std::string> names = std::move(assembly.builder_names);
   ProjectGraph project;
   project.graph = std::move(assembly.builder).Build();
   project.graph.files.reserve(facts.size());
