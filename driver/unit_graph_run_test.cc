@@ -188,36 +188,22 @@ TEST(UnitGraphRun, DotDrawsUnits) {
       "  u7 -> u3 [style=dashed];\n"
       "  u7 -> u5 [style=dashed];\n"
       "}\n") << out;
+  // --internal draws the same but for the units outside and the edges to
+  // them.
   std::string internal =
       RunOn({"-q", "--format=dot", "--internal", "-Fu", "app/lib",
              "-Fuapp/src", "app/app.lpr", "app/src/*.pas"});
-  EXPECT_EQ(internal,
-      "digraph units {\n"
-      "  node [shape=ellipse];\n"
-      "  subgraph cluster_0 {\n"
-      "    style=rounded; color=gray60; fontcolor=gray30; label=\"app\";\n"
-      "    u0 [label=\"App\", shape=box, tooltip=\"app/app.lpr\"];\n"
-      "  }\n"
-      "  subgraph cluster_1 {\n"
-      "    style=rounded; color=gray60; fontcolor=gray30; label=\"app/src/core\";\n"
-      "    u2 [label=\"Core.Model\", tooltip=\"app/src/core/Core.Model.pas\"];\n"
-      "  }\n"
-      "  subgraph cluster_2 {\n"
-      "    style=rounded; color=gray60; fontcolor=gray30; label=\"app/lib\";\n"
-      "    u3 [label=\"Helpers\", tooltip=\"app/lib/helpers.pas\"];\n"
-      "  }\n"
-      "  subgraph cluster_3 {\n"
-      "    style=rounded; color=gray60; fontcolor=gray30; label=\"app/src\";\n"
-      "    u4 [label=\"Orphan\", tooltip=\"app/src/orphan.pas\"];\n"
-      "    u7 [label=\"Views\", tooltip=\"app/src/views.pas\"];\n"
-      "  }\n"
-      "  u0 -> u2;\n"
-      "  u0 -> u3;\n"
-      "  u0 -> u7;\n"
-      "  u2 -> u3 [style=dashed];\n"
-      "  u2 -> u7;\n"
-      "  u7 -> u3 [style=dashed];\n"
-      "}\n") << internal;
+  std::string inside;
+  for (size_t at = 0, end; at < out.size(); at = end + 1) {
+    end = out.find('\n', at);
+    std::string line = out.substr(at, end - at);
+    bool outside = line.find("gray92") != std::string::npos;
+    for (const char* edge : {"-> u1;", "-> u5 [", "-> u6;"}) {
+      outside = outside || line.find(edge) != std::string::npos;
+    }
+    if (!outside) inside += line + '\n';
+  }
+  EXPECT_EQ(internal, inside);
 }
 
 // Names that each form must escape: quotes, backslashes, a tab, a control
