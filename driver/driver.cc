@@ -12,6 +12,7 @@
 #include "driver/fatal_diagnostic.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
+#include "graph/project_graph.h"
 #include "report/report_forms.h"
 #include "runtime/console.h"
 #include "runtime/devices.h"
@@ -22,6 +23,8 @@
 #include "runtime/program_end.h"
 #include "runtime/screen.h"
 #include "scan/file_loop.h"
+#include "scan/source_masks.h"
+#include "scan/unit_resolver.h"
 #include "store/usage_store.h"
 
 std::vector<std::string> GetFileMasks(const Options& options) {
@@ -44,18 +47,39 @@ bool StoreHasPair() {
   return any;
 }
 
+// -q: the banner, the scan notice, the progress line and the closing
+// messages are not written.
+bool quiet = false;
+
+void Say(std::string_view text) {
+  if (!quiet) WriteString(text);
+}
+
 [[noreturn]] void Terminate(int status = 1) {
-  WriteString("Terminated.\n");
+  Say("Terminated.\n");
   EndProgram(status);
 }
 
-// A command line that cannot be used: one line and a hint on standard
-// error, nothing scanned.
-[[noreturn]] void UsageError(const std::string& why) {
+// A run that cannot start: one line on standard error, and a hint for a
+// command line that cannot be used; nothing scanned.
+[[noreturn]] void StartError(const std::string& why, bool hint) {
   SelectOutput(Device::stderr_);
   WriteString("unitxref: " + why + "\n");
-  WriteString("Try 'unitxref --help' for more information.\n");
+  if (hint) WriteString("Try 'unitxref --help' for more information.\n");
   EndProgram(2);
+}
+
+[[noreturn]] void UsageError(const std::string& why) { StartError(why, true); }
+
+// The masks to scan: those given, or the one typed at the prompt; in the
+// modern reading a directory stands for its sources, and a directory that
+// does not exist ends the run.
+std::vector<std::string> ScanMasks(const Options& options) {
+  std::vector<std::string> masks = GetFileMasks(options);
+  if (!options.modern || masks.empty()) return masks;
+  SourceMasks expanded = ExpandSourceMasks(masks);
+  if (!expanded.error.empty()) StartError(expanded.error, false);
+  return expanded.masks;
 }
 
 // Text for other programs, on standard output as it is: LF line ends.
@@ -70,16 +94,23 @@ bool StoreHasPair() {
 // The report in the form asked for, written to standard output. DOS text
 // comes after the banner, with CR LF line ends; every other form is the
 // report alone, as it is.
-void WriteReportAs(const ReportForm& form, Reading reading) {
+void WriteReportAs(const ReportForm& form, const ReportInput& input) {
   if (!form.dos_text) SetOutputTranslation(Device::stdout_, false);
-  if (form.dos_text) WriteString("\n" + std::string(kBannerText) + "\n\n");
+  if (form.dos_text) Say("\n" + std::string(kBannerText) + "\n\n");
   ReportSink sink{[](std::string_view text) { WriteString(text); },
                   [] { return KeyPressed(); }};
   // On the terminal a name's CR and LF show as their glyphs.
   if (DeviceIsConsole(Device::stdout_)) {
     sink.write_name = [](std::string_view name) { WriteCharacters(name); };
   }
-  form.write(reading, sink);
+  form.write(input, sink);
+}
+
+// What the run reads besides the masks' files: with a form of the unit
+// graph, or a unit or include path, the files that names name.
+bool Resolves(const ReportForm& form, const Options& options) {
+  return form.unit_graph || !options.unit_paths.empty() ||
+         !options.include_paths.empty();
 }
 
 // A key stopped the modern reading's scan: the key is taken, so that the
@@ -113,29 +144,50 @@ void ProgramMain() {
   const Options& options = parsed.options;
   if (options.help) WriteAndEnd(kUsageText);
   if (options.version) WriteAndEnd(kVersionLine);
+  quiet = options.quiet;
 
+  // Masks given are looked at before anything is written.
+  std::vector<std::string> masks;
+  if (!options.masks.empty()) masks = ScanMasks(options);
   SetRetraceSync(true);
   std::string banner = "\n" + std::string(kBannerText) + "\n";
-  WriteString(banner);
-  WriteString("May be redirected to a file with unitxref > filename.\n\n");
+  Say(banner);
+  Say("May be redirected to a file with unitxref > filename.\n\n");
 
-  std::vector<std::string> masks = GetFileMasks(options);
+  if (options.masks.empty()) masks = ScanMasks(options);
   if (masks.empty()) Terminate();
   std::string shown_masks;
   for (const std::string& mask : masks) {
     if (!shown_masks.empty()) shown_masks += ' ';
     shown_masks += mask;
   }
-  WriteFormatted("Scanning files \"%\"\nPlease Wait.  Any Key Aborts.\n",
-                 {std::string_view(shown_masks)});
+  if (!quiet) {
+    WriteFormatted("Scanning files \"%\"\nPlease Wait.  Any Key Aborts.\n",
+                   {std::string_view(shown_masks)});
+  }
 
   ScanRequest request;
   request.masks = masks;
   request.recursive = options.recursive;
   request.reading = options.modern ? Reading::modern : Reading::classic;
+  request.quiet = quiet;
   // The options name a form that exists.
   const ReportForm& form = *FindReportForm(options.format, request.reading);
   request.note_files = form.for_programs;
+  // The unit graph's facts, and the files their names name.
+  SourceFacts facts;
+  ModernRecording recording{form.unit_graph ? &facts : nullptr,
+                            options.excludes};
+  if (options.modern) request.recording = &recording;
+  ResolveSettings settings{options.unit_paths, options.include_paths,
+                           options.scopes, options.excludes};
+  UnitResolver resolver(settings, facts);
+  if (options.modern && Resolves(form, options)) {
+    // Outside the unit graph's forms the facts are kept only for this.
+    recording.facts = &facts;
+    request.more = [&] { return resolver.NextRound(); };
+    request.committed = [&] { resolver.Committed(); };
+  }
   ScanResult scan;
   std::optional<RunError> error =
       ErrorGuard([&] { scan = ScanFiles(request, StoreHasPair); });
@@ -150,13 +202,24 @@ void ProgramMain() {
     Terminate(status == 0 ? 1 : status);
   }
 
+  ReportInput input;
+  input.reading = request.reading;
+  ProjectGraph project;
+  if (form.unit_graph) {
+    resolver.Resolve();
+    project = BuildProjectGraph(facts, options.excludes);
+    input.facts = &facts;
+    input.project = &project;
+    input.excludes = options.excludes;
+    input.internal = options.internal;
+  }
   SelectOutput(Device::stdout_);
-  WriteReportAs(form, request.reading);
+  WriteReportAs(form, input);
   FlushOutput(Device::stdout_);
 
   BiosPosition at = BiosCursor();
   SelectOutput(Device::screen);
   SetCursor(at.row, at.column);
-  WriteString("Report Completed.\n");
+  Say("Report Completed.\n");
   EndProgram(status);
 }

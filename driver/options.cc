@@ -19,6 +19,34 @@ bool TakeFormat(std::string_view value, std::string& format,
   return true;
 }
 
+// A list option's value, each ";"-separated part of it an entry; empty
+// parts name nothing.
+void TakeList(std::string_view value, std::vector<std::string>& into) {
+  while (!value.empty()) {
+    size_t end = value.find(';');
+    std::string_view part = value.substr(0, end);
+    if (!part.empty()) into.emplace_back(part);
+    if (end == std::string_view::npos) break;
+    value.remove_prefix(end + 1);
+  }
+}
+
+// The options of the unit graph that take a value: the short form as fpc
+// writes it (its value joined, or the next argument), the long form with
+// "=".
+struct ListOption {
+  std::string_view short_form;  // "" when there is none
+  std::string_view long_form;
+  std::vector<std::string> Options::*list;
+};
+
+constexpr ListOption kListOptions[] = {
+    {"-Fu", "--unit-path", &Options::unit_paths},
+    {"-Fi", "--include-path", &Options::include_paths},
+    {"", "--scope", &Options::scopes},
+    {"", "--exclude", &Options::excludes},
+};
+
 }  // namespace
 
 const std::string_view kUsageText =
@@ -26,17 +54,36 @@ const std::string_view kUsageText =
     "Cross-reference the units that Pascal sources use: for every unit and\n"
     "include file, the files that name it. Without a MASK, asks for one.\n"
     "\n"
-    "  --modern          read the sources as Free Pascal and Delphi do\n"
-    "                    (// comments, every branch of a conditional,\n"
-    "                    dotted names, files of any size)\n"
-    "  --format=FORMAT   text (the default), json or dot (a Graphviz graph)\n"
-    "  -r, --recursive   also every directory below each mask's directory\n"
-    "      --help        show this help and end\n"
-    "      --version     show the version and end\n"
-    "  --                every later argument is a mask\n"
+    "  --modern           read the sources as Free Pascal and Delphi do\n"
+    "                     (// comments, every branch of a conditional,\n"
+    "                     dotted names, files of any size)\n"
+    "  --format=FORMAT    text (the default), json, dot (a Graphviz graph),\n"
+    "                     tsv (one use a line) or units (as --units)\n"
+    "  --units            the unit graph as text: each unit with its file,\n"
+    "                     what it uses and includes, who uses it; then the\n"
+    "                     unresolved names, duplicates and orphans\n"
+    "  -r, --recursive    also every directory below each mask's directory\n"
+    "  -q, --quiet        no banner, scan notice, progress or closing message\n"
+    "  -h, --help         show this help and end\n"
+    "  -V, --version      show the version and end\n"
+    "  --                 every later argument is a mask\n"
+    "\n"
+    "The unit graph (these turn the modern reading on; json, dot and tsv\n"
+    "then show the graph):\n"
+    "  -Fu DIR, -FuDIR, --unit-path=DIR\n"
+    "                     look for used units in DIR (as NAME.pas, .pp, .p)\n"
+    "                     and read the files found there too\n"
+    "  -Fi DIR, -FiDIR, --include-path=DIR\n"
+    "                     look for include files in DIR too\n"
+    "  --scope=NAME       look a unit not found up as NAME.UNIT as well\n"
+    "  --exclude=PATTERN  leave out the units and includes whose names match\n"
+    "                     (* for any run, without regard to case)\n"
+    "  --internal         draw only the units of the files read\n"
+    "Each may be given again, and takes a ;-separated list.\n"
     "\n"
     "A MASK names files of one directory: 'src/*.pas' (quote it, or the\n"
-    "shell expands it into names, which works as well). Several masks are\n"
+    "shell expands it into names, which works as well). In the modern\n"
+    "reading a directory stands for its Pascal sources. Several masks are\n"
     "scanned in turn, each file once. The report goes to standard output;\n"
     "everything else to the terminal.\n";
 
@@ -47,7 +94,10 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments,
   ParsedOptions parsed;
   Options& options = parsed.options;
   bool only_masks = false;
-  for (const std::string& argument : arguments) {
+  bool units = false;
+  bool format_given = false;
+  for (size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
     std::string_view word = argument;
     if (!only_masks && slash_question_is_help && word == "/?") {
       options.help = true;
@@ -58,20 +108,58 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments,
       if (!word.empty()) options.masks.push_back(argument);
       continue;
     }
-    if (word == "--") {
+    const ListOption* list = nullptr;
+    std::string_view value;
+    for (const ListOption& option : kListOptions) {
+      if (!option.short_form.empty() && word.starts_with(option.short_form)) {
+        list = &option;
+        value = word.substr(option.short_form.size());
+        if (value.empty()) {
+          if (at + 1 == arguments.size()) {
+            parsed.error = "option '" + std::string(option.short_form) +
+                           "' needs a directory";
+            return parsed;
+          }
+          value = arguments[++at];
+        }
+      } else if (word.starts_with(option.long_form) &&
+                 word.substr(option.long_form.size()).starts_with("=")) {
+        list = &option;
+        value = word.substr(option.long_form.size() + 1);
+      } else if (word == option.long_form) {
+        parsed.error = "option '" + std::string(option.long_form) +
+                       "' needs a value: " + std::string(option.long_form) +
+                       "=...";
+        return parsed;
+      }
+      if (list != nullptr) break;
+    }
+    if (list != nullptr) {
+      TakeList(value, options.*(list->list));
+      options.modern = true;
+    } else if (word == "--") {
       only_masks = true;
     } else if (word == "--modern") {
       options.modern = true;
     } else if (word == "-r" || word == "--recursive") {
       options.recursive = true;
-    } else if (word == "--help") {
+    } else if (word == "-h" || word == "--help") {
       options.help = true;
-    } else if (word == "--version") {
+    } else if (word == "-V" || word == "--version") {
       options.version = true;
+    } else if (word == "-q" || word == "--quiet") {
+      options.quiet = true;
+    } else if (word == "--units") {
+      units = true;
+      options.modern = true;
+    } else if (word == "--internal") {
+      options.internal = true;
+      options.modern = true;
     } else if (word.starts_with("--format=")) {
       if (!TakeFormat(word.substr(9), options.format, parsed.error)) {
         return parsed;
       }
+      format_given = true;
     } else if (word == "--format") {
       parsed.error = "option '--format' needs a value: " +
                      ReportFormatNames("--format=");
@@ -80,6 +168,18 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments,
       parsed.error = "unknown option '" + argument + "'";
       return parsed;
     }
+  }
+  if (units) {
+    if (format_given && options.format != "units" && options.format != "text") {
+      parsed.error = "options '--units' and '--format=" + options.format +
+                     "' do not go together";
+      return parsed;
+    }
+    options.format = "units";
+  }
+  // A form that only the modern reading has turns it on.
+  if (FindReportForm(options.format, Reading::classic) == nullptr) {
+    options.modern = true;
   }
   return parsed;
 }

@@ -13,6 +13,16 @@ struct Options {
   std::string format = "text";  // a report form's name (report_forms.h)
   bool help = false;
   bool version = false;
+  bool quiet = false;  // -q, --quiet: no banner, notice, progress or closing
+  // The unit graph's settings (each turns the modern reading on): the
+  // directories of the unit and include paths and the unit scope names,
+  // in order; the name patterns left out; a drawing of the read files'
+  // units only.
+  std::vector<std::string> unit_paths;     // -Fu, --unit-path
+  std::vector<std::string> include_paths;  // -Fi, --include-path
+  std::vector<std::string> scopes;         // --scope
+  std::vector<std::string> excludes;       // --exclude
+  bool internal = false;                   // --internal
   std::vector<std::string> masks;  // in the order given; none: the prompt
 };
 

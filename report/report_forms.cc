@@ -9,14 +9,22 @@
 #include "report/dot_report.h"
 #include "report/json_report.h"
 #include "report/modern_report.h"
+#include "report/tsv_report.h"
+#include "report/unit_dot_report.h"
+#include "report/unit_json_report.h"
+#include "report/units_report.h"
 
 namespace {
 
 constexpr ReportForm kForms[] = {
-    {"text", Reading::classic, true, false, WriteClassicReport},
-    {"text", Reading::modern, false, false, WriteModernReport},
-    {"json", std::nullopt, false, true, WriteJsonReport},
-    {"dot", std::nullopt, false, true, WriteDotReport},
+    {"text", Reading::classic, true, false, false, WriteClassicReport},
+    {"text", Reading::modern, false, false, false, WriteModernReport},
+    {"json", Reading::classic, false, true, false, WriteJsonReport},
+    {"json", Reading::modern, false, true, true, WriteUnitJsonReport},
+    {"dot", Reading::classic, false, true, false, WriteDotReport},
+    {"dot", Reading::modern, false, true, true, WriteUnitDotReport},
+    {"tsv", Reading::modern, false, true, true, WriteTsvReport},
+    {"units", Reading::modern, false, true, true, WriteUnitsReport},
 };
 
 }  // namespace

@@ -15,13 +15,17 @@
 #include "report/modern_report.h"
 #include "report/quoted_text.h"
 #include "report/report_forms.h"
+#include "report/tsv_report.h"
+#include "report/unit_dot_report.h"
+#include "report/unit_json_report.h"
+#include "report/units_report.h"
 #include "store/usage_store.h"
 #include "tests/test_pc.h"
 
 namespace {
 
 // What a form writes to its sink.
-std::string Written(void (*write)(Reading reading, ReportSink& sink),
+std::string Written(void (*write)(const ReportInput& input, ReportSink& sink),
                     Reading reading) {
   return WrittenBy(write, reading).text;
 }
@@ -235,19 +239,21 @@ TEST(JsonReport, StringsAreEscapedAndAlwaysValidUtf8) {
 // The table picks each reading's form by its name; the names are those
 // the usage error lists.
 TEST(ReportForms, TheTablePicksTheFormForTheReading) {
-  using Writer = void (*)(Reading, ReportSink&);
+  using Writer = void (*)(const ReportInput&, ReportSink&);
   struct Case {
     std::string_view format;
     Reading reading;
     Writer write;
-    bool dos_text, for_programs;
+    bool dos_text, for_programs, unit_graph;
   } cases[] = {
-      {"text", Reading::classic, WriteClassicReport, true, false},
-      {"text", Reading::modern, WriteModernReport, false, false},
-      {"json", Reading::classic, WriteJsonReport, false, true},
-      {"json", Reading::modern, WriteJsonReport, false, true},
-      {"dot", Reading::classic, WriteDotReport, false, true},
-      {"dot", Reading::modern, WriteDotReport, false, true},
+      {"text", Reading::classic, WriteClassicReport, true, false, false},
+      {"text", Reading::modern, WriteModernReport, false, false, false},
+      {"json", Reading::classic, WriteJsonReport, false, true, false},
+      {"json", Reading::modern, WriteUnitJsonReport, false, true, true},
+      {"dot", Reading::classic, WriteDotReport, false, true, false},
+      {"dot", Reading::modern, WriteUnitDotReport, false, true, true},
+      {"tsv", Reading::modern, WriteTsvReport, false, true, true},
+      {"units", Reading::modern, WriteUnitsReport, false, true, true},
   };
   for (const Case& c : cases) {
     const ReportForm* form = FindReportForm(c.format, c.reading);
@@ -255,13 +261,17 @@ TEST(ReportForms, TheTablePicksTheFormForTheReading) {
     EXPECT_EQ(form->write, c.write) << c.format;
     EXPECT_EQ(form->dos_text, c.dos_text) << c.format;
     EXPECT_EQ(form->for_programs, c.for_programs) << c.format;
+    EXPECT_EQ(form->unit_graph, c.unit_graph) << c.format;
     EXPECT_TRUE(IsReportFormat(c.format));
   }
+  // The forms of the unit graph are the modern reading's alone.
+  EXPECT_EQ(FindReportForm("tsv", Reading::classic), nullptr);
   EXPECT_EQ(FindReportForm("xml", Reading::classic), nullptr);
   EXPECT_FALSE(IsReportFormat("TEXT"));
-  EXPECT_EQ(ReportFormatNames(), "text, json or dot");
+  EXPECT_EQ(ReportFormatNames(), "text, json, dot, tsv or units");
   EXPECT_EQ(ReportFormatNames("--format="),
-            "--format=text, --format=json or --format=dot");
+            "--format=text, --format=json, --format=dot, --format=tsv or "
+            "--format=units");
 }
 
 // A large report for other programs reaches the sink in pieces of about
@@ -277,7 +287,7 @@ TEST(ReportForms, LargeReportsForProgramsArriveInChunks) {
     int asked = 0;
     ReportSink sink{[&](std::string_view text) { pieces.emplace_back(text); },
                     [&] { return ++asked > 0; }};
-    write(Reading::classic, sink);
+    write(ReportInput{}, sink);
     EXPECT_GT(pieces.size(), 3u);
     std::string whole;
     for (const std::string& piece : pieces) {

@@ -2,8 +2,11 @@
 // into tokens one character at a time (comments, directives, strings,
 // words, single characters; blanks dropped), then the tokens are walked
 // with the state of the uses clause and a stack of the conditionals, each
-// with the list of where its branches ended. Slow and simple, so that the
-// program's one-pass reading can be compared with it.
+// with the list of where its branches ended; the first tokens give the
+// header, the words "implementation", "requires" and "contains" the
+// sections, and each name's line is counted from the start of the text.
+// Slow and simple, so that the program's one-pass reading can be compared
+// with it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/unit_graph.h"
 #include "store/usage_store.h"
 
 namespace model {
@@ -200,7 +204,36 @@ inline std::vector<Token> Cut(std::string_view t) {
   return tokens;
 }
 
-using Found = std::function<void(NameKind, std::string_view)>;
+// One name found, with where it stands (see ModernName).
+struct Name {
+  NameKind kind;
+  std::string name;
+  UseSection section;
+  bool own_section;
+  uint32_t line;
+  bool has_in_path = false;
+  std::string in_path;
+  bool operator==(const Name&) const = default;
+};
+
+struct Source {
+  UnitKind header = UnitKind::external;
+  std::string header_name;
+  std::vector<Name> names;
+  bool operator==(const Source&) const = default;
+};
+
+// 1 + the lines that end before `at`: at each LF, at each CR that no LF
+// follows.
+inline uint32_t LineOf(std::string_view t, size_t at) {
+  uint32_t line = 1;
+  for (size_t i = 0; i < at; ++i) {
+    if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
 
 // The file of an include directive, or nothing.
 inline bool IncludeName(std::string_view body, std::string_view& name) {
@@ -226,12 +259,81 @@ struct Conditional {
   std::vector<Clause> branch_ends;
 };
 
-inline void ReadModernSource(std::string_view t, const Found& found) {
+inline UnitKind HeaderKind(const std::string& lower) {
+  if (lower == "unit") return UnitKind::unit;
+  if (lower == "program") return UnitKind::program;
+  if (lower == "library") return UnitKind::library;
+  if (lower == "package") return UnitKind::package;
+  return UnitKind::external;
+}
+
+inline Source ReadModernSource(std::string_view t) {
+  Source out;
   std::vector<Token> tokens = Cut(t);
   auto is_other = [&](size_t k, char c) {
     return tokens[k].kind == Kind::other && t[tokens[k].begin] == c;
   };
+  // The dotted name from the word token at k: its end, and the token
+  // after it.
+  auto dotted = [&](size_t k, size_t& next) {
+    size_t end = tokens[k].end;
+    next = k + 1;
+    while (next + 1 < tokens.size() && is_other(next, '.') &&
+           tokens[next].begin == end && tokens[next + 1].kind == Kind::word &&
+           tokens[next + 1].begin == end + 1 &&
+           StartsName(t[tokens[next + 1].begin])) {
+      end = tokens[next + 1].end;
+      next += 2;
+    }
+    return end;
+  };
+  // A word that opens something: not a member after ".", not escaped
+  // with an "&" right before it.
+  auto opens = [&](size_t k, std::string_view word) {
+    if (tokens[k].kind != Kind::word ||
+        Lower(t.substr(tokens[k].begin, tokens[k].end - tokens[k].begin)) !=
+            word) {
+      return false;
+    }
+    if (k == 0) return true;
+    const Token& before = tokens[k - 1];
+    if (before.kind == Kind::other && t[before.begin] == '.') return false;
+    return !(before.kind == Kind::other && t[before.begin] == '&' &&
+             before.end == tokens[k].begin);
+  };
+  enum class Expect { keyword, name, body } expect = Expect::keyword;
+  UnitKind header = UnitKind::external;
+  UseSection section = UseSection::interface_;
+  bool own = false;
+  bool watch_implementation = false;
+  UseSection clause_section = section;
+  bool clause_own = own;
+  size_t last_unit = SIZE_MAX;
+  auto begin_body = [&](UnitKind kind) {
+    expect = Expect::body;
+    header = kind;
+    if (kind != UnitKind::external) {
+      own = true;
+      section = kind == UnitKind::unit ? UseSection::interface_
+                                       : UseSection::program_uses;
+    }
+    watch_implementation =
+        kind == UnitKind::unit || kind == UnitKind::external;
+  };
+  auto open_clause = [&](UseSection in_section, bool in_own) {
+    clause_section = in_section;
+    clause_own = in_own;
+    last_unit = SIZE_MAX;
+    return Clause::name_next;
+  };
   Clause clause = Clause::outside;
+  auto record = [&](NameKind kind, std::string_view name, size_t at) {
+    bool in_clause = clause != Clause::outside;
+    out.names.push_back({kind, std::string(name),
+                         in_clause ? clause_section : section,
+                         in_clause ? clause_own : own, LineOf(t, at), false,
+                         std::string()});
+  };
   std::vector<Conditional> open;
   size_t k = 0;
   while (k < tokens.size()) {
@@ -243,7 +345,9 @@ inline void ReadModernSource(std::string_view t, const Found& found) {
     if (token.kind == Kind::directive) {
       ++k;
       std::string_view name;
-      if (IncludeName(token.body, name)) found(NameKind::include, name);
+      if (IncludeName(token.body, name)) {
+        record(NameKind::include, name, token.begin);
+      }
       std::string word = SplitDirective(token.body).word;
       if (word == "if" || word == "ifdef" || word == "ifndef" || word == "ifopt") {
         open.push_back({clause, false, {}});
@@ -267,23 +371,59 @@ inline void ReadModernSource(std::string_view t, const Found& found) {
       continue;
     }
     std::string_view text = t.substr(token.begin, token.end - token.begin);
-    if (clause == Clause::outside) {
-      bool opens = token.kind == Kind::word && Lower(text) == "uses";
-      if (opens && k > 0) {
-        const Token& before = tokens[k - 1];
-        if (before.kind == Kind::other && t[before.begin] == '.') opens = false;
-        if (before.kind == Kind::other && t[before.begin] == '&' &&
-            before.end == token.begin) {
-          opens = false;
+    if (clause == Clause::outside && expect != Expect::body) {
+      bool word = token.kind == Kind::word && StartsName(t[token.begin]);
+      if (expect == Expect::keyword && word &&
+          HeaderKind(Lower(text)) != UnitKind::external) {
+        header = HeaderKind(Lower(text));
+        expect = Expect::name;
+        ++k;
+        continue;
+      }
+      if (expect == Expect::name && word) {
+        size_t next;
+        size_t end = dotted(k, next);
+        std::string_view name = t.substr(token.begin, end - token.begin);
+        if (!Reserved(name)) {
+          out.header = header;
+          out.header_name = name;
+          begin_body(header);
+          k = next;
+          continue;
         }
       }
-      if (opens) clause = Clause::name_next;
+      begin_body(UnitKind::external);
+      continue;  // the token is read again in the body
+    }
+    if (clause == Clause::outside) {
+      if (opens(k, "uses")) {
+        clause = open_clause(
+            header == UnitKind::package ? UseSection::program_uses : section,
+            own);
+      } else if (watch_implementation && opens(k, "implementation")) {
+        section = UseSection::implementation;
+        own = true;
+        watch_implementation = false;
+      } else if (header == UnitKind::package && opens(k, "requires")) {
+        clause = open_clause(UseSection::requires_, true);
+      } else if (header == UnitKind::package && opens(k, "contains")) {
+        clause = open_clause(UseSection::contains, true);
+      }
       ++k;
       continue;
     }
     if (clause == Clause::after_in) {
       clause = Clause::name_next;
-      if (token.kind == Kind::string) ++k;
+      if (token.kind == Kind::string) {
+        if (last_unit != SIZE_MAX && !out.names[last_unit].has_in_path) {
+          size_t end = token.end;
+          if (end - token.begin >= 2 && t[end - 1] == '\'') --end;
+          out.names[last_unit].has_in_path = true;
+          out.names[last_unit].in_path =
+              t.substr(token.begin + 1, end - token.begin - 1);
+        }
+        ++k;
+      }
       continue;
     }
     if (is_other(k, ';')) {
@@ -293,16 +433,9 @@ inline void ReadModernSource(std::string_view t, const Found& found) {
       clause = Clause::name_next;
       ++k;
     } else if (token.kind == Kind::word && StartsName(t[token.begin])) {
-      // A dotted name: words joined by dots with nothing between.
-      size_t begin = token.begin, end = token.end, next = k + 1;
-      while (next + 1 < tokens.size() && is_other(next, '.') &&
-             tokens[next].begin == end && tokens[next + 1].kind == Kind::word &&
-             tokens[next + 1].begin == end + 1 &&
-             StartsName(t[tokens[next + 1].begin])) {
-        end = tokens[next + 1].end;
-        next += 2;
-      }
-      std::string_view name = t.substr(begin, end - begin);
+      size_t next;
+      size_t end = dotted(k, next);
+      std::string_view name = t.substr(token.begin, end - token.begin);
       if (clause == Clause::after_name && Lower(name) == "in") {
         clause = Clause::after_in;
         k = next;
@@ -310,7 +443,11 @@ inline void ReadModernSource(std::string_view t, const Found& found) {
         clause = Clause::outside;  // read again outside the clause
       } else {
         std::string lower = Lower(name);
-        if (lower != "system" && lower != "sysinit") found(NameKind::unit, name);
+        last_unit = SIZE_MAX;
+        if (lower != "system" && lower != "sysinit") {
+          last_unit = out.names.size();
+          record(NameKind::unit, name, token.begin);
+        }
         clause = Clause::after_name;
         k = next;
       }
@@ -318,6 +455,7 @@ inline void ReadModernSource(std::string_view t, const Found& found) {
       clause = Clause::outside;  // any other token ends the clause
     }
   }
+  return out;
 }
 
 }  // namespace model
