@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,16 +15,22 @@ namespace {
 
 constexpr size_t kWidestColumn = 60;
 
-// A name or path on a line of the report.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (static_cast<uint8_t>(c) < 0x20) {
-      pc::AppendCp437(shown, static_cast<uint8_t>(c));
-    } else {
-      shown += c;
+// A name or path on a line of the report, appended to `out`.
+void AppendShown(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (static_cast<uint8_t>(text[at]) < 0x20) {
+      out.append(text, from, at - from);
+      pc::AppendCp437(out, static_cast<uint8_t>(text[at]));
+      from = at + 1;
     }
   }
+  out.append(text, from);
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  AppendShown(shown, text);
   return shown;
 }
 
@@ -32,7 +39,7 @@ using Line = std::array<std::string, 3>;
 
 // The lines, each column padded to the widest of the block (up to a cap),
 // without trailing blanks.
-void WriteBlock(std::string& out, const std::vector<Line>& lines,
+void WriteBlock(std::string& out, std::span<const Line> lines,
                 std::string_view indent) {
   std::array<size_t, 2> width{};
   for (const Line& line : lines) {
@@ -42,18 +49,17 @@ void WriteBlock(std::string& out, const std::vector<Line>& lines,
     }
   }
   for (const Line& line : lines) {
-    std::string text(indent);
+    out += indent;
     for (size_t column = 0; column < 3; ++column) {
       if (line[column].empty()) continue;
       if (column > 0) {
         size_t pad = line[column - 1].size() < width[column - 1]
                          ? width[column - 1] - line[column - 1].size()
                          : 0;
-        if (!line[column - 1].empty()) text.append(pad + 2, ' ');
+        if (!line[column - 1].empty()) out.append(pad + 2, ' ');
       }
-      text += line[column];
+      out += line[column];
     }
-    out += text;
     out += '\n';
   }
 }
@@ -62,26 +68,47 @@ struct UnitsText {
   const SourceFacts& facts;
   const ProjectGraph& project;
   ChunkedText& out;
+  // The block's lines; their strings are kept from block to block.
+  std::vector<Line> lines;
+  size_t count = 0;
+
+  Line& NextLine() {
+    if (count == lines.size()) lines.emplace_back();
+    Line& line = lines[count++];
+    for (std::string& column : line) column.clear();
+    return line;
+  }
+
+  void EndBlock(std::string_view indent) {
+    WriteBlock(out.text, std::span<const Line>(lines.data(), count), indent);
+    count = 0;
+  }
 
   const SourceUse& UseAt(UseRef at) const {
     return facts[at.file].uses[at.use];
   }
 
-  std::string Where(UseRef at) const {
-    return Shown(facts[at.file].name) + ":" + std::to_string(UseAt(at).line);
+  void Where(std::string& into, UseRef at) const {
+    AppendShown(into, facts[at.file].name);
+    into += ':';
+    into += std::to_string(UseAt(at).line);
   }
 
-  std::string FileOf(FileId file, std::string_view none) const {
-    return file == kNoId ? std::string(none) : Shown(facts[file].name);
+  void FileOf(std::string& into, FileId file, std::string_view none) const {
+    if (file == kNoId) {
+      into += none;
+    } else {
+      AppendShown(into, facts[file].name);
+    }
   }
 
   void Unit(UnitId unit) {
     const UnitGraph& graph = project.graph;
     const UnitNode& node = graph.units[unit];
     std::string name = Shown(node.name);
-    out.text += name + " (" + std::string(UnitKindName(node.kind)) + ", " +
-                FileOf(node.file, "") + ")\n";
-    std::vector<Line> lines;
+    out.text += name + " (" + std::string(UnitKindName(node.kind)) + ", ";
+    FileOf(out.text, node.file, "");
+    out.text += ")\n";
     // Uses by section, in reading order within each; then includes.
     std::vector<const CreditedUse*> uses, includes;
     for (const CreditedUse& use : project.uses[unit]) {
@@ -93,55 +120,84 @@ struct UnitsText {
                      });
     for (const CreditedUse* use : uses) {
       const SourceUse& at = UseAt(use->at);
-      std::string what = name + " ";
+      Line& line = NextLine();
+      std::string& what = line[0];
+      what += name;
+      what += ' ';
       if (use->section != UseSection::program_uses) {
-        what += std::string(SectionName(use->section)) + " ";
+        what += SectionName(use->section);
+        what += ' ';
       }
       if (use->section != UseSection::contains &&
           use->section != UseSection::requires_) {
         what += "uses ";
       }
-      what += Shown(at.name);
-      if (!at.in_path.empty()) what += " in '" + Shown(at.in_path) + "'";
-      lines.push_back({what, Where(use->at), FileOf(at.resolved, "(unresolved)")});
+      AppendShown(what, at.name);
+      if (!at.in_path.empty()) {
+        what += " in '";
+        AppendShown(what, at.in_path);
+        what += '\'';
+      }
+      Where(line[1], use->at);
+      FileOf(line[2], at.resolved, "(unresolved)");
     }
     for (const CreditedUse* use : includes) {
       const SourceUse& at = UseAt(use->at);
-      lines.push_back({name + " includes " + Shown(at.name), Where(use->at),
-                       FileOf(at.resolved, "(not found)")});
+      Line& line = NextLine();
+      line[0] += name;
+      line[0] += " includes ";
+      AppendShown(line[0], at.name);
+      Where(line[1], use->at);
+      FileOf(line[2], at.resolved, "(not found)");
     }
     for (const UnitUser& user : project.users[unit]) {
-      std::string what =
-          user.user == kNoId
-              ? name + " used outside a unit"
-              : name + " used by " + Shown(graph.units[user.user].name) +
-                    " (" + std::string(SectionName(user.section)) + ")";
-      lines.push_back({what, Where(user.at), ""});
+      Line& line = NextLine();
+      std::string& what = line[0];
+      what += name;
+      if (user.user == kNoId) {
+        what += " used outside a unit";
+      } else {
+        what += " used by ";
+        AppendShown(what, graph.units[user.user].name);
+        what += " (";
+        what += SectionName(user.section);
+        what += ')';
+      }
+      Where(line[1], user.at);
     }
-    WriteBlock(out.text, lines, "  ");
+    EndBlock("  ");
     out.text += '\n';
     HandOnFullChunk(out);
   }
 
   void Lists() {
     const UnitGraph& graph = project.graph;
-    std::vector<Line> lines;
     for (const UnresolvedName& name : project.unresolved) {
       for (UseRef at : name.uses) {
-        lines.push_back({"unresolved " + Shown(name.name), Where(at), ""});
+        Line& line = NextLine();
+        line[0] += "unresolved ";
+        AppendShown(line[0], name.name);
+        Where(line[1], at);
       }
     }
     for (const Duplicate& duplicate : project.duplicates) {
       const UnitNode& node = graph.units[duplicate.unit];
-      lines.push_back({"duplicate " + Shown(node.name),
-                       FileOf(duplicate.file, ""),
-                       "(first: " + FileOf(node.file, "") + ")"});
+      Line& line = NextLine();
+      line[0] += "duplicate ";
+      AppendShown(line[0], node.name);
+      FileOf(line[1], duplicate.file, "");
+      line[2] += "(first: ";
+      FileOf(line[2], node.file, "");
+      line[2] += ')';
     }
     for (UnitId unit : project.orphans) {
       const UnitNode& node = graph.units[unit];
-      lines.push_back({"orphan " + Shown(node.name), FileOf(node.file, ""), ""});
+      Line& line = NextLine();
+      line[0] += "orphan ";
+      AppendShown(line[0], node.name);
+      FileOf(line[1], node.file, "");
     }
-    WriteBlock(out.text, lines, "");
+    EndBlock("");
   }
 };
 
@@ -152,7 +208,7 @@ void WriteUnitsReport(const ReportInput& input, ReportSink& sink) {
   static const SourceFacts kNoFacts;
   static const ProjectGraph kNoGraph;
   UnitsText text{input.facts ? *input.facts : kNoFacts,
-                 input.project ? *input.project : kNoGraph, out};
+                 input.project ? *input.project : kNoGraph, out, {}, 0};
   const UnitGraph& graph = text.project.graph;
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     if (graph.units[unit].kind != UnitKind::external) text.Unit(unit);
