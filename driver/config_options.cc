@@ -23,6 +23,8 @@ constexpr ValueOption kValueOptions[] = {
     {"", "--compiler-version", "a version", true},
     {"", "--platform", "a platform", true},
     {"", "--explain", "a unit", true},
+    {"", "--build-mode", "a build mode", false},
+    {"", "--build-config", "a configuration", false},
 };
 
 void Store(const ValueOption& option, std::string_view value,
@@ -43,6 +45,10 @@ void Store(const ValueOption& option, std::string_view value,
     options.compiler_version = text;
   } else if (name == "--explain") {
     options.explain = text;
+  } else if (name == "--build-mode") {
+    options.build_mode = text;
+  } else if (name == "--build-config") {
+    options.build_config = text;
   } else {
     options.platform = text;
   }

@@ -19,6 +19,8 @@ struct ConfigOptions {
   std::string mode;                    // -M, --mode; "" for none
   bool implicit = false;               // --implicit
   std::string explain;                 // --explain=UNIT
+  std::string build_mode;              // a Lazarus project's, --build-mode
+  std::string build_config;            // a .dproj's, --build-config
   // Whether the run reads one configuration rather than every branch.
   bool configured = false;
 };

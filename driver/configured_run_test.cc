@@ -134,3 +134,72 @@ TEST(ConfiguredRun, AConfigurationThatCannotBeUsedReadsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Lazarus project, a Delphi project and a broken one, with their sources.
+void AddProjects(TestPc& pc) {
+  pc.AddFile("app/p.lpi", R"(<?xml version="1.0"?>
+<CONFIG>
+  <ProjectOptions><Units><Unit><Filename Value="p.lpr"/></Unit></Units>
+  </ProjectOptions>
+  <CompilerOptions>
+    <Parsing><SyntaxOptions><SyntaxMode Value="Delphi"/></SyntaxOptions></Parsing>
+    <Other><CustomOptions Value="-dFEATURE -Fuunits -Fiinc"/></Other>
+  </CompilerOptions>
+</CONFIG>)");
+  pc.AddFile("app/p.lpr",
+             "program p; uses {$IFDEF FEATURE} Feature, {$ENDIF} "
+             "{$IFDEF FPC_DELPHI} DelphiMode, {$ENDIF} {$IFDEF WINDOWS} Win, "
+             "{$ENDIF} Helper; {$I version} begin end.");
+  pc.AddFile("app/units/Helper.pas", "unit Helper; interface end.");
+  pc.AddFile("app/inc/version.inc", "{ the version }");
+  pc.AddFile("app/d.dproj", R"(<Project>
+  <PropertyGroup><MainSource>d.dpr</MainSource>
+    <DCC_Define>SHIP;$(DCC_Define)</DCC_Define></PropertyGroup>
+</Project>)");
+  pc.AddFile("app/d.dpr",
+             "program d; uses {$IFDEF SHIP} Shipped, {$ENDIF} {$IFDEF "
+             "MSWINDOWS} Winapi.Windows, {$ENDIF} {$IFDEF FPC} Fpc, {$ENDIF} "
+             "System.SysUtils; begin end.");
+  pc.AddFile("app/bad.lpi", "<?xml version=\"1.0\"?>\n<CONFIG>\n  <Units>\n");
+}
+
+TEST(ProjectRun, ALazarusProjectStandsForItsSourceAndSettings) {
+  TestPc pc;
+  AddProjects(pc);
+  pc.machine.arguments = {"-q", "app/p.lpi"};
+  EXPECT_EQ(pc.Run(), 0) << pc.machine.Screen();
+  EXPECT_EQ(pc.machine.stdout_bytes,
+            "DelphiMode used by: p.lpr\nFeature    used by: p.lpr\n"
+            "Helper     used by: p.lpr\nversion    used by: p.lpr\n");
+}
+
+TEST(ProjectRun, ADelphiProjectReadsAsDelphi) {
+  TestPc pc;
+  AddProjects(pc);
+  pc.machine.arguments = {"-q", "--platform=Win64", "app/d.dproj"};
+  EXPECT_EQ(pc.Run(), 0) << pc.machine.Screen();
+  EXPECT_EQ(pc.machine.stdout_bytes,
+            "Shipped         used by: d.dpr\n"
+            "System.SysUtils used by: d.dpr\n"
+            "Winapi.Windows  used by: d.dpr\n");
+}
+
+TEST(ProjectRun, AMalformedProjectIsAnErrorWithItsLine) {
+  TestPc pc;
+  AddProjects(pc);
+  pc.machine.arguments = {"app/bad.lpi"};
+  EXPECT_EQ(pc.Run(), 2);
+  EXPECT_EQ(pc.machine.stdout_bytes, "");
+  EXPECT_EQ(pc.machine.stderr_bytes.rfind("unitxref: app/bad.lpi:3: malformed XML", 0), 0u)
+      << pc.machine.stderr_bytes;
+  TestPc unknown;
+  AddProjects(unknown);
+  unknown.machine.arguments = {"--build-mode=Nope", "app/p.lpi"};
+  EXPECT_EQ(unknown.Run(), 2);
+  EXPECT_NE(unknown.machine.stderr_bytes.find("Nope"), std::string::npos)
+      << unknown.machine.stderr_bytes;
+}
+
+}  // namespace

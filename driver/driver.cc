@@ -12,6 +12,7 @@
 #include "driver/fatal_diagnostic.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
+#include "driver/project_arguments.h"
 #include "driver/run_configuration.h"
 #include "graph/project_graph.h"
 #include "report/report_forms.h"
@@ -148,6 +149,12 @@ void ProgramMain() {
   if (options.help) WriteAndEnd(kUsageText);
   if (options.version) WriteAndEnd(kVersionLine);
   quiet = options.quiet;
+  // Project files stand for their sources and settings; one that cannot be
+  // read ends the run before anything is written.
+  std::vector<std::string> project_warnings;
+  std::string project_error =
+      TakeProjectFiles(parsed.options, project_warnings);
+  if (!project_error.empty()) StartError(project_error, false);
   // One configuration, when the options name one: checked before anything
   // is written, and set for the whole scan.
   RunConfiguration configuration;
@@ -170,6 +177,9 @@ void ProgramMain() {
   std::string banner = "\n" + std::string(kBannerText) + "\n";
   Say(banner);
   Say("May be redirected to a file with unitxref > filename.\n\n");
+  for (const std::string& warning : project_warnings) {
+    WriteString("unitxref: " + warning + "\n");
+  }
 
   if (options.masks.empty()) masks = ScanMasks(options);
   if (masks.empty()) Terminate();

@@ -20,6 +20,10 @@ struct RunConfiguration {
   RunConfiguration& operator=(const RunConfiguration&) = delete;
 };
 
+// The Delphi version a .dproj is read for without --compiler-version:
+// CompilerVersion 35, Delphi 11.
+inline constexpr const char* kDefaultDelphiVersion = "35";
+
 // The target Free Pascal compiles for on the host: "linux-x86_64" here.
 std::string HostTarget();
 
