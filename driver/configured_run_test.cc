@@ -66,9 +66,11 @@ TEST(ConfiguredRun, IncludesFollowedOnTheIncludePathAndTheirCycles) {
   pc.AddFile("src/self.inc", "{$I self.inc}");
   pc.machine.arguments = {"-q", "-dX", "-Fi", "inc", "src/a.pas"};
   EXPECT_EQ(pc.Run(), 2);
-  EXPECT_EQ(pc.machine.stdout_bytes.substr(0, 100),
+  // Each include read in place is no file of its own.
+  EXPECT_EQ(pc.machine.stdout_bytes,
             "Base      used by: a.pas\nExtra     used by: a.pas\n"
-            "extra.inc used by: a.pas\nNet       used by: a.pas\n");
+            "extra.inc used by: a.pas\nNet       used by: a.pas\n"
+            "self.inc  used by: a.pas\nsetup     used by: a.pas\n");
   EXPECT_NE(pc.machine.Screen().find(
                 "unitxref: a.pas: a cycle of includes: src/a.pas -> "
                 "src/self.inc -> src/self.inc"),

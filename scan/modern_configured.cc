@@ -137,7 +137,8 @@ bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line) {
   if (std::find(pass.chain.begin(), pass.chain.end(), path) !=
       pass.chain.end()) {
     pass.out.problems.push_back("a cycle of includes: " + Chain(pass.chain, path));
-    return false;
+    // Its text is being read already, further out: no file of its own.
+    return true;
   }
   if (pass.chain.size() > kDeepestInclude) {
     pass.out.problems.push_back("includes nested deeper than 64: " +

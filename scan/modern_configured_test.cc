@@ -255,7 +255,7 @@ TEST(ConfiguredReading, IncludesAreReadInPlace) {
                        "u:Listed@5", "u:Quick@5", "i:inner.inc@5+",
                        "u:Inner@5", "i:missing.inc@5", "u:Last@5",
                        "i:loop.inc@7+", "u:Looped@7", "i:loop2.inc@7+",
-                       "i:loop.inc@7"}));
+                       "i:loop.inc@7+"}));
   EXPECT_EQ(source.problems,
             (std::vector<std::string>{
                 "a cycle of includes: u.pas -> loop.inc -> loop2.inc -> "

@@ -78,7 +78,8 @@ void ReadText(ModernPass& pass);
 
 // Under a configuration that follows includes: the include `name`, named
 // by a directive on `line`, read in place when it is found (true), or the
-// cycle or the depth that stops it named in the source's problems.
+// cycle or the depth that stops it named in the source's problems (true
+// for a cycle: the include's text is being read further out).
 bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line);
 
 // The line of `at`, counted on from the last one asked for.
