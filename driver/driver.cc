@@ -186,9 +186,12 @@ void ProgramMain() {
   // A configuration reads each include it finds in place.
   IncludeFiles include_files(options.include_paths);
   IncludeReader include_reader = include_files.Reader();
+  IncludeReader ahead_reader = include_files.AheadReader();
   if (options.config.configured) {
     include_files.NoteFirstFile(masks.front());
     configuration.reading.includes = &include_reader;
+    configuration.reading.includes_ahead = &ahead_reader;
+    configuration.reading.take_miss = &IncludeFiles::TakeMiss;
   }
   std::string shown_masks;
   for (const std::string& mask : masks) {

@@ -61,16 +61,23 @@ void IncludeFiles::NoteFirstFile(std::string_view path) {
   first_directory_ = DirectoryOf(path);
 }
 
-const std::optional<std::string>& IncludeFiles::Find(std::string_view holder,
-                                                     std::string_view name) {
+std::string IncludeFiles::Key(std::string_view holder, std::string_view name) {
   std::string key(DirectoryOf(holder));
   key += '\0';
   key += name;
   // A name beginning with "*" depends on the holder's own name.
   if (!name.empty() && name[0] == '*') key += '\0' + std::string(holder);
-  auto known = found_.find(key);
-  if (known != found_.end()) return known->second;
-  std::optional<std::string>& found = found_[key];
+  return key;
+}
+
+std::optional<std::string> IncludeFiles::Find(std::string_view holder,
+                                              std::string_view name) {
+  std::string key = Key(holder, name);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto known = found_.find(key);
+    if (known != found_.end()) return known->second;
+  }
   std::vector<std::string> directories;
   directories.emplace_back(DirectoryOf(holder));
   for (const std::string& directory : include_path_) {
@@ -85,37 +92,83 @@ const std::optional<std::string>& IncludeFiles::Find(std::string_view holder,
     for (const std::string& candidate : names) {
       std::string tried =
           candidate[0] == '/' ? candidate : directory + candidate;
-      if (texts_.count(tried) > 0) {
-        found = tried;
-        return found;
+      bool known;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        known = texts_.count(tried) > 0;
       }
-      // With break handling off, as the scan reads its files: a break that
-      // comes meanwhile waits for the next poll.
-      bool was_handling = BreakHandlingEnabled();
-      SetBreakHandling(false);
-      DosWholeRead read = DosReadWhole(tried, 4096, SIZE_MAX / 2, bytes);
-      SetBreakHandling(was_handling);
-      if (read.open_error != 0 || read.read_error != 0) continue;
-      texts_[tried].assign(bytes.data(), bytes.size());
-      found = tried;
-      return found;
+      if (!known) {
+        // With break handling off, as the scan reads its files: a break
+        // that comes meanwhile waits for the next poll.
+        bool was_handling = BreakHandlingEnabled();
+        SetBreakHandling(false);
+        DosWholeRead read = DosReadWhole(tried, 4096, SIZE_MAX / 2, bytes);
+        SetBreakHandling(was_handling);
+        if (read.open_error != 0 || read.read_error != 0) continue;
+      }
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!known) {
+        texts_[tried] =
+            std::make_shared<const std::string>(bytes.data(), bytes.size());
+      }
+      found_[key] = tried;
+      return tried;
     }
   }
-  return found;
+  std::lock_guard<std::mutex> hold(lock_);
+  found_[key] = std::nullopt;
+  return std::nullopt;
 }
 
 bool IncludeFiles::Read(std::string_view holder, std::string_view name,
-                        std::string& path, std::string& text) {
-  const std::optional<std::string>& found = Find(holder, name);
+                        std::string& path,
+                        std::shared_ptr<const std::string>& text) {
+  std::optional<std::string> found = Find(holder, name);
   if (!found) return false;
-  path = *found;
+  path = std::move(*found);
+  std::lock_guard<std::mutex> hold(lock_);
   text = texts_.at(path);
   return true;
 }
 
+namespace {
+
+thread_local bool ahead_missed = false;
+
+}  // namespace
+
+bool IncludeFiles::ReadAhead(std::string_view holder, std::string_view name,
+                             std::string& path,
+                             std::shared_ptr<const std::string>& text) {
+  std::string key = Key(holder, name);
+  std::lock_guard<std::mutex> hold(lock_);
+  auto known = found_.find(key);
+  if (known == found_.end()) {
+    ahead_missed = true;
+    return false;
+  }
+  if (!known->second) return false;
+  path = *known->second;
+  text = texts_.at(path);
+  return true;
+}
+
+bool IncludeFiles::TakeMiss() {
+  bool missed = ahead_missed;
+  ahead_missed = false;
+  return missed;
+}
+
 IncludeReader IncludeFiles::Reader() {
   return [this](std::string_view holder, std::string_view name,
-                std::string& path, std::string& text) {
+                std::string& path, std::shared_ptr<const std::string>& text) {
     return Read(holder, name, path, text);
+  };
+}
+
+IncludeReader IncludeFiles::AheadReader() {
+  return [this](std::string_view holder, std::string_view name,
+                std::string& path, std::shared_ptr<const std::string>& text) {
+    return ReadAhead(holder, name, path, text);
   };
 }

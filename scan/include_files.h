@@ -9,10 +9,14 @@
 //
 // Each lookup is made once (by the holder's directory and the name), and
 // each file read once: the texts are kept for the run, as a configuration
-// reads the same include for file after file.
+// reads the same include for file after file. The read-ahead's workers
+// read from what the turns have found so far, and miss the rest: the file
+// is then read again in its turn. So a worker never opens a file, and
+// finds exactly what the turn would.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,22 +34,37 @@ class IncludeFiles {
   // call counts.
   void NoteFirstFile(std::string_view path);
 
-  // As an IncludeReader: the file found and its text.
+  // As an IncludeReader, on the program's thread: the file found and its
+  // text.
   bool Read(std::string_view holder, std::string_view name, std::string& path,
-            std::string& text);
+            std::shared_ptr<const std::string>& text);
 
-  // This object's Read as an IncludeReader; it must outlive the reader.
+  // As an IncludeReader, on any thread: what Read found for the same
+  // lookup; a lookup not made yet is a miss.
+  bool ReadAhead(std::string_view holder, std::string_view name,
+                 std::string& path, std::shared_ptr<const std::string>& text);
+
+  // Whether ReadAhead missed on this thread since the last call.
+  static bool TakeMiss();
+
+  // This object's Read and ReadAhead as IncludeReaders; it must outlive
+  // them.
   IncludeReader Reader();
+  IncludeReader AheadReader();
 
  private:
   // The path of the file found for a lookup, or none.
-  const std::optional<std::string>& Find(std::string_view holder,
-                                         std::string_view name);
+  std::optional<std::string> Find(std::string_view holder,
+                                  std::string_view name);
+  static std::string Key(std::string_view holder, std::string_view name);
   std::vector<std::string> include_path_;
   std::string first_directory_;
   bool first_noted_ = false;
+  // Written on the program's thread, read by the workers, under `lock_`.
+  mutable std::mutex lock_;
   std::unordered_map<std::string, std::optional<std::string>> found_;
-  std::unordered_map<std::string, std::string> texts_;  // by path
+  // By path.
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
 };
 
 // The names an include directive's `name` may stand for, in the order they

@@ -215,11 +215,12 @@ TEST(ConfiguredReading, ImplicitUnitsByModeAndCompiler) {
 struct TableIncludes {
   std::map<std::string, std::string> files;
   IncludeReader reader = [this](std::string_view, std::string_view name,
-                                std::string& path, std::string& text) {
+                                std::string& path,
+                                std::shared_ptr<const std::string>& text) {
     auto found = files.find(std::string(name));
     if (found == files.end()) return false;
     path = found->first;
-    text = found->second;
+    text = std::make_shared<const std::string>(found->second);
     return true;
   };
 };

@@ -56,15 +56,27 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
 }  // namespace
 
 void PrepareModern(SourceFile& file) {
-  if (run_configuration != nullptr && run_configuration->includes != nullptr) {
+  std::string_view text(file.text.data(), file.text.size());
+  if (run_configuration == nullptr || run_configuration->includes == nullptr) {
+    ReadModernSource(text, file.modern, run_configuration);
     return;
   }
-  std::string_view text(file.text.data(), file.text.size());
-  ReadModernSource(text, file.modern, run_configuration);
+  // Ahead of the turn, with the includes the turns have found so far.
+  ModernConfiguration ahead = *run_configuration;
+  ahead.includes = run_configuration->includes_ahead;
+  if (ahead.includes == nullptr) {
+    file.modern.complete = false;
+    return;
+  }
+  ReadModernSource(text, file.modern, &ahead, file.path);
+  if (run_configuration->take_miss && run_configuration->take_miss()) {
+    file.modern.complete = false;
+  }
 }
 
 void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
-  if (run_configuration == nullptr || run_configuration->includes == nullptr) {
+  if (run_configuration == nullptr || run_configuration->includes == nullptr ||
+      file.modern.complete) {
     return;
   }
   std::string_view text(file.text.data(), file.text.size());

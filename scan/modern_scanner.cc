@@ -404,6 +404,7 @@ void ReadModernSource(std::string_view text, ModernSource& source,
   source.included.clear();
   source.problems.clear();
   source.explained.clear();
+  source.complete = true;
   const char* begin = text.data();
   // A UTF-8 byte-order mark at the start is no part of the text.
   if (text.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {

@@ -22,7 +22,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -72,8 +72,11 @@ struct ModernSource {
   // files read in place (the names found there are views into them), and
   // what could not be followed, one line each (a cycle of includes, or
   // nesting deeper than 64, with the chain of files).
-  std::deque<std::string> included;
+  std::vector<std::shared_ptr<const std::string>> included;
   std::vector<std::string> problems;
+  // False when a reading ahead of the file's turn met an include it could
+  // not know yet: the reading is made again in the turn.
+  bool complete = true;
   // Under a configuration that explains a unit: for each use of it in the
   // file's own text (in any branch), a line with its line number and
   // whether it is read ("12: Windows: not read"), then a line for each branch around it with its directive and
@@ -82,11 +85,12 @@ struct ModernSource {
 };
 
 // Finds the include file `name` that a directive of the file at `holder`
-// names and reads it into `text`, setting `path` to where it was found (the
-// same file always the same path); false when there is none to read.
-using IncludeReader =
-    std::function<bool(std::string_view holder, std::string_view name,
-                       std::string& path, std::string& text)>;
+// names and gives its `text`, setting `path` to where it was found (the
+// same file always the same path); false when there is none to read, or
+// (reading ahead) none known yet.
+using IncludeReader = std::function<bool(
+    std::string_view holder, std::string_view name, std::string& path,
+    std::shared_ptr<const std::string>& text)>;
 
 // One configuration of the reading: the symbols every file starts from
 // (the compiler's and the command line's; each file's own stand on them),
@@ -106,6 +110,12 @@ struct ModernConfiguration {
   // it: its defines and uses count for the file that includes it, and its
   // names take the line of the directive in that file. Null: none is.
   const IncludeReader* includes = nullptr;
+  // The same for the read-ahead's workers: what the file's turn has found
+  // so far, and a miss for what it has not met yet (see `complete`).
+  const IncludeReader* includes_ahead = nullptr;
+  // Whether `includes_ahead` missed in the reading just made on this
+  // thread (and forget it).
+  std::function<bool()> take_miss{};
   // The unit whose uses are explained (see ModernSource); "" for none.
   std::string explain{};
 };
