@@ -170,7 +170,7 @@ void AddProjects(TestPc& pc) {
 TEST(ProjectRun, ALazarusProjectStandsForItsSourceAndSettings) {
   TestPc pc;
   AddProjects(pc);
-  pc.machine.arguments = {"-q", "app/p.lpi"};
+  pc.machine.arguments = {"-q", "--target=linux-x86_64", "app/p.lpi"};
   EXPECT_EQ(pc.Run(), 0) << pc.machine.Screen();
   EXPECT_EQ(pc.machine.stdout_bytes,
             "DelphiMode used by: p.lpr\nFeature    used by: p.lpr\n"
