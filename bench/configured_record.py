@@ -37,7 +37,6 @@ import collections
 import concurrent.futures
 import json
 import os
-import shutil
 import subprocess
 import sys
 
@@ -120,15 +119,8 @@ def main():
                         help="how many units with a difference to list")
     args = parser.parse_args()
     units_roots = args.units or [compiler_record.DEFAULT_UNITS]
-    ppudump = shutil.which("ppudump")
-    ppus = [(root, os.path.join(directory, name))
-            for root in units_roots
-            for directory, _, files in os.walk(root)
-            for name in files if name.endswith(".ppu")]
-    missing = ("ppudump (package fpc)" if ppudump is None
-               else "no .ppu files (packages fp-units-*)" if not ppus
-               else "the sources (package fpc-source)"
-               if not os.path.isdir(args.sources) else None)
+    ppudump, ppus, missing = compiler_record.find_compiled_units(
+        units_roots, args.sources)
     if missing:
         print(f"configured_record: skipped: {missing} not installed")
         return 0
