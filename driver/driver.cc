@@ -12,6 +12,8 @@
 #include "driver/fatal_diagnostic.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
+#include "driver/project_arguments.h"
+#include "driver/run_configuration.h"
 #include "graph/project_graph.h"
 #include "report/report_forms.h"
 #include "runtime/console.h"
@@ -23,6 +25,7 @@
 #include "runtime/program_end.h"
 #include "runtime/screen.h"
 #include "scan/file_loop.h"
+#include "scan/include_files.h"
 #include "scan/source_masks.h"
 #include "scan/unit_resolver.h"
 #include "store/usage_store.h"
@@ -128,6 +131,7 @@ void NoteStopByKey(const ScanResult& scan) {
 void StartRun(uint8_t* block, size_t size) {
   InitMemory(block, size);
   ResetUsageStore();
+  SetModernConfiguration(nullptr);
   ConsoleStart();
   InstallFailureHandling();
   ResetLineInput();
@@ -145,6 +149,26 @@ void ProgramMain() {
   if (options.help) WriteAndEnd(kUsageText);
   if (options.version) WriteAndEnd(kVersionLine);
   quiet = options.quiet;
+  // Project files stand for their sources and settings; one that cannot be
+  // read ends the run before anything is written.
+  std::vector<std::string> project_warnings;
+  std::string project_error =
+      TakeProjectFiles(parsed.options, project_warnings);
+  if (!project_error.empty()) StartError(project_error, false);
+  // One configuration, when the options name one: checked before anything
+  // is written, and set for the whole scan.
+  RunConfiguration configuration;
+  if (options.config.implicit && !options.config.configured) {
+    UsageError("option '--implicit' needs a configuration (-d, -u, --target, "
+               "--compiler or -M)");
+  }
+  if (options.config.configured) {
+    std::string why;
+    if (!MakeRunConfiguration(options.config, configuration, why)) {
+      UsageError(why);
+    }
+    SetModernConfiguration(&configuration.reading);
+  }
 
   // Masks given are looked at before anything is written.
   std::vector<std::string> masks;
@@ -153,9 +177,22 @@ void ProgramMain() {
   std::string banner = "\n" + std::string(kBannerText) + "\n";
   Say(banner);
   Say("May be redirected to a file with unitxref > filename.\n\n");
+  for (const std::string& warning : project_warnings) {
+    WriteString("unitxref: " + warning + "\n");
+  }
 
   if (options.masks.empty()) masks = ScanMasks(options);
   if (masks.empty()) Terminate();
+  // A configuration reads each include it finds in place.
+  IncludeFiles include_files(options.include_paths);
+  IncludeReader include_reader = include_files.Reader();
+  IncludeReader ahead_reader = include_files.AheadReader();
+  if (options.config.configured) {
+    include_files.NoteFirstFile(masks.front());
+    configuration.reading.includes = &include_reader;
+    configuration.reading.includes_ahead = &ahead_reader;
+    configuration.reading.take_miss = &IncludeFiles::TakeMiss;
+  }
   std::string shown_masks;
   for (const std::string& mask : masks) {
     if (!shown_masks.empty()) shown_masks += ' ';
@@ -178,6 +215,8 @@ void ProgramMain() {
   SourceFacts facts;
   ModernRecording recording{form.unit_graph ? &facts : nullptr,
                             options.excludes};
+  std::vector<std::string> explained;
+  if (!options.config.explain.empty()) recording.explained = &explained;
   if (options.modern) request.recording = &recording;
   ResolveSettings settings{options.unit_paths, options.include_paths,
                            options.scopes, options.excludes};
@@ -197,6 +236,21 @@ void ProgramMain() {
   }
   if (scan.stopped && request.reading == Reading::modern) NoteStopByKey(scan);
   int status = scan.unreadable > 0 ? 2 : 0;
+  if (!options.config.explain.empty()) {
+    // The explanation in place of the report.
+    std::string text;
+    for (const std::string& line : explained) text += line + "\n";
+    if (explained.empty()) {
+      text = "no file names " + options.config.explain + "\n";
+    }
+    SelectOutput(Device::stdout_);
+    SetOutputTranslation(Device::stdout_, false);
+    WriteString(text);
+    FlushOutput(Device::stdout_);
+    SelectOutput(Device::screen);
+    Say("Report Completed.\n");
+    EndProgram(status);
+  }
   // A report for other programs is written even when it holds no name.
   if (!form.for_programs && !StoreHasPair()) {
     Terminate(status == 0 ? 1 : status);

@@ -81,6 +81,29 @@ const std::string_view kUsageText =
     "  --internal         draw only the units of the files read\n"
     "Each may be given again, and takes a ;-separated list.\n"
     "\n"
+    "One configuration, as the compiler reads it (any of -d, -u, --target,\n"
+    "--compiler, -M, --explain turns it on; conditionals are evaluated and\n"
+    "only the branches taken are read, those not decided as without it):\n"
+    "  -d NAME, -dNAME, --define=NAME[=VALUE]\n"
+    "                     define a symbol (fpc's NAME:=VALUE too)\n"
+    "  -u NAME, -uNAME, --undefine=NAME\n"
+    "                     undefine a symbol the compiler predefines\n"
+    "  --target=OS-CPU    Free Pascal 3.2.2's symbols for that target\n"
+    "                     (default the host's, e.g. linux-x86_64)\n"
+    "  --compiler=delphi --compiler-version=N [--platform=Win32|Win64]\n"
+    "                     Delphi's symbols for CompilerVersion N (35: 11)\n"
+    "  -M MODE, -MMODE, --mode=MODE\n"
+    "                     the mode each file starts in (fpc, objfpc,\n"
+    "                     delphi, tp, macpas, iso, ...)\n"
+    "  --build-mode=NAME  a Lazarus project's build mode\n"
+    "  --build-config=NAME  a Delphi project's configuration (Debug, ...)\n"
+    "  --explain=UNIT     why each use of UNIT is read or not, in place of\n"
+    "                     the report\n"
+    "  --implicit         also the units the compiler adds by itself\n"
+    "                     (System; ObjPas; SysInit), in section implicit\n"
+    "\n"
+    "A project file (.lpi, .lpk, .dproj) in place of a MASK stands for its\n"
+    "sources, search paths, defines and mode, in one configuration.\n"
     "A MASK names files of one directory: 'src/*.pas' (quote it, or the\n"
     "shell expands it into names, which works as well). In the modern\n"
     "reading a directory stands for its Pascal sources. Several masks are\n"
@@ -136,6 +159,9 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments,
     }
     if (list != nullptr) {
       TakeList(value, options.*(list->list));
+      options.modern = true;
+    } else if (TakeConfigOption(arguments, at, options.config, parsed.error)) {
+      if (!parsed.error.empty()) return parsed;
       options.modern = true;
     } else if (word == "--") {
       only_masks = true;

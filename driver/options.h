@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/config_options.h"
+
 struct Options {
   bool modern = false;     // --modern: read as today's compilers do
   bool recursive = false;  // -r, --recursive: the masks' directory trees
@@ -23,6 +25,8 @@ struct Options {
   std::vector<std::string> scopes;         // --scope
   std::vector<std::string> excludes;       // --exclude
   bool internal = false;                   // --internal
+  // One configuration (which turns the modern reading on), or every branch.
+  ConfigOptions config;
   std::vector<std::string> masks;  // in the order given; none: the prompt
 };
 

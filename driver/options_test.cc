@@ -123,10 +123,42 @@ TEST(ParseOptions, ErrorsNameWhatIsWrong) {
        "options '--units' and '--format=json' do not go together"},
       {{"-Fx"}, "unknown option '-Fx'"},
       {{"--scopes=X"}, "unknown option '--scopes=X'"},
+      {{"-d"}, "option '-d' needs a symbol"},
+      {{"-u"}, "option '-u' needs a symbol"},
+      {{"-M"}, "option '-M' needs a mode"},
+      {{"--define"}, "option '--define' needs a symbol: --define=..."},
+      {{"--target="}, "option '--target=' needs a target"},
+      {{"--compiler"}, "option '--compiler' needs a compiler: --compiler=..."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.arguments).error, c.error) << c.arguments[0];
   }
+}
+
+TEST(ParseOptions, TheConfigurationsOptionsInEveryForm) {
+  ParsedOptions p = Parse({"-dA", "-d", "B=2", "--define=C:=3", "-uD", "-u",
+                           "E", "--undefine=F", "--target=win64-x86_64",
+                           "-Mdelphi", "x.pas", "--implicit"});
+  ASSERT_EQ(p.error, "");
+  const ConfigOptions& config = p.options.config;
+  EXPECT_TRUE(config.configured);
+  EXPECT_TRUE(p.options.modern);
+  EXPECT_TRUE(config.implicit);
+  EXPECT_EQ(config.defines, (std::vector<std::string>{"A", "B=2", "C:=3"}));
+  EXPECT_EQ(config.undefines, (std::vector<std::string>{"D", "E", "F"}));
+  EXPECT_EQ(config.target, "win64-x86_64");
+  EXPECT_EQ(config.mode, "delphi");
+  EXPECT_EQ(p.options.masks, (std::vector<std::string>{"x.pas"}));
+
+  ParsedOptions delphi = Parse({"--compiler=delphi", "--compiler-version=35",
+                                "--platform=Win64", "--mode=objfpc"});
+  ASSERT_EQ(delphi.error, "");
+  EXPECT_EQ(delphi.options.config.compiler, "delphi");
+  EXPECT_EQ(delphi.options.config.compiler_version, "35");
+  EXPECT_EQ(delphi.options.config.platform, "Win64");
+  EXPECT_EQ(delphi.options.config.mode, "objfpc");
+  // Without any of them every branch is read; --modern is no configuration.
+  EXPECT_FALSE(Parse({"--modern", "--implicit"}).options.config.configured);
 }
 
 }  // namespace

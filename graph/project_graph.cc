@@ -141,6 +141,9 @@ struct Assembly {
       if (Excluded(excludes, use.name)) continue;
       reader.uses.push_back({at, section, kNoId});
       FileId included = use.resolved;
+      // An include a configuration read in place: its uses are the
+      // includer's own already.
+      if (use.followed) continue;
       if (included == kNoId || stamp[included] == mark) continue;
       stamp[included] = mark;
       read_by_unit[included] = true;

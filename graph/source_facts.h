@@ -24,6 +24,11 @@ struct SourceUse {
   uint32_t line = 0;
   std::string name;     // as written
   std::string in_path;  // a unit's "in 'path'" as written; empty: none
+  // Read in a branch that the run's configuration could not decide.
+  bool conditional = false;
+  // An include that the configuration read in place: what it names is
+  // among its includer's uses already.
+  bool followed = false;
   // The file it names (an index into the run's files), or kNoId when it
   // names none of them: an unresolved unit, an include not found.
   FileId resolved = kNoId;

@@ -35,6 +35,8 @@ struct UnitJson {
     out.text += ", \"file\": ";
     Quoted(facts[credited.at.file].name);
     out.text += ", \"line\": " + std::to_string(use.line);
+    // Only a configuration's reading has uses it could not decide.
+    if (use.conditional) out.text += ", \"conditional\": true";
     if (use.kind == NameKind::unit) {
       out.text += ", \"in\": ";
       if (use.in_path.empty()) {
@@ -101,7 +103,9 @@ struct UnitJson {
         out.text += "{\"file\": ";
         Quoted(facts[name.uses[at].file].name);
         const SourceUse& use = facts[name.uses[at].file].uses[name.uses[at].use];
-        out.text += ", \"line\": " + std::to_string(use.line) + "}";
+        out.text += ", \"line\": " + std::to_string(use.line);
+        if (use.conditional) out.text += ", \"conditional\": true";
+        out.text += "}";
       }
       out.text += "]}";
       HandOnFullChunk(out);

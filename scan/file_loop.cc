@@ -98,6 +98,19 @@ void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
   progress.Begin();
 }
 
+// What a file's reading could not follow, one line each after its name.
+void ReportProblems(ProgressLine& progress, const ScanEntry& entry,
+                    const std::vector<std::string>& problems) {
+  for (size_t at = 0; at < problems.size(); ++at) {
+    WriteString(progress.quiet || at > 0 ? "unitxref: " : "\nunitxref: ");
+    WriteString(entry.name);
+    WriteString(": ");
+    WriteString(problems[at]);
+    WriteString("\n");
+  }
+  progress.Begin();
+}
+
 // Whether a directory that could not be listed is named: every one, but
 // for a mask's own directory that does not exist, which the classic
 // reading passes over as it always has (nothing matches there).
@@ -154,6 +167,11 @@ ScanResult ScanFiles(const ScanRequest& request,
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
       ++result.unreadable;
+    } else if (!file.modern.problems.empty()) {
+      // Includes a configuration could not follow; the rest was read.
+      ReportProblems(progress, entry, file.modern.problems);
+      ++result.unreadable;
+      if (request.note_files) NoteScannedFile(entry.name);
     } else if (request.note_files) {
       NoteScannedFile(entry.name);
     }

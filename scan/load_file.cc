@@ -46,11 +46,13 @@ int LoadFile(const ScanEntry& entry, Reading reading, SourceFile& file,
   }
   size_t limit = StartModernRead();
   if (!prepared) {
+    file.path = entry.path;
     DosWholeRead read = ReadThroughDos(entry, limit, file.text);
     int error = read.open_error != 0 ? read.open_error : read.read_error;
     if (error != 0) return error;
     PrepareModern(file);
   }
+  PrepareModernInTurn(entry, file);
   CommitModern(entry, file, recording);
   return 0;
 }

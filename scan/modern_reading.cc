@@ -12,6 +12,8 @@
 
 namespace {
 
+const ModernConfiguration* run_configuration = nullptr;
+
 // The text's room: all of the free working memory, of which a text that
 // fills all but one byte does not fit.
 size_t TextRoom() {
@@ -44,6 +46,8 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
     use.line = found.line;
     use.name = found.name;
     use.in_path = found.in_path;
+    use.conditional = found.conditional;
+    use.followed = found.followed;
     record.uses.push_back(std::move(use));
   }
   return record;
@@ -53,7 +57,34 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
 
 void PrepareModern(SourceFile& file) {
   std::string_view text(file.text.data(), file.text.size());
-  ReadModernSource(text, file.modern);
+  if (run_configuration == nullptr || run_configuration->includes == nullptr) {
+    ReadModernSource(text, file.modern, run_configuration);
+    return;
+  }
+  // Ahead of the turn, with the includes the turns have found so far.
+  ModernConfiguration ahead = *run_configuration;
+  ahead.includes = run_configuration->includes_ahead;
+  if (ahead.includes == nullptr) {
+    file.modern.complete = false;
+    return;
+  }
+  ReadModernSource(text, file.modern, &ahead, file.path);
+  if (run_configuration->take_miss && run_configuration->take_miss()) {
+    file.modern.complete = false;
+  }
+}
+
+void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
+  if (run_configuration == nullptr || run_configuration->includes == nullptr ||
+      file.modern.complete) {
+    return;
+  }
+  std::string_view text(file.text.data(), file.text.size());
+  ReadModernSource(text, file.modern, run_configuration, entry.path);
+}
+
+void SetModernConfiguration(const ModernConfiguration* configuration) {
+  run_configuration = configuration;
 }
 
 size_t StartModernRead() { return TextRoom() - 1; }
@@ -76,5 +107,11 @@ void CommitModern(const ScanEntry& entry, const SourceFile& file,
   }
   if (recording != nullptr && recording->facts != nullptr) {
     recording->facts->push_back(FactsOf(entry, file.modern, recording));
+  }
+  if (recording != nullptr && recording->explained != nullptr) {
+    for (const std::string& line : file.modern.explained) {
+      recording->explained->push_back(
+          line.starts_with(" ") ? line : entry.name + ":" + line);
+    }
   }
 }

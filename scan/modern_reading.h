@@ -12,12 +12,24 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graph/source_facts.h"
 #include "scan/file_search.h"
 #include "scan/source_file.h"
 
 void PrepareModern(SourceFile& file);
+
+// What of the preparation only the file's turn can do, on the program's
+// thread, before CommitModern: under a configuration that follows
+// includes, the whole reading (the includes are read through DOS there,
+// as the scan reads its files, and PrepareModern leaves it).
+void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file);
+
+// The configuration every file of the run is read in, or null (the
+// default) for every branch read. Set before the scan starts, and not
+// while it runs: the read-ahead's workers read it.
+void SetModernConfiguration(const ModernConfiguration* configuration);
 
 // What the commits of a run record besides the usage store.
 struct ModernRecording {
@@ -26,6 +38,9 @@ struct ModernRecording {
   // Name patterns (NameMatches) of the units and includes left out of
   // everything: neither stored nor kept.
   std::span<const std::string> excludes;
+  // Under a configuration that explains a unit, each file's explanation
+  // (ModernSource::explained), its lines of uses after the file's name.
+  std::vector<std::string>* explained = nullptr;
 };
 
 // What comes before a file is read: kErrorWorkMemory when the working

@@ -7,7 +7,9 @@
 // (in a package); inside a clause it reads token by token. Directives
 // steer it: includes are recorded, the conditionals' structure decides
 // where the clause stands after each branch, and the mode says whether
-// comments nest. Lines are counted from one name to the next.
+// comments nest. Under a configuration the directive machine decides each
+// branch; a branch not taken is passed with a stop at its regions' openers
+// alone. Lines are counted from one name (or directive) to the next.
 #include "scan/modern_scanner.h"
 
 #include <array>
@@ -17,8 +19,29 @@
 #include "scan/modern_branches.h"
 #include "scan/modern_comments.h"
 #include "scan/modern_directive.h"
+#include "scan/modern_pass.h"
 #include "scan/modern_stops.h"
 #include "scan/reserved_words.h"
+
+uint32_t LineAt(ModernPass& pass, const char* at) {
+  pass.line += static_cast<uint32_t>(CountLineEnds(pass.line_at, at, pass.end));
+  pass.line_at = at;
+  return pass.line;
+}
+
+void Record(ModernPass& pass, NameKind kind, std::string_view name,
+            const char* at) {
+  ModernName found;
+  found.kind = kind;
+  bool in_clause = pass.clause != ClauseState::outside;
+  found.section = in_clause ? pass.clause_section : pass.section;
+  found.own_section = in_clause ? pass.clause_own : pass.own_section;
+  found.line = LineAt(pass, at);
+  if (pass.include_line != 0) found.line = pass.include_line;
+  found.name = name;
+  found.conditional = pass.reading == BranchState::unknown;
+  pass.out.names.push_back(found);
+}
 
 namespace {
 
@@ -56,65 +79,12 @@ bool IdentifierStart(char c) {
   return Identifier(c) && !(c >= '0' && c <= '9');
 }
 
-// Where the pass stands before the file's body: at its first word, which
-// may be a header's, or at the header's name.
-enum class Expect : uint8_t { keyword, name, body };
-
-struct Pass {
-  Pass(const char* text_begin, const char* text_end, ModernSource& source)
-      : begin(text_begin),
-        end(text_end),
-        out(source),
-        region_end(text_begin),
-        line_at(text_begin) {}
-
-  const char* begin;
-  const char* end;
-  ModernSource& out;
-  // Just past the last comment, directive or string literal: looking back
-  // from a word never goes into one.
-  const char* region_end;
-  ClauseState clause = ClauseState::outside;
-  BranchStack branches;
-  // Comments nest, after {$MODE FPC}, {$MODE OBJFPC} or the mode switch.
-  bool nested = false;
-  Expect expect = Expect::keyword;
-  UnitKind header = UnitKind::external;
-  Watch watch = Watch::none;
-  // The file's section here, and the open clause's.
-  UseSection section = UseSection::interface_;
-  bool own_section = false;
-  UseSection clause_section = UseSection::interface_;
-  bool clause_own = false;
-  // The clause's last unit recorded, which an "in" path belongs to, or
-  // kNone.
-  static constexpr size_t kNone = SIZE_MAX;
-  size_t last_unit = kNone;
-  // The line at `line_at`, which follows the names found.
-  const char* line_at;
-  uint32_t line = 1;
-};
-
-uint32_t LineAt(Pass& pass, const char* at) {
-  pass.line += static_cast<uint32_t>(CountLineEnds(pass.line_at, at, pass.end));
-  pass.line_at = at;
-  return pass.line;
-}
-
-void Record(Pass& pass, NameKind kind, std::string_view name,
-            const char* at) {
-  ModernName found;
-  found.kind = kind;
-  bool in_clause = pass.clause != ClauseState::outside;
-  found.section = in_clause ? pass.clause_section : pass.section;
-  found.own_section = in_clause ? pass.clause_own : pass.own_section;
-  found.line = LineAt(pass, at);
-  found.name = name;
-  pass.out.names.push_back(found);
-}
-
-void Directive(Pass& pass, std::string_view body, const char* at) {
+void Directive(ModernPass& pass, std::string_view body, const char* at) {
   ModernDirective directive = ReadModernDirective(body);
+  if (pass.directives != nullptr) {
+    ConfiguredDirective(pass, directive, body, at);
+    return;
+  }
   switch (directive.meaning) {
     case DirectiveMeaning::none:
       break;
@@ -148,7 +118,7 @@ std::string_view Between(const char* from, const char* to) {
 // directive) and gives where it ends; otherwise gives `p`. An unclosed one
 // runs to the end of the text. Only the outermost opener of nested
 // comments can make a directive, and "(*$" ends at its first "*)".
-const char* PassComment(Pass& pass, const char* p) {
+const char* PassComment(ModernPass& pass, const char* p) {
   const char* end = pass.end;
   if (*p == '/' && p + 1 < end && p[1] == '/') {
     p = LineCommentEnd(p + 2, end);
@@ -171,7 +141,7 @@ const char* PassComment(Pass& pass, const char* p) {
 // A string literal from its opening quote: to its closing quote (a doubled
 // quote inside is a literal ending and the next one beginning) or to the
 // end of the line, which it does not take.
-const char* PassString(Pass& pass, const char* p) {
+const char* PassString(ModernPass& pass, const char* p) {
   p = StringEnd(p + 1, pass.end);
   if (p < pass.end && *p == '\'') ++p;
   pass.region_end = p;
@@ -184,7 +154,7 @@ bool ImplicitUnit(std::string_view name) {
 
 // The end of the dotted name that starts at `p` (an identifier start):
 // identifiers joined by dots with nothing between.
-const char* NameEnd(const Pass& pass, const char* p) {
+const char* NameEnd(const ModernPass& pass, const char* p) {
   for (;;) {
     while (p < pass.end && Identifier(*p)) ++p;
     if (p + 1 < pass.end && *p == '.' && IdentifierStart(p[1])) {
@@ -197,7 +167,7 @@ const char* NameEnd(const Pass& pass, const char* p) {
 
 // Where the body of the file begins, after its header of `kind` or with
 // none: the section its first uses stand in, and what the pass watches.
-void BeginBody(Pass& pass, UnitKind kind) {
+void BeginBody(ModernPass& pass, UnitKind kind) {
   pass.expect = Expect::body;
   switch (kind) {
     case UnitKind::unit:
@@ -233,7 +203,7 @@ UnitKind HeaderKind(std::string_view word) {
 // One step of the file's first words from `p`: blanks, then one comment,
 // directive or token. The header's word and then its name; any other
 // token begins the body without a header, and the pass reads it again.
-const char* HeaderStep(Pass& pass, const char* p) {
+const char* HeaderStep(ModernPass& pass, const char* p) {
   while (p < pass.end && Blank(*p)) ++p;
   if (p == pass.end) return p;
   const char* after = PassComment(pass, p);
@@ -269,7 +239,7 @@ const char* HeaderStep(Pass& pass, const char* p) {
 // followed by the file's string; ";" ends the clause after it, and a
 // reserved word or any other token before it, for the pass outside the
 // clause to read again.
-const char* ClauseStep(Pass& pass, const char* p) {
+const char* ClauseStep(ModernPass& pass, const char* p) {
   while (p < pass.end && Blank(*p)) ++p;
   if (p == pass.end) return p;
   const char* after = PassComment(pass, p);
@@ -282,7 +252,7 @@ const char* ClauseStep(Pass& pass, const char* p) {
     const char* text_end = string_end - 1 > p && string_end[-1] == '\''
                                ? string_end - 1
                                : string_end;
-    if (pass.last_unit != Pass::kNone) {
+    if (pass.last_unit != ModernPass::kNone) {
       ModernName& unit = pass.out.names[pass.last_unit];
       if (unit.in_path.data() == nullptr) unit.in_path = Between(p + 1, text_end);
     }
@@ -311,7 +281,7 @@ const char* ClauseStep(Pass& pass, const char* p) {
     pass.clause = ClauseState::outside;
     return start;
   }
-  pass.last_unit = Pass::kNone;
+  pass.last_unit = ModernPass::kNone;
   if (!ImplicitUnit(name)) {
     pass.last_unit = pass.out.names.size();
     Record(pass, NameKind::unit, name, start);
@@ -323,7 +293,7 @@ const char* ClauseStep(Pass& pass, const char* p) {
 // Whether the lower-case `word` stands at `p` as a word that opens
 // something: a whole identifier, not escaped with "&" and not a member
 // after a "." with only blanks between.
-bool OpensWord(const Pass& pass, const char* p, std::string_view word) {
+bool OpensWord(const ModernPass& pass, const char* p, std::string_view word) {
   size_t length = word.size();
   if (static_cast<size_t>(pass.end - p) < length ||
       !SameWord(std::string_view(p, length), word)) {
@@ -336,21 +306,22 @@ bool OpensWord(const Pass& pass, const char* p, std::string_view word) {
   return before == pass.region_end || before[-1] != '.';
 }
 
-void OpenClause(Pass& pass, UseSection section, bool own) {
+void OpenClause(ModernPass& pass, const char* at, UseSection section, bool own) {
+  NameImplicitUnits(pass, at);
   pass.clause = ClauseState::name_next;
   pass.clause_section = section;
   pass.clause_own = own;
-  pass.last_unit = Pass::kNone;
+  pass.last_unit = ModernPass::kNone;
 }
 
 // At a stop on a letter between regions: a word that opens a clause or
 // changes the section, acted on; gives where the pass goes on.
-const char* WordStop(Pass& pass, const char* p) {
+const char* WordStop(ModernPass& pass, const char* p) {
   switch (*p) {
     case 'u':
     case 'U':
       if (!OpensWord(pass, p, "uses")) break;
-      OpenClause(pass, pass.header == UnitKind::package
+      OpenClause(pass, p, pass.header == UnitKind::package
                            ? UseSection::program_uses
                            : pass.section,
                  pass.own_section);
@@ -368,11 +339,11 @@ const char* WordStop(Pass& pass, const char* p) {
     default:
       if (pass.watch != Watch::package) break;
       if (OpensWord(pass, p, "requires")) {
-        OpenClause(pass, UseSection::requires_, true);
+        OpenClause(pass, p, UseSection::requires_, true);
         return p + 8;
       }
       if (OpensWord(pass, p, "contains")) {
-        OpenClause(pass, UseSection::contains, true);
+        OpenClause(pass, p, UseSection::contains, true);
         return p + 8;
       }
       break;
@@ -382,18 +353,21 @@ const char* WordStop(Pass& pass, const char* p) {
 
 }  // namespace
 
-void ReadModernSource(std::string_view text, ModernSource& source) {
-  source.header = ModernHeader{};
-  source.names.clear();
-  const char* begin = text.data();
-  // A UTF-8 byte-order mark at the start is no part of the text.
-  if (text.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
-    begin += 3;
-  }
-  Pass pass(begin, text.data() + text.size(), source);
+void ReadText(ModernPass& pass) {
   const char* p = pass.begin;
   const char* end = pass.end;
   while (p < end) {
+    if (pass.reading == BranchState::skipped) {
+      p = NextStop(Watch::skipped, p, end);
+      if (p == end) break;
+      if (*p == '\'') {
+        p = PassString(pass, p);
+      } else {
+        const char* after = PassComment(pass, p);
+        p = after == p ? p + 1 : after;
+      }
+      continue;
+    }
     if (pass.clause != ClauseState::outside) {
       p = ClauseStep(pass, p);
       continue;
@@ -419,6 +393,43 @@ void ReadModernSource(std::string_view text, ModernSource& source) {
         p = WordStop(pass, p);
         break;
     }
+  }
+}
+
+void ReadModernSource(std::string_view text, ModernSource& source,
+                      const ModernConfiguration* configuration,
+                      std::string_view path) {
+  source.header = ModernHeader{};
+  source.names.clear();
+  source.included.clear();
+  source.problems.clear();
+  source.explained.clear();
+  source.complete = true;
+  const char* begin = text.data();
+  // A UTF-8 byte-order mark at the start is no part of the text.
+  if (text.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
+    begin += 3;
+  }
+  ModernPass pass(begin, text.data() + text.size(), source);
+  DirectiveState state;
+  if (configuration != nullptr) {
+    pass.configuration = configuration;
+    state = StartDirectives(LayeredOn(*configuration->symbols),
+                            configuration->dialect, configuration->mode);
+    state.explain = !configuration->explain.empty();
+    pass.own_begin = begin;
+    pass.directives = &state;
+    pass.nested = ModeNests(configuration->mode);
+    pass.implicit_due = configuration->implicit;
+  }
+  if (configuration != nullptr && configuration->includes != nullptr) {
+    pass.chain.emplace_back(path);
+  }
+  ReadText(pass);
+  NameImplicitUnits(pass, pass.end);
+  if (configuration != nullptr && state.explain) {
+    ExplainUses(pass, state, std::string_view(begin, pass.end - begin),
+                configuration->explain, source);
   }
 }
 

@@ -12,18 +12,19 @@
 
 namespace {
 
-constexpr std::array<bool, 256> MakeStopBytes(std::string_view extra) {
+constexpr std::array<bool, 256> MakeStopBytes(std::string_view extra,
+                                              bool words = true) {
   std::array<bool, 256> table{};
-  for (char c : {'/', '{', '(', '\'', 'u', 'U'}) {
-    table[static_cast<uint8_t>(c)] = true;
-  }
+  for (char c : {'/', '{', '(', '\''}) table[static_cast<uint8_t>(c)] = true;
+  if (words) table['u'] = table['U'] = true;
   for (char c : extra) table[static_cast<uint8_t>(c)] = true;
   return table;
 }
 
 // By what the pass watches for.
-constexpr std::array<std::array<bool, 256>, 3> kStop = {
-    MakeStopBytes(""), MakeStopBytes("iI"), MakeStopBytes("rRcC")};
+constexpr std::array<std::array<bool, 256>, 4> kStop = {
+    MakeStopBytes(""), MakeStopBytes("iI"), MakeStopBytes("rRcC"),
+    MakeStopBytes("", false)};
 
 template <Watch watch>
 const char* NextStopOf(const char* p, const char* end) {
@@ -50,7 +51,9 @@ const char* NextStopOf(const char* p, const char* end) {
                              _mm_cmpeq_epi8(next, star)));
     stops = _mm_or_si128(stops, _mm_and_si128(_mm_cmpeq_epi8(here, slash),
                                               _mm_cmpeq_epi8(next, slash)));
-    stops = _mm_or_si128(stops, pair(here, next, 'u', 's'));
+    if constexpr (watch != Watch::skipped) {
+      stops = _mm_or_si128(stops, pair(here, next, 'u', 's'));
+    }
     if constexpr (watch == Watch::implementation) {
       stops = _mm_or_si128(stops, pair(here, next, 'i', 'm'));
     } else if constexpr (watch == Watch::package) {
@@ -75,6 +78,8 @@ const char* NextStop(Watch watch, const char* p, const char* end) {
       return NextStopOf<Watch::implementation>(p, end);
     case Watch::package:
       return NextStopOf<Watch::package>(p, end);
+    case Watch::skipped:
+      return NextStopOf<Watch::skipped>(p, end);
     case Watch::none:
       break;
   }

@@ -51,6 +51,7 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
     return;
   }
   AheadFile* target = file.get();
+  target->file.path = entry.path;
   Reading reading = ahead.reading;
   uint64_t size = EntryBytes(entry);
   // A worker reads no more than its file is charged for: one byte more

@@ -28,6 +28,9 @@ struct SourceFile {
   ClassicNames classic;
   // The modern reading: the header and the names, as views into the text.
   ModernSource modern;
+  // The path the file is read at, which a configuration looks for its
+  // includes from.
+  std::string path;
 };
 
 // Gives the buffers of a file back, so that memory short for one file's

@@ -271,7 +271,9 @@ std::vector<ScanEntry> UnitResolver::NextRound() {
     FileId file = static_cast<FileId>(rounded_);
     for (SourceUse& use : facts_[file].uses) {
       if (use.kind == NameKind::include) {
-        if (use.resolved != kNoId) continue;
+        // A configuration read it in place already: its text is no file of
+        // its own to read.
+        if (use.resolved != kNoId || use.followed) continue;
         // A file read already is what the include names, as Resolve
         // would find; one to read is found again there.
         const std::optional<Found>& found = Include(file, use.name);

@@ -18,14 +18,15 @@ inline model::Source Observed(const ModernSource& source) {
     out.names.push_back({found.kind, std::string(found.name), found.section,
                          found.own_section, found.line,
                          found.in_path.data() != nullptr,
-                         std::string(found.in_path)});
+                         std::string(found.in_path), found.conditional});
   }
   return out;
 }
 
-inline model::Source ReadByProgram(std::string_view text) {
+inline model::Source ReadByProgram(
+    std::string_view text, const ModernConfiguration* config = nullptr) {
   ModernSource source;
-  ReadModernSource(text, source);
+  ReadModernSource(text, source, config);
   return Observed(source);
 }
 
@@ -39,6 +40,7 @@ inline std::string Describe(const model::Source& source) {
             std::to_string(name.line) + (name.own_section ? " " : " ~") +
             std::string(SectionName(name.section));
     if (name.has_in_path) text += " in '" + name.in_path + "'";
+    if (name.conditional) text += " conditional";
     text += '\n';
   }
   return text;

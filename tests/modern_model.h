@@ -7,6 +7,12 @@
 // sections, and each name's line is counted from the start of the text.
 // Slow and simple, so that the program's one-pass reading can be compared
 // with it.
+//
+// Under a configuration the cut asks the directive machine about each
+// directive in text order and marks every token with the reading of the
+// text it stands in; the walk then drops what is not read, the
+// conditionals' branches not read are no alternatives, and the names of
+// undecided text are marked conditional.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config/directives.h"
 #include "graph/unit_graph.h"
+#include "scan/modern_scanner.h"
 #include "store/usage_store.h"
 
 namespace model {
@@ -28,6 +36,16 @@ struct Token {
   Kind kind;
   size_t begin, end;      // the token's bytes
   std::string_view body;  // a directive's text after "$"
+  // Under a configuration: the reading of the text the token stands in
+  // (for a directive, before it acts), and for a directive what its
+  // innermost conditional had decided before it.
+  BranchState reading = BranchState::taken;
+  bool one_read = false;
+  bool else_seen = false;
+  // The mode at the token (lower case; after it, for a directive), and
+  // whether it is certain.
+  std::string mode{};
+  bool mode_certain = true;
 };
 
 inline bool IsWordByte(char c) {
@@ -115,14 +133,45 @@ inline int Nesting(std::string_view body) {
   return -1;
 }
 
-inline std::vector<Token> Cut(std::string_view t) {
+// 1 + the lines that end before `at`: at each LF, at each CR that no LF
+// follows.
+inline uint32_t LineOf(std::string_view t, size_t at) {
+  uint32_t line = 1;
+  for (size_t i = 0; i < at; ++i) {
+    if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
+inline std::vector<Token> Cut(std::string_view t,
+                              const ModernConfiguration* config = nullptr) {
   std::vector<Token> tokens;
   bool nested = false;
-  // A directive may switch the nesting of the comments after it.
+  DirectiveState state;
+  BranchState reading = BranchState::taken;
+  if (config != nullptr) {
+    state = StartDirectives(LayeredOn(*config->symbols), config->dialect,
+                            config->mode);
+    state.explain = false;
+    nested = Lower(config->mode) == "fpc" || Lower(config->mode) == "objfpc";
+  }
+  // A directive may switch the nesting of the comments after it (where the
+  // text is read), and under a configuration the reading.
   auto directive = [&](size_t begin, size_t end, std::string_view body) {
-    tokens.push_back({Kind::directive, begin, end, body});
+    Token token{Kind::directive, begin, end, body};
+    token.reading = reading;
+    if (config != nullptr) {
+      token.one_read = !state.open.empty() && state.open.back().surely_taken;
+      token.else_seen = !state.open.empty() && state.open.back().else_seen;
+      reading = ApplyDirective(state, body, LineOf(t, begin));
+    }
+    tokens.push_back(token);
     int switched = Nesting(body);
-    if (switched >= 0) nested = switched == 1;
+    if (switched >= 0 && token.reading != BranchState::skipped) {
+      nested = switched == 1;
+    }
   };
   size_t i = 0;
   if (StartsWith(t, 0, "\xEF\xBB\xBF")) i = 3;
@@ -133,7 +182,7 @@ inline std::vector<Token> Cut(std::string_view t) {
     } else if (StartsWith(t, i, "//")) {
       size_t end = i + 2;
       while (end < t.size() && t[end] != '\n' && t[end] != '\r') ++end;
-      tokens.push_back({Kind::comment, i, end, {}});
+      tokens.push_back({Kind::comment, i, end, {}, reading});
       i = end;
     } else if (c == '{') {
       // The closer is the "}" that brings the level back to none.
@@ -151,7 +200,7 @@ inline std::vector<Token> Cut(std::string_view t) {
       if (i + 1 < stop && t[i + 1] == '$') {
         directive(i, end, t.substr(i + 2, stop - i - 2));
       } else {
-        tokens.push_back({Kind::comment, i, end, {}});
+        tokens.push_back({Kind::comment, i, end, {}, reading});
       }
       i = end;
     } else if (StartsWith(t, i, "(*")) {
@@ -180,7 +229,7 @@ inline std::vector<Token> Cut(std::string_view t) {
       if (is_directive) {
         directive(i, end, t.substr(i + 3, stop - i - 3));
       } else {
-        tokens.push_back({Kind::comment, i, end, {}});
+        tokens.push_back({Kind::comment, i, end, {}, reading});
       }
       i = end;
     } else if (c == '\'') {
@@ -189,16 +238,20 @@ inline std::vector<Token> Cut(std::string_view t) {
         ++end;
       }
       if (end < t.size() && t[end] == '\'') ++end;
-      tokens.push_back({Kind::string, i, end, {}});
+      tokens.push_back({Kind::string, i, end, {}, reading});
       i = end;
     } else if (IsWordByte(c)) {
       size_t end = i;
       while (end < t.size() && IsWordByte(t[end])) ++end;
-      tokens.push_back({Kind::word, i, end, {}});
+      tokens.push_back({Kind::word, i, end, {}, reading});
       i = end;
     } else {
-      tokens.push_back({Kind::other, i, i + 1, {}});
+      tokens.push_back({Kind::other, i, i + 1, {}, reading});
       ++i;
+    }
+    if (config != nullptr && !tokens.empty()) {
+      tokens.back().mode = state.mode;
+      tokens.back().mode_certain = state.mode_certain;
     }
   }
   return tokens;
@@ -213,6 +266,7 @@ struct Name {
   uint32_t line;
   bool has_in_path = false;
   std::string in_path;
+  bool conditional = false;
   bool operator==(const Name&) const = default;
 };
 
@@ -222,18 +276,6 @@ struct Source {
   std::vector<Name> names;
   bool operator==(const Source&) const = default;
 };
-
-// 1 + the lines that end before `at`: at each LF, at each CR that no LF
-// follows.
-inline uint32_t LineOf(std::string_view t, size_t at) {
-  uint32_t line = 1;
-  for (size_t i = 0; i < at; ++i) {
-    if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'))) {
-      ++line;
-    }
-  }
-  return line;
-}
 
 // The file of an include directive, or nothing.
 inline bool IncludeName(std::string_view body, std::string_view& name) {
@@ -259,6 +301,15 @@ struct Conditional {
   std::vector<Clause> branch_ends;
 };
 
+// After a conditional: where the first branch that ended inside a clause
+// left it, else outside.
+inline Clause FirstOpen(const std::vector<Clause>& branch_ends) {
+  for (Clause end : branch_ends) {
+    if (end != Clause::outside) return end;
+  }
+  return Clause::outside;
+}
+
 inline UnitKind HeaderKind(const std::string& lower) {
   if (lower == "unit") return UnitKind::unit;
   if (lower == "program") return UnitKind::program;
@@ -267,9 +318,17 @@ inline UnitKind HeaderKind(const std::string& lower) {
   return UnitKind::external;
 }
 
-inline Source ReadModernSource(std::string_view t) {
+inline Source ReadModernSource(std::string_view t,
+                               const ModernConfiguration* config = nullptr) {
   Source out;
-  std::vector<Token> tokens = Cut(t);
+  std::vector<Token> tokens = Cut(t, config);
+  // Under a configuration the text not read is not there.
+  if (config != nullptr) {
+    std::erase_if(tokens, [](const Token& token) {
+      return token.kind != Kind::directive &&
+             token.reading == BranchState::skipped;
+    });
+  }
   auto is_other = [&](size_t k, char c) {
     return tokens[k].kind == Kind::other && t[tokens[k].begin] == c;
   };
@@ -320,22 +379,47 @@ inline Source ReadModernSource(std::string_view t) {
     watch_implementation =
         kind == UnitKind::unit || kind == UnitKind::external;
   };
+  size_t k = 0;
+  // The units the compiler adds by itself, once, where the first clause
+  // opens or at the end.
+  bool implicit_due = config != nullptr && config->implicit;
+  auto implicit_units = [&](size_t at, const std::string& mode,
+                            bool mode_certain) {
+    if (!implicit_due) return;
+    implicit_due = false;
+    if (header != UnitKind::unit && header != UnitKind::program &&
+        header != UnitKind::library) {
+      return;
+    }
+    uint32_t line = LineOf(t, at);
+    out.names.push_back({NameKind::unit, "System", UseSection::implicit, true,
+                         line, false, std::string(), false});
+    if (config->dialect == Dialect::delphi) {
+      out.names.push_back({NameKind::unit, "SysInit", UseSection::implicit,
+                           true, line, false, std::string(), false});
+    } else if (mode == "objfpc" || mode == "delphi" ||
+               mode == "delphiunicode" || !mode_certain) {
+      out.names.push_back({NameKind::unit, "ObjPas", UseSection::implicit,
+                           true, line, false, std::string(), !mode_certain});
+    }
+  };
   auto open_clause = [&](UseSection in_section, bool in_own) {
+    implicit_units(tokens[k].begin, tokens[k].mode, tokens[k].mode_certain);
     clause_section = in_section;
     clause_own = in_own;
     last_unit = SIZE_MAX;
     return Clause::name_next;
   };
   Clause clause = Clause::outside;
-  auto record = [&](NameKind kind, std::string_view name, size_t at) {
+  auto record = [&](NameKind kind, std::string_view name, size_t at,
+                    BranchState reading) {
     bool in_clause = clause != Clause::outside;
     out.names.push_back({kind, std::string(name),
                          in_clause ? clause_section : section,
                          in_clause ? clause_own : own, LineOf(t, at), false,
-                         std::string()});
+                         std::string(), reading == BranchState::unknown});
   };
   std::vector<Conditional> open;
-  size_t k = 0;
   while (k < tokens.size()) {
     const Token& token = tokens[k];
     if (token.kind == Kind::comment) {
@@ -345,11 +429,29 @@ inline Source ReadModernSource(std::string_view t) {
     if (token.kind == Kind::directive) {
       ++k;
       std::string_view name;
-      if (IncludeName(token.body, name)) {
-        record(NameKind::include, name, token.begin);
+      bool was_read = token.reading != BranchState::skipped;
+      if (IncludeName(token.body, name) && was_read) {
+        record(NameKind::include, name, token.begin, token.reading);
       }
       std::string word = SplitDirective(token.body).word;
-      if (word == "if" || word == "ifdef" || word == "ifndef" || word == "ifopt") {
+      bool opens_branches =
+          word == "if" || word == "ifdef" || word == "ifndef" || word == "ifopt";
+      if (config != nullptr && !opens_branches && !open.empty()) {
+        if (word == "else" || word == "elseif") {
+          if (!token.else_seen) {
+            if (was_read) open.back().branch_ends.push_back(clause);
+            clause = open.back().at_open;
+          }
+        } else if (word == "endif" || word == "ifend") {
+          Conditional done = open.back();
+          open.pop_back();
+          if (was_read) done.branch_ends.push_back(clause);
+          if (!token.one_read) done.branch_ends.push_back(done.at_open);
+          clause = FirstOpen(done.branch_ends);
+        }
+        continue;
+      }
+      if (opens_branches) {
         open.push_back({clause, false, {}});
       } else if ((word == "else" || word == "elseif") && !open.empty()) {
         open.back().branch_ends.push_back(clause);
@@ -360,13 +462,7 @@ inline Source ReadModernSource(std::string_view t) {
         open.pop_back();
         done.branch_ends.push_back(clause);
         if (!done.has_else) done.branch_ends.push_back(done.at_open);
-        clause = Clause::outside;
-        for (Clause end : done.branch_ends) {
-          if (end != Clause::outside) {
-            clause = end;
-            break;
-          }
-        }
+        clause = FirstOpen(done.branch_ends);
       }
       continue;
     }
@@ -446,13 +542,20 @@ inline Source ReadModernSource(std::string_view t) {
         last_unit = SIZE_MAX;
         if (lower != "system" && lower != "sysinit") {
           last_unit = out.names.size();
-          record(NameKind::unit, name, token.begin);
+          record(NameKind::unit, name, token.begin, token.reading);
         }
         clause = Clause::after_name;
         k = next;
       }
     } else {
       clause = Clause::outside;  // any other token ends the clause
+    }
+  }
+  if (implicit_due) {
+    if (tokens.empty()) {
+      implicit_units(t.size(), Lower(config->mode), true);
+    } else {
+      implicit_units(t.size(), tokens.back().mode, tokens.back().mode_certain);
     }
   }
   return out;
