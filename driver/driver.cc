@@ -10,6 +10,7 @@
 #include "dos/video.h"
 #include "driver/error_guard.h"
 #include "driver/fatal_diagnostic.h"
+#include "driver/graph_analysis.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
 #include "graph/project_graph.h"
@@ -189,6 +190,7 @@ void ProgramMain() {
   ReportInput input;
   input.reading = request.reading;
   ProjectGraph project;
+  GraphAnalysis analysis;
   if (form.unit_graph) {
     resolver.Resolve();
     project = BuildProjectGraph(facts, options.excludes);
@@ -196,6 +198,16 @@ void ProgramMain() {
     input.project = &project;
     input.excludes = options.excludes;
     input.internal = options.internal;
+    AnalyzeGraph(options, project, analysis);
+    input.analysis = &analysis;
+    if (!options.focus.empty() && analysis.target == kNoId) {
+      SelectOutput(Device::stderr_);
+      WriteString("unitxref: no unit " + options.focus +
+                  " among the units of the graph\n");
+      Terminate();
+    }
+    int found = AnalysisStatus(options, analysis);
+    if (status == 0) status = found;
   }
   SelectOutput(Device::stdout_);
   WriteReportAs(form, input);

@@ -27,6 +27,9 @@ struct ReportForm {
   // graph for it.
   bool unit_graph;
   void (*write)(const ReportInput& input, ReportSink& sink);
+  // Picked by an option of its own (--cycles, --why=UNIT, ...), which the
+  // run needs, never by --format=.
+  bool by_option = false;
 };
 
 // Whether some form has the name `format`.

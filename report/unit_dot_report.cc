@@ -51,7 +51,12 @@ void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
   ChunkedText out{sink, "digraph units {\n  node [shape=ellipse];\n"};
   static const ProjectGraph kNoGraph;
   const UnitGraph& graph = input.project ? input.project->graph : kNoGraph.graph;
+  // --internal, --only-cycles and --focus leave units out.
+  const std::vector<uint8_t>* limited =
+      input.analysis && !input.analysis->drawn.empty() ? &input.analysis->drawn
+                                                       : nullptr;
   auto drawn = [&](UnitId unit) {
+    if (limited != nullptr && !(*limited)[unit]) return false;
     return !input.internal || graph.units[unit].kind != UnitKind::external;
   };
   // The declared units by their file's directory, directories in the
@@ -60,7 +65,7 @@ void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
   std::map<std::string_view, std::vector<UnitId>> members;
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     const UnitNode& node = graph.units[unit];
-    if (node.kind == UnitKind::external) continue;
+    if (node.kind == UnitKind::external || !drawn(unit)) continue;
     std::string_view directory = Directory(graph.files[node.file]);
     auto [entry, added] = members.try_emplace(directory);
     if (added) directories.push_back(directory);
@@ -91,6 +96,7 @@ void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
   }
   // A user's uses come grouped by the unit used: one edge for each.
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
+    if (!drawn(unit)) continue;
     std::span<const UseEdge> uses = graph.UsesOf(unit);
     for (size_t at = 0; at < uses.size();) {
       UnitId used = uses[at].to;
