@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/baseline.h"
+#include "dos/dos_files.h"
 #include "dos/process.h"
 #include "dos/video.h"
 #include "driver/error_guard.h"
@@ -13,6 +15,7 @@
 #include "driver/graph_analysis.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
+#include "driver/project_files.h"
 #include "graph/project_graph.h"
 #include "report/report_forms.h"
 #include "runtime/console.h"
@@ -72,6 +75,17 @@ void Say(std::string_view text) {
 
 [[noreturn]] void UsageError(const std::string& why) { StartError(why, true); }
 
+// A project file or baseline that cannot be used: each fault on a line of
+// its own, with the file and line; nothing scanned.
+void ConfigErrors(const std::vector<ConfigError>& errors) {
+  if (errors.empty()) return;
+  SelectOutput(Device::stderr_);
+  for (const ConfigError& error : errors) {
+    WriteString("unitxref: " + DescribeConfigError(error) + "\n");
+  }
+  EndProgram(2);
+}
+
 // The masks to scan: those given, or the one typed at the prompt; in the
 // modern reading a directory stands for its sources, and a directory that
 // does not exist ends the run.
@@ -103,6 +117,19 @@ void WriteReportAs(const ReportForm& form, const ReportInput& input) {
   form.write(input, sink);
 }
 
+// --write-baseline: the violations found, as the baseline of later checks.
+void RecordBaseline(const Options& options, GraphAnalysis& analysis) {
+  std::string text = WriteBaseline(BaselineKeysOf(analysis.violations));
+  int error = DosWriteWhole(options.write_baseline, text);
+  if (error != 0) {
+    SelectOutput(Device::stderr_);
+    WriteString("unitxref: cannot write " + options.write_baseline + ": " +
+                std::string(DosErrorText(error)) + "\n");
+    EndProgram(2);
+  }
+  analysis.written_baseline = options.write_baseline;
+}
+
 // What the run reads besides the masks' files: with a form of the unit
 // graph, or a unit or include path, the files that names name.
 bool Resolves(const ReportForm& form, const Options& options) {
@@ -128,9 +155,22 @@ void ProgramMain() {
 
   ParsedOptions parsed = ParseOptions(CommandArguments());
   if (!parsed.error.empty()) UsageError(parsed.error);
-  const Options& options = parsed.options;
+  Options& options = parsed.options;
   if (options.help) WriteAndEnd(kUsageText);
   if (options.version) WriteAndEnd(kVersionLine);
+  // The project's own settings and the baseline, before anything is
+  // written: a fault in either scans nothing.
+  std::vector<ConfigError> config_errors;
+  ApplyProjectFile(options, config_errors);
+  GraphAnalysis analysis;
+  ReadBaselineFile(options, analysis, config_errors);
+  ConfigErrors(config_errors);
+  if (options.format == "check" && options.rules.empty()) {
+    StartError("nothing to check: no [[forbid]] rule in " +
+                   (options.config.empty() ? std::string(kProjectConfigName)
+                                           : options.config),
+               false);
+  }
   quiet = options.quiet;
 
   // Masks given are looked at before anything is written.
@@ -190,7 +230,6 @@ void ProgramMain() {
   ReportInput input;
   input.reading = request.reading;
   ProjectGraph project;
-  GraphAnalysis analysis;
   if (form.unit_graph) {
     resolver.Resolve();
     project = BuildProjectGraph(facts, options.excludes);
@@ -206,6 +245,7 @@ void ProgramMain() {
                   " among the units of the graph\n");
       Terminate();
     }
+    if (!options.write_baseline.empty()) RecordBaseline(options, analysis);
     int found = AnalysisStatus(options, analysis);
     if (status == 0) status = found;
   }

@@ -40,6 +40,14 @@ int HostOpenFile(const HostFiles& files, const std::string& path,
 // device error nothing counts as read (the file position goes back).
 int HostReadFile(HostFile file, uint8_t* buffer, size_t size, size_t& got);
 void HostCloseFile(HostFile file);
+// Creates the file at `path` (as the program built it) for writing, or
+// empties the one there.
+int HostCreateFile(const HostFiles& files, const std::string& path,
+                   HostFile& file);
+// Writes all `size` bytes unless the file system refuses some: `written`
+// is how many it took.
+int HostWriteFile(HostFile file, const uint8_t* data, size_t size,
+                  size_t& written);
 // The host path of a path the program built (see HandedOutNameStart).
 std::string OpenPath(const HostFiles& files, const std::string& path);
 // Reads at most `limit` bytes of the file at the host path, from any

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "report/check_report.h"
 #include "report/classic_report.h"
 #include "report/cycles_report.h"
 #include "report/dot_report.h"
@@ -30,6 +31,7 @@ constexpr ReportForm kForms[] = {
     {"cycles", Reading::modern, false, true, true, WriteCyclesReport, true},
     {"why", Reading::modern, false, true, true, WriteWhyReport, true},
     {"impact", Reading::modern, false, true, true, WriteImpactReport, true},
+    {"check", Reading::modern, false, true, true, WriteCheckReport, true},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class ScriptedMachine : public Machine {
   // Files by path, as the program opens them ("dir/NAME.PAS"). A
   // directory is every path part in front of a "/".
   std::map<std::string, ScriptedFile> files;
+  // Paths where a file cannot be created (CreateOutputFile refuses them);
+  // a file created elsewhere goes into `files`.
+  std::set<std::string> unwritable_paths;
   // Read-ahead: how many workers the machine claims (0: the program works
   // file by file), and whether they are real threads; without, each work
   // runs at once, where it is started, so that a run is the same every
@@ -119,6 +123,9 @@ class ScriptedMachine : public Machine {
   int ReadFile(HostFile file, uint8_t* buffer, size_t size,
                size_t& got) override;
   void CloseFile(HostFile file) override;
+  int CreateOutputFile(const std::string& path, HostFile& file) override;
+  int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
+                      size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
                           size_t limit) override;
   std::vector<std::string> Arguments() override;
