@@ -177,6 +177,10 @@ TEST(DrawingRun, OnlyTheCyclesOrTheUnitsNearOne) {
   EXPECT_NE(near.out.find("label=\"Main\""), std::string::npos);
   EXPECT_NE(near.out.find("label=\"B\""), std::string::npos);
   EXPECT_EQ(near.out.find("label=\"C\""), std::string::npos) << near.out;
+  EXPECT_EQ(RunOn(kTwoCycles, {"--format=mermaid", "--only-cycles"}).out,
+            "flowchart LR\n"
+            "  u0[\"A\"]\n  u1[\"B\"]\n  u2[\"C\"]\n  u3[\"D\"]\n"
+            "  u0 --> u1\n  u1 --> u0\n  u2 --> u3\n  u3 -.-> u2\n");
   Outcome none = RunOn(kTwoCycles, {"--format=dot", "--focus=Q"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
@@ -203,7 +207,7 @@ TEST(AnalysisRun, OptionsThatDoNotGoTogetherScanNothing) {
       {{"--why"}, "option '--why' needs a value: --why=..."},
       {{"--impact="}, "option '--impact' needs a value: --impact=..."},
       {{"--format=cycles"},
-       "unknown format 'cycles' (text, json, dot, tsv or units)"},
+       "unknown format 'cycles' (text, json, dot, tsv, units or mermaid)"},
   };
   for (const Case& c : cases) {
     Outcome run = RunOn(kTwoCycles, c.options);

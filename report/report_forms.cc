@@ -10,6 +10,7 @@
 #include "report/cycles_report.h"
 #include "report/dot_report.h"
 #include "report/json_report.h"
+#include "report/mermaid_report.h"
 #include "report/modern_report.h"
 #include "report/paths_report.h"
 #include "report/tsv_report.h"
@@ -28,6 +29,7 @@ constexpr ReportForm kForms[] = {
     {"dot", Reading::modern, false, true, true, WriteUnitDotReport},
     {"tsv", Reading::modern, false, true, true, WriteTsvReport},
     {"units", Reading::modern, false, true, true, WriteUnitsReport},
+    {"mermaid", Reading::modern, false, true, true, WriteMermaidReport},
     {"cycles", Reading::modern, false, true, true, WriteCyclesReport, true},
     {"why", Reading::modern, false, true, true, WriteWhyReport, true},
     {"impact", Reading::modern, false, true, true, WriteImpactReport, true},

@@ -38,5 +38,5 @@ bool IsReportFormat(std::string_view format);
 // no form has that name.
 const ReportForm* FindReportForm(std::string_view format, Reading reading);
 // The names that --format= takes, each behind `prefix`, as in
-// "text, json, dot, tsv or units".
+// "text, json, dot, tsv, units or mermaid".
 std::string ReportFormatNames(std::string_view prefix = "");

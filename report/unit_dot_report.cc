@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/drawn_units.h"
 #include "report/quoted_text.h"
 
 namespace {
@@ -51,14 +52,7 @@ void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
   ChunkedText out{sink, "digraph units {\n  node [shape=ellipse];\n"};
   static const ProjectGraph kNoGraph;
   const UnitGraph& graph = input.project ? input.project->graph : kNoGraph.graph;
-  // --internal, --only-cycles and --focus leave units out.
-  const std::vector<uint8_t>* limited =
-      input.analysis && !input.analysis->drawn.empty() ? &input.analysis->drawn
-                                                       : nullptr;
-  auto drawn = [&](UnitId unit) {
-    if (limited != nullptr && !(*limited)[unit]) return false;
-    return !input.internal || graph.units[unit].kind != UnitKind::external;
-  };
+  DrawnUnits drawn = DrawnUnitsOf(input, graph);
   // The declared units by their file's directory, directories in the
   // order of their first unit.
   std::vector<std::string_view> directories;
@@ -94,24 +88,14 @@ void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
       HandOnFullChunk(out);
     }
   }
-  // A user's uses come grouped by the unit used: one edge for each.
-  for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
-    if (!drawn(unit)) continue;
-    std::span<const UseEdge> uses = graph.UsesOf(unit);
-    for (size_t at = 0; at < uses.size();) {
-      UnitId used = uses[at].to;
-      bool implementation_only = true;
-      for (; at < uses.size() && uses[at].to == used; ++at) {
-        if (uses[at].section != UseSection::implementation) {
-          implementation_only = false;
-        }
-      }
-      if (!drawn(used)) continue;
-      out.text += "  u" + std::to_string(unit) + " -> u" + std::to_string(used);
-      out.text += implementation_only ? " [style=dashed];\n" : ";\n";
-    }
-    HandOnFullChunk(out);
-  }
+  EachDrawnUse(
+      drawn,
+      [&](UnitId user, UnitId used, bool implementation_only) {
+        out.text += "  u" + std::to_string(user) + " -> u" +
+                    std::to_string(used);
+        out.text += implementation_only ? " [style=dashed];\n" : ";\n";
+      },
+      [&] { HandOnFullChunk(out); });
   out.text += "}\n";
   HandOnRest(out);
 }
