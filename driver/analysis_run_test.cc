@@ -187,6 +187,24 @@ TEST(DrawingRun, OnlyTheCyclesOrTheUnitsNearOne) {
   EXPECT_EQ(none.err, "unitxref: no unit Q among the units of the graph\n");
 }
 
+TEST(MetricsRun, FansBySectionAndDepthInTheJson) {
+  Outcome run = RunOn(kTwoCycles, {"--modern", "--format=json"});
+  // C: used by D (implementation) and Main; uses D; D is of its cycle.
+  EXPECT_NE(run.out.find(
+                "\"metrics\": {\"fan_in\": {\"interface\": 0, "
+                "\"implementation\": 1, \"uses\": 1, \"contains\": 0, "
+                "\"requires\": 0, \"implicit\": 0, \"units\": 2}, "
+                "\"fan_out\": {\"interface\": 1, \"implementation\": 0, "
+                "\"uses\": 0, \"contains\": 0, \"requires\": 0, "
+                "\"implicit\": 0, \"units\": 1}, \"depth\": 0}}"),
+            std::string::npos)
+      << run.out;
+  // Main: above both cycles, each taken as one unit.
+  EXPECT_NE(run.out.find("\"uses\": 2, \"contains\": 0, \"requires\": 0, "
+                         "\"implicit\": 0, \"units\": 2}, \"depth\": 1}}"),
+            std::string::npos);
+}
+
 TEST(AnalysisRun, OptionsThatDoNotGoTogetherScanNothing) {
   struct Case {
     std::vector<std::string> options;

@@ -2,6 +2,7 @@
 #include "driver/graph_analysis.h"
 
 #include "graph/components.h"
+#include "graph/metrics.h"
 #include "graph/rule_check.h"
 #include "graph/views.h"
 #include "report/paths_report.h"
@@ -19,8 +20,12 @@ void AnalyzeGraph(const Options& options, const ProjectGraph& project,
   const UnitGraph& graph = project.graph;
   const std::string& format = options.format;
   bool cycles = format == "cycles" || format == "check";
+  bool metrics = format == "json" || format == "units";
   Components components;
-  if (cycles || options.only_cycles) components = StronglyConnected(graph);
+  if (cycles || metrics || options.only_cycles) {
+    components = StronglyConnected(graph);
+  }
+  if (metrics) analysis.metrics = ComputeMetrics(graph, components);
   if (cycles) analysis.cycles = FindCycles(graph, components);
   if (format == "why" || format == "impact") {
     analysis.asked = format == "why" ? options.why : options.impact;

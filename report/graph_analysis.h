@@ -10,6 +10,7 @@
 
 #include "graph/baseline.h"
 #include "graph/cycles.h"
+#include "graph/metrics.h"
 #include "graph/paths.h"
 #include "graph/rules.h"
 #include "graph/unit_graph.h"
@@ -34,6 +35,9 @@ struct GraphAnalysis {
   BaselineComparison compared;
   // --write-baseline: the file the violations were recorded in.
   std::string written_baseline;
+  // By unit: its fans and depth, for the JSON and --units; empty when not
+  // computed.
+  std::vector<UnitMetrics> metrics;
   // By unit: whether a drawing shows it; empty: every unit.
   std::vector<uint8_t> drawn;
 };
