@@ -187,6 +187,23 @@ TEST(DrawingRun, OnlyTheCyclesOrTheUnitsNearOne) {
   EXPECT_EQ(none.err, "unitxref: no unit Q among the units of the graph\n");
 }
 
+TEST(MetricsRun, FansBySectionAndDepthInTheUnitsReport) {
+  const Files files = {
+      {"lib.pas", Unit("Lib", "")},
+      {"app.pas", Unit("App", "Lib", "Lib, Util")},
+      {"util.pas", Unit("Util", "Lib")},
+      {"main.pas", "program Main;\nuses App;\nbegin end.\n"},
+  };
+  std::string out = RunOn(files, {"--units"}).out;
+  for (const char* line :
+       {"\n  App fan-in 1 (uses 1), fan-out 2 (interface 1, implementation 2), "
+        "depth 2\n",
+        "\n  Lib fan-in 2 (interface 2, implementation 1), fan-out 0, depth 0\n",
+        "\n  Main fan-in 0, fan-out 1 (uses 1), depth 3\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  }
+}
+
 TEST(MetricsRun, FansBySectionAndDepthInTheJson) {
   Outcome run = RunOn(kTwoCycles, {"--modern", "--format=json"});
   // C: used by D (implementation) and Main; uses D; D is of its cycle.

@@ -58,10 +58,28 @@ void WriteBlock(std::string& out, const std::vector<Line>& lines,
   }
 }
 
+// "fan-in 2 (interface 1, uses 1)": the count of all sections, then each
+// section's that is not 0.
+std::string Fans(std::string_view what,
+                 const std::array<uint32_t, kSectionCount>& by_section,
+                 uint32_t units) {
+  std::string text = std::string(what) + " " + std::to_string(units);
+  std::string parts;
+  for (int section = 0; section < kSectionCount; ++section) {
+    if (by_section[section] == 0) continue;
+    if (!parts.empty()) parts += ", ";
+    parts += std::string(SectionName(static_cast<UseSection>(section))) + " " +
+             std::to_string(by_section[section]);
+  }
+  if (!parts.empty()) text += " (" + parts + ")";
+  return text;
+}
+
 struct UnitsText {
   const SourceFacts& facts;
   const ProjectGraph& project;
   ChunkedText& out;
+  const std::vector<UnitMetrics>* metrics = nullptr;  // by unit, or none
 
   const SourceUse& UseAt(UseRef at) const {
     return facts[at.file].uses[at.use];
@@ -81,6 +99,13 @@ struct UnitsText {
     std::string name = Shown(node.name);
     out.text += name + " (" + std::string(UnitKindName(node.kind)) + ", " +
                 FileOf(node.file, "") + ")\n";
+    if (metrics != nullptr) {
+      const UnitMetrics& figures = (*metrics)[unit];
+      out.text += "  " + name + " " +
+                  Fans("fan-in", figures.fan_in, figures.fan_in_units) + ", " +
+                  Fans("fan-out", figures.fan_out, figures.fan_out_units) +
+                  ", depth " + std::to_string(figures.depth) + "\n";
+    }
     std::vector<Line> lines;
     // Uses by section, in reading order within each; then includes.
     std::vector<const CreditedUse*> uses, includes;
@@ -153,6 +178,9 @@ void WriteUnitsReport(const ReportInput& input, ReportSink& sink) {
   static const ProjectGraph kNoGraph;
   UnitsText text{input.facts ? *input.facts : kNoFacts,
                  input.project ? *input.project : kNoGraph, out};
+  if (input.analysis != nullptr && !input.analysis->metrics.empty()) {
+    text.metrics = &input.analysis->metrics;
+  }
   const UnitGraph& graph = text.project.graph;
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     if (graph.units[unit].kind != UnitKind::external) text.Unit(unit);
