@@ -8,24 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "report/use_lines.h"
 
 namespace {
 
 constexpr size_t kWidestColumn = 60;
-
-// A name or path on a line of the report.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (static_cast<uint8_t>(c) < 0x20) {
-      pc::AppendCp437(shown, static_cast<uint8_t>(c));
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 // A line as its columns: what it says, where, and what it names.
 using Line = std::array<std::string, 3>;
@@ -86,17 +73,17 @@ struct UnitsText {
   }
 
   std::string Where(UseRef at) const {
-    return Shown(facts[at.file].name) + ":" + std::to_string(UseAt(at).line);
+    return ShownText(facts[at.file].name) + ":" + std::to_string(UseAt(at).line);
   }
 
   std::string FileOf(FileId file, std::string_view none) const {
-    return file == kNoId ? std::string(none) : Shown(facts[file].name);
+    return file == kNoId ? std::string(none) : ShownText(facts[file].name);
   }
 
   void Unit(UnitId unit) {
     const UnitGraph& graph = project.graph;
     const UnitNode& node = graph.units[unit];
-    std::string name = Shown(node.name);
+    std::string name = ShownText(node.name);
     out.text += name + " (" + std::string(UnitKindName(node.kind)) + ", " +
                 FileOf(node.file, "") + ")\n";
     if (metrics != nullptr) {
@@ -126,20 +113,20 @@ struct UnitsText {
           use->section != UseSection::requires_) {
         what += "uses ";
       }
-      what += Shown(at.name);
-      if (!at.in_path.empty()) what += " in '" + Shown(at.in_path) + "'";
+      what += ShownText(at.name);
+      if (!at.in_path.empty()) what += " in '" + ShownText(at.in_path) + "'";
       lines.push_back({what, Where(use->at), FileOf(at.resolved, "(unresolved)")});
     }
     for (const CreditedUse* use : includes) {
       const SourceUse& at = UseAt(use->at);
-      lines.push_back({name + " includes " + Shown(at.name), Where(use->at),
+      lines.push_back({name + " includes " + ShownText(at.name), Where(use->at),
                        FileOf(at.resolved, "(not found)")});
     }
     for (const UnitUser& user : project.users[unit]) {
       std::string what =
           user.user == kNoId
               ? name + " used outside a unit"
-              : name + " used by " + Shown(graph.units[user.user].name) +
+              : name + " used by " + ShownText(graph.units[user.user].name) +
                     " (" + std::string(SectionName(user.section)) + ")";
       lines.push_back({what, Where(user.at), ""});
     }
@@ -153,18 +140,18 @@ struct UnitsText {
     std::vector<Line> lines;
     for (const UnresolvedName& name : project.unresolved) {
       for (UseRef at : name.uses) {
-        lines.push_back({"unresolved " + Shown(name.name), Where(at), ""});
+        lines.push_back({"unresolved " + ShownText(name.name), Where(at), ""});
       }
     }
     for (const Duplicate& duplicate : project.duplicates) {
       const UnitNode& node = graph.units[duplicate.unit];
-      lines.push_back({"duplicate " + Shown(node.name),
+      lines.push_back({"duplicate " + ShownText(node.name),
                        FileOf(duplicate.file, ""),
                        "(first: " + FileOf(node.file, "") + ")"});
     }
     for (UnitId unit : project.orphans) {
       const UnitNode& node = graph.units[unit];
-      lines.push_back({"orphan " + Shown(node.name), FileOf(node.file, ""), ""});
+      lines.push_back({"orphan " + ShownText(node.name), FileOf(node.file, ""), ""});
     }
     WriteBlock(out.text, lines, "");
   }
