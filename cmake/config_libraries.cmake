@@ -5,11 +5,11 @@
 # On Linux both are Debian's packages: libpugixml-dev (its static library)
 # and libtomlplusplus-dev (header-only). The Windows cross build cannot link
 # Debian's Linux library: it compiles pugixml's own source, that of Debian's
-# source package, fetched into the build tree with `apt-get source` (which
-# needs a deb-src entry; .ci/run adds one), or taken from
-# UNITXREF_PUGIXML_SOURCE; toml++'s headers are used as they are.
-set(UNITXREF_PUGIXML_SOURCE "" CACHE PATH
-    "pugixml's source tree (with src/pugixml.cpp) for the Windows build")
+# source package (cmake/debian_source.cmake: fetched into the build tree,
+# or taken from UNITXREF_PUGIXML_SOURCE); toml++'s headers are used as they
+# are.
+include(${CMAKE_SOURCE_DIR}/cmake/debian_source.cmake)
+
 set(UNITXREF_TOMLPLUSPLUS_INCLUDE /usr/include CACHE PATH
     "Where toml++/toml.h is")
 
@@ -29,29 +29,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   target_include_directories(unitxref_tomlplusplus SYSTEM INTERFACE
                              ${toml_include})
 
-  set(pugixml_source ${UNITXREF_PUGIXML_SOURCE})
-  if(NOT pugixml_source)
-    set(pugixml_source ${CMAKE_BINARY_DIR}/pugixml-source)
-  endif()
-  if(NOT EXISTS ${pugixml_source}/src/pugixml.cpp)
-    set(download ${CMAKE_BINARY_DIR}/pugixml-download)
-    file(REMOVE_RECURSE ${download})
-    file(MAKE_DIRECTORY ${download})
-    message(STATUS "Fetching pugixml's source with apt-get source")
-    execute_process(COMMAND apt-get source --download-only pugixml
-                    WORKING_DIRECTORY ${download}
-                    RESULT_VARIABLE fetched OUTPUT_QUIET ERROR_VARIABLE why)
-    file(GLOB archive ${download}/pugixml_*.orig.tar.*)
-    if(NOT archive)
-      message(FATAL_ERROR "apt-get source pugixml failed (${fetched}): ${why}"
-              "It needs a deb-src entry (see README, Windows), or set "
-              "UNITXREF_PUGIXML_SOURCE to pugixml's source tree.")
-    endif()
-    file(ARCHIVE_EXTRACT INPUT ${archive} DESTINATION ${download}/tree)
-    file(GLOB top ${download}/tree/*)
-    file(REMOVE_RECURSE ${pugixml_source})
-    file(RENAME ${top} ${pugixml_source})
-  endif()
+  unitxref_debian_source(pugixml src/pugixml.cpp pugixml_source)
   add_library(unitxref_pugixml STATIC ${pugixml_source}/src/pugixml.cpp)
   target_include_directories(unitxref_pugixml SYSTEM PUBLIC
                              ${pugixml_source}/src)

@@ -1,5 +1,6 @@
 // The DOS handle calls (3Dh, 3Fh, 3Eh, 40h) with far pointers to the name
-// and to the buffer window of each read or write.
+// and to the buffer window of each read or write, and the device
+// information of a handle (44h).
 #include "dos/dos_files.h"
 
 #include <algorithm>
@@ -78,6 +79,11 @@ DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
     bytes.clear();
     return result;
   }
+  // The handle is closed however the read ends (out of memory too).
+  struct CloseOnExit {
+    uint16_t handle;
+    ~CloseOnExit() { DosClose(handle); }
+  } close_on_exit{handle};
   // A room larger than one DOS read takes several; one that gives less than
   // it asked for is the end of the file. A failed read ends the bytes too,
   // those before it kept.
@@ -93,7 +99,6 @@ DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
     }
     return true;
   });
-  DosClose(handle);
   return result;
 }
 
@@ -119,6 +124,36 @@ int DosWriteWhole(std::string_view path, std::string_view text) {
   return error;
 }
 
+namespace {
+
+// The device-information word of `handle`, 0 (a file) when DOS cannot
+// tell.
+uint16_t DeviceInformation(uint16_t handle) {
+  reg r;
+  r.ax = 0x4400;
+  r.bx = handle;
+  pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
+  return flags.carry ? 0 : r.dx;
+}
+
+}  // namespace
+
+bool DosHandleIsConsole(uint16_t handle) {
+  constexpr uint16_t kConsole = pc::kDeviceCharacter | pc::kDeviceConsoleOutput;
+  return (DeviceInformation(handle) & kConsole) == kConsole;
+}
+
+void DosSetRawMode(uint16_t handle, bool raw) {
+  uint16_t info = DeviceInformation(handle);
+  if ((info & pc::kDeviceCharacter) == 0) return;
+  reg r;
+  r.ax = 0x4401;
+  r.bx = handle;
+  r.dx = static_cast<uint16_t>(
+      (info & 0xFF & ~pc::kDeviceRaw) | (raw ? pc::kDeviceRaw : 0));
+  CallInterrupt(0x21, r, r);
+}
+
 std::string_view DosErrorText(int error) {
   switch (error) {
     case pc::kDosFileNotFound:
@@ -130,6 +165,8 @@ std::string_view DosErrorText(int error) {
       return "Permission denied";
     case pc::kDosWriteFault:
       return "No space left on device";
+    case pc::kDosNameTooLong:
+      return "File name too long";
     default:
       return "Input/output error";
   }

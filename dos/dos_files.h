@@ -45,6 +45,13 @@ int DosWrite(uint16_t handle, const uint8_t* data, uint16_t count,
 // number of the failure (a full disk is kDosWriteFault).
 int DosWriteWhole(std::string_view path, std::string_view text);
 
+// Whether `handle` leads to the console's output, by its device
+// information (DOS 44h/00h).
+bool DosHandleIsConsole(uint16_t handle);
+// Sets or clears the raw bit of the character device behind `handle` (DOS
+// 44h/01h); nothing for a file.
+void DosSetRawMode(uint16_t handle, bool raw);
+
 // The reason for a DOS error number, in the words of the host's messages
 // ("Permission denied").
 std::string_view DosErrorText(int error);

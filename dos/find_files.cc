@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dos/interrupt.h"
+#include "platform/machine.h"
 #include "services/far_memory.h"
 
 DirEntry DecodeEntry(const uint8_t* area) {
@@ -20,6 +21,10 @@ DirEntry DecodeEntry(const uint8_t* area) {
   entry.size = static_cast<double>(low) + 65536.0 * static_cast<double>(high);
   entry.directory =
       (area[pc::kAreaAttributeOffset] & pc::kAttributeDirectory) != 0;
+  const uint8_t* number = area + pc::kAreaDirectoryOffset;
+  entry.directory_number = static_cast<uint32_t>(
+      number[0] | (number[1] << 8) | (number[2] << 16) |
+      (uint32_t{number[3]} << 24));
   return entry;
 }
 
@@ -35,7 +40,8 @@ FindFiles::~FindFiles() {
 std::optional<DirEntry> FindFiles::Next() {
   if (ended) return std::nullopt;
   reg r;
-  if (!started) {
+  bool first = !started;
+  if (first) {
     started = true;
     area_segment = pc::RegisterFar(area, sizeof area);
     reg set;
@@ -54,6 +60,10 @@ std::optional<DirEntry> FindFiles::Next() {
     CallInterrupt(0x21, r, r);
   }
   if (r.ax != 0) {
+    // No match is the end of the search, not a failure.
+    if (first && r.ax != pc::kDosNoMoreFiles && r.ax != pc::kDosFileNotFound) {
+      error = r.ax;
+    }
     ended = true;
     pc::ReleaseFar(area_segment);
     area_segment = 0;

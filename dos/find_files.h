@@ -12,6 +12,9 @@ struct DirEntry {
   std::string name;  // as the directory search reports it, no directory
   double size = 0;   // bytes
   bool directory = false;  // only when the search asked for directories
+  // The host's number for the directory searched (kAreaDirectoryOffset):
+  // with the name, one file however the directory's path was spelled.
+  uint32_t directory_number = 0;
 };
 
 // The transfer area: the published 43-byte block, with room for the longest
@@ -22,7 +25,10 @@ constexpr size_t kTransferAreaSize =
 DirEntry DecodeEntry(const uint8_t* area);
 
 // The lazy directory search: find first on the first Next(), find next on
-// each later one; once ended it stays ended and calls DOS no more.
+// each later one; once ended it stays ended and calls DOS no more. A find
+// first that fails for another reason than that nothing matches (the
+// directory does not exist, cannot be read, or its path is too long) keeps
+// its DOS error in `error`.
 struct FindFiles {
   FindFiles(const std::string& mask, uint16_t attributes);
   ~FindFiles();
@@ -37,4 +43,5 @@ struct FindFiles {
   uint16_t area_segment = 0;
   bool started = false;
   bool ended = false;
+  int error = 0;
 };

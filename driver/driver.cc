@@ -114,6 +114,10 @@ void WriteReportAs(const ReportForm& form, const ReportInput& input) {
   if (form.dos_text) Say("\n" + std::string(kBannerText) + "\n\n");
   ReportSink sink{[](std::string_view text) { WriteString(text); },
                   [] { return KeyPressed(); }};
+  // On the terminal a name's CR and LF show as their glyphs.
+  if (DeviceIsConsole(Device::stdout_)) {
+    sink.write_name = [](std::string_view name) { WriteCharacters(name); };
+  }
   form.write(input, sink);
 }
 
@@ -135,6 +139,16 @@ void RecordBaseline(const Options& options, GraphAnalysis& analysis) {
 bool Resolves(const ReportForm& form, const Options& options) {
   return form.unit_graph || !options.unit_paths.empty() ||
          !options.include_paths.empty();
+}
+
+// A key stopped the modern reading's scan: the key is taken, so that the
+// report of the files read is written whole, and the screen says how far
+// the scan got. (The classic reading leaves the key waiting: its report
+// then writes its first entry only.)
+void NoteStopByKey(const ScanResult& scan) {
+  TakeKey();
+  WriteString("\nStopped by a key after " + std::to_string(scan.visited) +
+              (scan.visited == 1 ? " file.\n" : " files.\n"));
 }
 
 }  // namespace
@@ -213,15 +227,17 @@ void ProgramMain() {
     // Outside the unit graph's forms the facts are kept only for this.
     recording.facts = &facts;
     request.more = [&] { return resolver.NextRound(); };
+    request.committed = [&] { resolver.Committed(); };
   }
-  size_t unreadable = 0;
+  ScanResult scan;
   std::optional<RunError> error =
-      ErrorGuard([&] { unreadable = ScanFiles(request, StoreHasPair); });
+      ErrorGuard([&] { scan = ScanFiles(request, StoreHasPair); });
   if (error) {
     ReportError(error->code);
     Terminate();
   }
-  int status = unreadable > 0 ? 2 : 0;
+  if (scan.stopped && request.reading == Reading::modern) NoteStopByKey(scan);
+  int status = scan.unreadable > 0 ? 2 : 0;
   // A report for other programs is written even when it holds no name.
   if (!form.for_programs && !StoreHasPair()) {
     Terminate(status == 0 ? 1 : status);

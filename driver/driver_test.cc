@@ -165,6 +165,32 @@ TEST(Driver, FileWithCrLfPairsFitsTheBuffer) {
   EXPECT_NE(pc.machine.stdout_bytes.find("BIG"), std::string::npos);
 }
 
+// A name that holds an LF or a CR stays on its line: on the screen each of
+// its bytes is a cell (shown as its glyph); on a console standard output
+// takes such a name apart, in raw mode, so that its bytes show as glyphs
+// there too. Into a file the report is what it always was.
+TEST(Driver, NamesWithLineEndsStayOnTheirLines) {
+  for (bool console : {false, true}) {
+    TestPc pc;
+    pc.machine.arguments = {"*.PAS"};
+    pc.machine.stdout_console = console;
+    pc.AddFile("A\nB.PAS", "uses X;");
+    pc.AddFile("C\rD.PAS", "uses X;");
+    EXPECT_EQ(pc.Run(), 0);
+    EXPECT_EQ(pc.machine.Row(6), "Reading C\rD.PAS             7 bytes");
+    EXPECT_EQ(pc.machine.Row(7), "Report Completed.");
+    std::string head = "\r\n" + Banner() + "\r\n\r\nX            used by: ";
+    if (console) {
+      EXPECT_EQ(pc.machine.stdout_bytes, head + "A\nB.PAS C\rD.PAS \r\n");
+      EXPECT_EQ(pc.machine.stdout_raw_writes,
+                (std::vector<std::string>{"A\nB.PAS", "C\rD.PAS"}));
+    } else {
+      EXPECT_EQ(pc.machine.stdout_bytes, head + "A\r\nB.PAS C D.PAS \r\n");
+      EXPECT_TRUE(pc.machine.stdout_raw_writes.empty());
+    }
+  }
+}
+
 TEST(Driver, KeyStopsTheScanOnceSomethingIsRecorded) {
   TestPc pc;
   pc.machine.arguments = {"*.PAS"};

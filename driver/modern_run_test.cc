@@ -84,6 +84,58 @@ TEST_F(ModernRun, AFileThatCannotBeReadIsNamedAndTheRunGoesOn) {
       << screen;
 }
 
+// A key stops the scan once a name is recorded, in both readings. The
+// modern reading takes the key, writes the whole report of the files read
+// in any form, and says how far the scan got; the classic one leaves the
+// key waiting, so that its text report writes its first entry only (its
+// JSON is whole all the same).
+TEST(StopKey, TheModernReadingReportsTheFilesReadWhole) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string report;  // what standard output ends with
+    bool message;
+  } cases[] = {
+      {{"--modern"}, "Alpha used by: b.pas\nBeta  used by: b.pas\n", true},
+      {{"--modern", "--format=json"},
+       "{\"name\": \"Beta\", \"used_by\": [{\"file\": \"b.pas\", \"line\": 1}]}\n"
+       " ],\n \"duplicates\": [],\n \"orphans\": []}\n",
+       true},
+      {{}, "\r\n\r\nALPHA        used by: B.PAS \r\n", false},
+      {{"--format=json"},
+       "{\"name\": \"BETA\", \"kind\": \"unit\", \"used_by\": [\"B.PAS\"]}\n"
+       " ]}\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    TestPc pc;
+    bool modern = !c.options.empty() && c.options[0] == "--modern";
+    pc.AddFile(modern ? "a.pas" : "A.PAS", "uses System;");  // no name
+    pc.AddFile(modern ? "b.pas" : "B.PAS", "uses Alpha, Beta;");
+    pc.AddFile(modern ? "c.pas" : "C.PAS", "uses Gamma;");
+    pc.machine.arguments = c.options;
+    pc.machine.arguments.push_back(modern ? "*.pas" : "*.PAS");
+    pc.machine.keys = {'k'};
+    EXPECT_EQ(pc.Run(), 0);
+    const std::string& out = pc.machine.stdout_bytes;
+    ASSERT_GE(out.size(), c.report.size());
+    EXPECT_EQ(out.substr(out.size() - c.report.size()), c.report)
+        << c.options.size();
+    EXPECT_EQ(out.find("amma"), std::string::npos);  // c's, never read
+    std::string screen = pc.machine.Screen();
+    size_t stop = screen.find("bytes\nStopped by a key after 2 files.\n"
+                              "Report Completed.");
+    EXPECT_EQ(stop != std::string::npos, c.message) << screen;
+  }
+  TestPc one;
+  one.AddFile("a.pas", "uses Alpha;");
+  one.AddFile("b.pas", "uses Beta;");
+  one.machine.arguments = {"--modern", "*.pas"};
+  one.machine.keys = {'k'};
+  EXPECT_EQ(one.Run(), 0);
+  EXPECT_NE(one.machine.Screen().find("\nStopped by a key after 1 file.\n"),
+            std::string::npos);
+}
+
 TEST_F(ModernRun, FilesOfAnySize) {
   std::string big = "uses First;\n" + std::string(200000, ' ') + "uses Far;";
   pc_.AddFile("big/a.pas", big);

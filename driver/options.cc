@@ -209,7 +209,8 @@ const std::string_view kUsageText =
 
 const std::string_view kVersionLine = "unitxref 1.0\n";
 
-ParsedOptions ParseOptions(std::span<const std::string> arguments) {
+ParsedOptions ParseOptions(std::span<const std::string> arguments,
+                           bool slash_question_is_help) {
   ParsedOptions parsed;
   Options& options = parsed.options;
   bool only_masks = false;
@@ -219,6 +220,10 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
   for (size_t at = 0; at < arguments.size(); ++at) {
     const std::string& argument = arguments[at];
     std::string_view word = argument;
+    if (!only_masks && slash_question_is_help && word == "/?") {
+      options.help = true;
+      continue;
+    }
     if (only_masks || word.empty() || word[0] != '-') {
       // An empty argument names no file.
       if (!word.empty()) options.masks.push_back(argument);

@@ -56,7 +56,16 @@ struct ParsedOptions {
   std::string error;
 };
 
-ParsedOptions ParseOptions(std::span<const std::string> arguments);
+// Whether "/?" asks for the help, as it does of every program on Windows;
+// elsewhere it is a mask like any other.
+#ifdef _WIN32
+inline constexpr bool kSlashQuestionIsHelp = true;
+#else
+inline constexpr bool kSlashQuestionIsHelp = false;
+#endif
+
+ParsedOptions ParseOptions(std::span<const std::string> arguments,
+                           bool slash_question_is_help = kSlashQuestionIsHelp);
 
 // What --help writes, and the line --version writes.
 extern const std::string_view kUsageText;

@@ -43,6 +43,64 @@ TEST(ParseOptions, EachFormatAndTheLongForms) {
   EXPECT_TRUE(Parse({"--version"}).options.version);
 }
 
+// "/?" is the help where Windows' custom has it, anywhere before "--";
+// elsewhere, and after "--", a mask.
+TEST(ParseOptions, SlashQuestionIsTheHelpOnWindows) {
+  std::vector<std::string> asked = {"*.pas", "/?"};
+  EXPECT_TRUE(ParseOptions(asked, true).options.help);
+  ParsedOptions mask = ParseOptions(asked, false);
+  EXPECT_FALSE(mask.options.help);
+  EXPECT_EQ(mask.options.masks, asked);
+  std::vector<std::string> after = {"--", "/?"};
+  EXPECT_FALSE(ParseOptions(after, true).options.help);
+  EXPECT_EQ(ParseOptions(after, true).options.masks,
+            std::vector<std::string>{"/?"});
+}
+
+TEST(ParseOptions, TheUnitGraphsListsInEachSpelling) {
+  ParsedOptions p = Parse({"-Fu", "lib", "-Fusrc;src/core", "--unit-path=rtl",
+                           "-Fi", "inc", "--include-path=a;;b", "-FiC:\\x",
+                           "--scope=System;Vcl", "--scope=Data",
+                           "--exclude=Sys*", "--exclude=A;B", "x.pas"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.unit_paths,
+            (std::vector<std::string>{"lib", "src", "src/core", "rtl"}));
+  EXPECT_EQ(p.options.include_paths,
+            (std::vector<std::string>{"inc", "a", "b", "C:\\x"}));
+  EXPECT_EQ(p.options.scopes,
+            (std::vector<std::string>{"System", "Vcl", "Data"}));
+  EXPECT_EQ(p.options.excludes, (std::vector<std::string>{"Sys*", "A", "B"}));
+  EXPECT_EQ(p.options.masks, (std::vector<std::string>{"x.pas"}));
+  EXPECT_TRUE(p.options.modern);
+}
+
+TEST(ParseOptions, ShortFormsAndWhatTurnsTheModernReadingOn) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool modern;
+    std::string format;
+  } cases[] = {
+      {{"--units"}, true, "units"},
+      {{"--units", "--format=units"}, true, "units"},
+      {{"--format=tsv"}, true, "tsv"},
+      {{"--format=json"}, false, "json"},
+      {{"--internal", "--format=dot"}, true, "dot"},
+      {{"--scope=S"}, true, "text"},
+      {{"-q"}, false, "text"},
+  };
+  for (const Case& c : cases) {
+    ParsedOptions p = Parse(c.arguments);
+    EXPECT_EQ(p.error, "") << c.arguments[0];
+    EXPECT_EQ(p.options.modern, c.modern) << c.arguments[0];
+    EXPECT_EQ(p.options.format, c.format) << c.arguments[0];
+  }
+  EXPECT_TRUE(Parse({"-q"}).options.quiet);
+  EXPECT_TRUE(Parse({"--quiet"}).options.quiet);
+  EXPECT_TRUE(Parse({"-h"}).options.help);
+  EXPECT_TRUE(Parse({"-V"}).options.version);
+  EXPECT_TRUE(Parse({"--internal"}).options.internal);
+}
+
 TEST(ParseOptions, ErrorsNameWhatIsWrong) {
   struct Case {
     std::vector<std::string> arguments;

@@ -7,6 +7,7 @@
 #include "graph/project_graph.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "graph/name_pattern.h"
@@ -32,7 +33,8 @@ struct Assembly {
   const SourceFacts& facts;
   std::span<const std::string> excludes;
   GraphBuilder builder;
-  std::vector<std::string_view> builder_names;  // by builder id
+  // By builder id: what UnitGraph::Find takes for the unit.
+  std::vector<std::string> builder_names;
   // By file: the declared unit stands (not excluded, not a duplicate).
   std::vector<bool> declares;
   std::vector<bool> excluded_file;
@@ -47,10 +49,14 @@ struct Assembly {
   std::vector<Reader> readers;
   std::vector<Duplicate> duplicates;  // builder ids
   std::vector<std::optional<UseSection>> included_in;
+  // By file: the builder id of the unit it declares once asked for, kNoId
+  // before, kLeftOut when the unit is excluded.
+  static constexpr UnitId kLeftOut = kNoId - 1;
+  std::vector<UnitId> unit_of_file;
 
   UnitId Unit(std::string_view name) {
     UnitId id = builder.Unit(name);
-    if (id == builder_names.size()) builder_names.push_back(name);
+    if (id == builder_names.size()) builder_names.emplace_back(name);
     return id;
   }
 
@@ -61,8 +67,11 @@ struct Assembly {
     if (use.resolved != kNoId) {
       const SourceRecord& file = facts[use.resolved];
       if (file.kind != UnitKind::external) {
-        if (Excluded(excludes, file.unit)) return kNoId;
-        return Unit(file.unit);
+        UnitId& unit = unit_of_file[use.resolved];
+        if (unit == kNoId) {
+          unit = Excluded(excludes, file.unit) ? kLeftOut : Unit(file.unit);
+        }
+        return unit == kLeftOut ? kNoId : unit;
       }
     }
     return Unit(use.name);
@@ -71,8 +80,10 @@ struct Assembly {
   void Declare() {
     declares.assign(facts.size(), false);
     excluded_file.assign(facts.size(), false);
+    unit_of_file.assign(facts.size(), kNoId);
+    // The graph's files are the run's, FileId for FileId (set after the
+    // build): each use names its file by its index.
     for (FileId file = 0; file < facts.size(); ++file) {
-      builder.File(facts[file].name);
       const SourceRecord& record = facts[file];
       if (record.kind == UnitKind::external) continue;
       if (Excluded(excludes, record.unit)) {
@@ -80,7 +91,17 @@ struct Assembly {
         continue;
       }
       UnitId unit = Unit(record.unit);
-      if (builder.Declare(unit, record.kind, file)) {
+      bool declared = builder.Declare(unit, record.kind, file);
+      // Programs and libraries of one name are no duplicates: each is
+      // built on its own, and its uses are kept.
+      if (!declared && (record.kind == UnitKind::program ||
+                        record.kind == UnitKind::library)) {
+        unit = builder.Root(record.unit, file);
+        builder_names.push_back(FoldedName(record.unit) + '\0' +
+                                std::to_string(file));
+        declared = builder.Declare(unit, record.kind, file);
+      }
+      if (declared) {
         declares[file] = true;
         readers.push_back({unit, file, {}});
       } else {
@@ -140,14 +161,9 @@ struct Assembly {
   }
 };
 
-bool NameLess(std::string_view a, std::string_view b) {
-  std::string folded_a = FoldedName(a), folded_b = FoldedName(b);
-  return folded_a != folded_b ? folded_a < folded_b : a < b;
-}
-
 std::vector<UnresolvedName> Unresolved(const Assembly& assembly) {
   std::vector<UnresolvedName> names;
-  std::unordered_map<std::string, size_t> index;
+  std::unordered_map<std::string, size_t> index;  // by folded name
   const SourceFacts& facts = assembly.facts;
   for (FileId file = 0; file < facts.size(); ++file) {
     if (assembly.excluded_file[file]) continue;
@@ -163,11 +179,15 @@ std::vector<UnresolvedName> Unresolved(const Assembly& assembly) {
       names[entry->second].uses.push_back({file, at});
     }
   }
-  std::sort(names.begin(), names.end(),
-            [](const UnresolvedName& a, const UnresolvedName& b) {
-              return NameLess(a.name, b.name);
-            });
-  return names;
+  // By folded name; names that fold alike are one name.
+  std::vector<std::pair<std::string_view, size_t>> order;
+  order.reserve(names.size());
+  for (const auto& [folded, at] : index) order.emplace_back(folded, at);
+  std::sort(order.begin(), order.end());
+  std::vector<UnresolvedName> sorted;
+  sorted.reserve(names.size());
+  for (const auto& [folded, at] : order) sorted.push_back(std::move(names[at]));
+  return sorted;
 }
 
 }  // namespace
@@ -177,10 +197,11 @@ ProjectGraph BuildProjectGraph(const SourceFacts& facts,
   Assembly assembly(facts, excludes);
   assembly.Declare();
   assembly.ReadAll();
-  std::vector<std::string> names(assembly.builder_names.begin(),
-                                 assembly.builder_names.end());
+  std::vector<std::string> names = std::move(assembly.builder_names);
   ProjectGraph project;
   project.graph = std::move(assembly.builder).Build();
+  project.graph.files.reserve(facts.size());
+  for (const SourceRecord& record : facts) project.graph.files.push_back(record.name);
   const UnitGraph& graph = project.graph;
   std::vector<UnitId> id(names.size());
   for (UnitId at = 0; at < names.size(); ++at) id[at] = graph.Find(names[at]);

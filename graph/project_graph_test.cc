@@ -163,6 +163,30 @@ TEST(ProjectGraph, UsesOfItselfDoNotCount) {
   EXPECT_EQ(project.users[0].size(), 2u);
 }
 
+// Two programs of one name are two roots, each with its uses, and no
+// duplicate; a unit after a program of its name is one.
+TEST(ProjectGraph, ProgramsOfOneNameAreEachARoot) {
+  SourceFacts facts = {
+      File("one.pp", UnitKind::program, "Demo",
+           {Unit("Lib", 2, UseSection::program_uses, 2)}),
+      File("two.pp", UnitKind::program, "demo",
+           {Unit("Lib", 2, UseSection::program_uses, 3),
+            Unit("Extra", kNoId, UseSection::program_uses, 3)}),
+      File("lib.pas", UnitKind::unit, "Lib", {}),
+      File("demo.pas", UnitKind::unit, "Demo", {}),
+  };
+  ProjectGraph project = BuildProjectGraph(facts, {});
+  EXPECT_EQ(Credited(project, facts),
+            (std::vector<std::string>{"Demo > Lib (uses) one.pp:2",
+                                      "demo > Lib (uses) two.pp:3",
+                                      "demo > Extra (uses) two.pp:3"}));
+  const UnitGraph& graph = project.graph;
+  EXPECT_EQ(project.users[graph.Find("Lib")].size(), 2u);
+  ASSERT_EQ(project.duplicates.size(), 1u);
+  EXPECT_EQ(project.duplicates[0].file, 3u);
+  EXPECT_TRUE(project.orphans.empty());
+}
+
 // Left out: a unit whose name matches, with its uses; a use whose name
 // matches; a use that resolves to a unit whose name matches.
 TEST_F(Project, ExcludedNamesAreLeftOutEverywhere) {

@@ -11,6 +11,12 @@
 namespace pc {
 
 constexpr size_t kAreaReservedBytes = 0x15;
+// Among the reserved bytes, where DOS keeps the first cluster of the
+// directory searched, this layer keeps its host's number for the directory
+// searched (32 bits, never 0): the same for every spelling of the
+// directory's path during a run, so that one file reached twice is told
+// from two files.
+constexpr size_t kAreaDirectoryOffset = 0x08;
 constexpr size_t kAreaAttributeOffset = 0x15;
 constexpr size_t kAreaTimeOffset = 0x16;
 constexpr size_t kAreaDateOffset = 0x18;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/read_whole.h"
@@ -24,6 +26,7 @@ namespace pc {
 // handler (EIO on the host).
 enum DosError : int {
   kDosOk = 0,
+  kDosInvalidFunction = 1,
   kDosFileNotFound = 2,
   kDosPathNotFound = 3,
   kDosTooManyOpenFiles = 4,
@@ -32,6 +35,9 @@ enum DosError : int {
   kDosNoMoreFiles = 18,
   kDosWriteFault = 0x1D,
   kDosIoError = 0x1F,  // general failure: a device error
+  // A path or a name longer than the host takes (the extended error of a
+  // name out of range).
+  kDosNameTooLong = 0xCE,
 };
 
 // A device error answered with Cancel fails its call with this number plus
@@ -41,6 +47,16 @@ constexpr int kDosCriticalErrorBase = 19;
 constexpr int kCriticalGeneralFailure = 0x0C;
 constexpr int kDosCancelledDeviceError =
     kDosCriticalErrorBase + kCriticalGeneralFailure;
+
+// The device-information word of DOS 44h: a character device, and of
+// those the console's input and output, and the raw (binary) bit; 0 is a
+// disk file on drive A.
+enum DeviceInformation : uint16_t {
+  kDeviceConsoleInput = 0x01,
+  kDeviceConsoleOutput = 0x02,
+  kDeviceRaw = 0x20,
+  kDeviceCharacter = 0x80,
+};
 
 // The exit status of a program that a Ctrl-C ended, as a shell reports
 // it (128 plus the number of SIGINT); no ErrorCode gives it.
@@ -119,6 +135,14 @@ class Machine {
   // Writes to handle 2 (standard error), as it is.
   virtual int WriteStandardError(const uint8_t* data, size_t size,
                                  size_t& written) = 0;
+  // DOS 44h/00h on handle 1: whether standard output is the console (a
+  // terminal), which shows every byte it is given as its glyph but CR and
+  // LF, which end lines there.
+  virtual bool StandardOutputIsConsole() { return false; }
+  // DOS 44h/01h on handle 1, the raw bit: while it is set, the console
+  // takes nothing as a line end either, and shows CR and LF as their
+  // glyphs too. Elsewhere it changes nothing.
+  virtual void SetStandardOutputRaw(bool) {}
   // Find first / find next over the transfer area `area` of `area_size`
   // bytes, laid out as the DOS find-first data block.
   virtual int FindFirst(const std::string& mask, uint16_t attributes,
@@ -165,6 +189,11 @@ class Machine {
   // Whether those workers are threads, as on every host; a scripted PC may
   // run each work where it is started instead, the same run every time.
   virtual bool ReadAheadOnThreads() { return true; }
+  // Makes a worker's thread; throws std::system_error, as std::thread
+  // does, when the system cannot make one (a scripted PC can say so).
+  virtual std::thread StartThread(std::function<void()> run) {
+    return std::thread(std::move(run));
+  }
   // Hand everything back (the terminal as it was found) and end.
   [[noreturn]] virtual void Exit(int status) = 0;
   // Hand everything back and end as a program that a Ctrl-C interrupted:

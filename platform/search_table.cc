@@ -13,7 +13,10 @@ namespace {
 constexpr size_t kIdOffset = 0;      // search id, in the reserved bytes
 constexpr size_t kMagicOffset = 4;   // marks an area that this layer wrote
 constexpr uint32_t kMagic = 0x48535243;
-constexpr size_t kMaxSearches = 8;  // searches kept at most, ended ones too
+// Searches kept at most, ended ones too: the read-ahead's files that a
+// worker could not read are opened in their turn, some directories after
+// the search's.
+constexpr size_t kMaxSearches = 64;
 
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -33,6 +36,7 @@ int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
     std::memset(area, 0, kAreaReservedBytes);
     Put32(area + kIdOffset, id);
     Put32(area + kMagicOffset, kMagic);
+    Put32(area + kAreaDirectoryOffset, search.directory_number);
     return kDosOk;
   }
   return kDosNoMoreFiles;
@@ -41,12 +45,14 @@ int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
 }  // namespace
 
 int StartSearch(SearchTable& table, std::string prefix,
-                std::vector<FoundFile> files, uint8_t* area,
-                size_t area_size) {
+                std::vector<FoundFile> files, uint8_t* area, size_t area_size,
+                std::shared_ptr<void> directory, uint32_t number) {
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   HostSearch search;
   search.prefix = std::move(prefix);
   search.files = std::move(files);
+  search.directory = std::move(directory);
+  search.directory_number = number;
   std::sort(search.files.begin(), search.files.end(),
             [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
   while (table.searches.size() >= kMaxSearches) {
@@ -71,6 +77,12 @@ int ContinueSearch(SearchTable& table, uint8_t* area, size_t area_size) {
 
 std::optional<size_t> HandedOutNameStart(const SearchTable& table,
                                          std::string_view path) {
+  const HostSearch* search = HandedOutBy(table, path);
+  if (search == nullptr) return std::nullopt;
+  return search->prefix.size();
+}
+
+const HostSearch* HandedOutBy(const SearchTable& table, std::string_view path) {
   for (auto it = table.searches.rbegin(); it != table.searches.rend(); ++it) {
     const HostSearch& search = it->second;
     if (path.size() <= search.prefix.size() ||
@@ -82,9 +94,9 @@ std::optional<size_t> HandedOutNameStart(const SearchTable& table,
     auto found = std::lower_bound(
         search.files.begin(), handed_out, name,
         [](const FoundFile& f, std::string_view n) { return f.name < n; });
-    if (found != handed_out && found->name == name) return search.prefix.size();
+    if (found != handed_out && found->name == name) return &search;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ struct HostSearch {
   std::string prefix;
   std::vector<FoundFile> files;  // sorted by the bytes of their names
   size_t next = 0;               // files before it have been handed out
+  // The host's hold on the directory searched, through which the names
+  // handed out are opened (or none, for a host that opens them by path),
+  // and its number for the directory (see kAreaDirectoryOffset).
+  std::shared_ptr<void> directory;
+  uint32_t directory_number = 0;
 };
 
 struct SearchTable {
@@ -32,11 +38,13 @@ struct SearchTable {
 // Sorts `files` and writes the first into `area`; the rest wait for
 // ContinueSearch. A name that does not fit the area is passed over. Returns
 // kDosOk, or kDosNoMoreFiles when nothing is left to yield. Searches stay,
-// ended ones too, for the opens of the names they handed out; the oldest
-// are forgotten when there are too many.
+// ended ones too, for the opens of the names they handed out (as late as
+// the read-ahead's last file); the oldest are forgotten when there are too
+// many. `directory` and `number` are kept with the search (see HostSearch).
 int StartSearch(SearchTable& table, std::string prefix,
-                std::vector<FoundFile> files, uint8_t* area,
-                size_t area_size);
+                std::vector<FoundFile> files, uint8_t* area, size_t area_size,
+                std::shared_ptr<void> directory = nullptr,
+                uint32_t number = 0);
 // The next match of the search whose id `area` holds.
 int ContinueSearch(SearchTable& table, uint8_t* area, size_t area_size);
 
@@ -46,5 +54,8 @@ int ContinueSearch(SearchTable& table, uint8_t* area, size_t area_size);
 // is not such a path.
 std::optional<size_t> HandedOutNameStart(const SearchTable& table,
                                          std::string_view path);
+// The search (the latest) that handed out the name at the end of `path`,
+// as HandedOutNameStart finds it; nullptr when none did.
+const HostSearch* HandedOutBy(const SearchTable& table, std::string_view path);
 
 }  // namespace pc

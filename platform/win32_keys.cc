@@ -12,12 +12,15 @@ namespace pc {
 namespace {
 
 enum VirtualKey : uint16_t {
+  kVkBack = 0x08,
   kVkTab = 0x09,
+  kVkReturn = 0x0D,
   kVkShift = 0x10,
   kVkControl = 0x11,
   kVkMenu = 0x12,  // Alt
   kVkPause = 0x13,
   kVkCapital = 0x14,
+  kVkEscape = 0x1B,
   kVkPrior = 0x21,
   kVkNext = 0x22,
   kVkEnd = 0x23,
@@ -65,13 +68,42 @@ bool LoneModifier(uint16_t vk) {
          (vk >= kVkLeftShift && vk <= kVkRightMenu);
 }
 
+// A key of the PC's table whose event came without its character (Wine
+// sends Esc as virtual key 1Bh alone): the character and the scan code the
+// key has, from its virtual key; character 0 for any other key.
+struct TableKey {
+  uint8_t character = 0;
+  uint8_t scan = 0;
+};
+TableKey CharacterOfVirtualKey(uint16_t vk, bool ctrl, bool alt) {
+  switch (vk) {
+    case kVkEscape: return {kCharEscape, kScanEscape};
+    case kVkReturn: return {kCharEnter, kScanEnter};
+    case kVkBack:
+      return {ctrl ? kCharCtrlBackspace : kCharBackspace, kScanBackspace};
+    case kVkTab: return {kCharTab, kScanTab};
+    default:
+      // Ctrl and a letter: its control character (the line editor's keys).
+      if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
+        return {CtrlKey(static_cast<char>(vk)), 0};
+      }
+      return {};
+  }
+}
+
 // The keys of one press, before the repeat count.
 void OnePress(ConsoleKeyMapper& m, const ConsoleKeyEvent& e,
               std::deque<uint16_t>& out) {
   uint32_t c = e.character;
+  uint16_t scan = e.scan;
   bool alt = (e.control & (kLeftAltPressed | kRightAltPressed)) != 0;
   bool ctrl = (e.control & (kLeftCtrlPressed | kRightCtrlPressed)) != 0;
   bool shift = (e.control & kShiftPressed) != 0;
+  if (c == 0) {
+    TableKey key = CharacterOfVirtualKey(e.virtual_key, ctrl, alt);
+    c = key.character;
+    if (scan == 0) scan = key.scan;
+  }
   bool alt_gr = (e.control & kRightAltPressed) &&
                 (e.control & kLeftCtrlPressed) && c != 0;
   if (alt_gr) alt = ctrl = false;
@@ -114,7 +146,7 @@ void OnePress(ConsoleKeyMapper& m, const ConsoleKeyEvent& e,
   }
   m.high_surrogate = 0;
   if (c < 0x80) {
-    push(BiosKey(static_cast<uint8_t>(e.scan), static_cast<uint8_t>(c)));
+    push(BiosKey(static_cast<uint8_t>(scan), static_cast<uint8_t>(c)));
     return;
   }
   for (char b : Utf16ToUtf8(units)) push(BiosKey(0, static_cast<uint8_t>(b)));

@@ -32,60 +32,38 @@ bool Same(const timespec& a, const timespec& b) {
 
 }  // namespace
 
-DirectoryDescriptor& DirectoryDescriptor::operator=(
-    DirectoryDescriptor&& other) noexcept {
-  if (this != &other) {
-    if (fd >= 0) close(fd);
-    fd = other.fd;
-    other.fd = -1;
-  }
-  return *this;
-}
-
-DirectoryDescriptor::~DirectoryDescriptor() {
-  if (fd >= 0) close(fd);
-}
-
-int ListDirectory(DirectoryListing& listing, const std::string& path) {
-  // The directory is asked about through its descriptor: one walk of the
-  // path to open it, and none when the last search was of this directory
-  // and holds it open still. (A directory put in this one's place between
-  // two searches of it is then seen from the next search of another
-  // directory on, as any walk of a tree sees a change only after it.)
-  bool same_path = !listing.path.empty() && listing.path == path;
-  DirectoryDescriptor directory;
-  if (same_path) directory = std::move(listing.directory);
-  if (directory.fd < 0) {
-    directory.fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
+int ListDirectory(DirectoryListing& listing, int fd) {
   struct stat now;
-  if (directory.fd < 0 || fstat(directory.fd, &now) != 0) {
+  if (fstat(fd, &now) != 0) {
     int error = errno;
     listing = DirectoryListing{};
     return error;
   }
-  if (same_path && listing.device == now.st_dev &&
+  if (listing.listed && listing.device == now.st_dev &&
       listing.inode == now.st_ino && Same(listing.modified, now.st_mtim) &&
       Same(listing.changed, now.st_ctim)) {
-    listing.directory = std::move(directory);
     return 0;
   }
   listing = DirectoryListing{};
-  listing.directory = std::move(directory);
-  DIR* dir = fdopendir(dup(listing.directory.fd));
+  // The listing reads a descriptor of its own, which it closes: the one
+  // given stays open, and at its place.
+  int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = own < 0 ? nullptr : fdopendir(own);
   if (dir == nullptr) {
     int error = errno;
-    listing = DirectoryListing{};
+    if (own >= 0) close(own);
     return error;
   }
-  // A held descriptor was read to its end by the listing before (the copy
-  // shares its position).
-  rewinddir(dir);
   std::vector<std::pair<std::string, unsigned char>> entries;
+  // A read of the directory that fails is its failure, not its end.
+  errno = 0;
   while (struct dirent* e = readdir(dir)) {
     if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);
+    errno = 0;
   }
+  int read_error = errno;
   closedir(dir);
+  if (read_error != 0) return read_error;
   std::sort(entries.begin(), entries.end());
   listing.names.reserve(entries.size());
   listing.types.reserve(entries.size());
@@ -93,7 +71,7 @@ int ListDirectory(DirectoryListing& listing, const std::string& path) {
     listing.names.push_back(std::move(name));
     listing.types.push_back(type);
   }
-  listing.path = path;
+  listing.listed = true;
   listing.device = now.st_dev;
   listing.inode = now.st_ino;
   listing.modified = now.st_mtim;

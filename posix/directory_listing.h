@@ -4,6 +4,8 @@
 // the same directory, and several masks searched through a whole tree
 // visit each directory once per mask, and must cost one listing in all,
 // not one each. (What each name is, and its size, a search asks afresh.)
+// A listing is kept by the directory's identity, however its path is
+// spelled, and made from the directory's open descriptor.
 #pragma once
 
 #include <sys/types.h>
@@ -17,22 +19,8 @@
 
 namespace pc {
 
-// A descriptor of the directory, closed with the listing.
-struct DirectoryDescriptor {
-  int fd = -1;
-  DirectoryDescriptor() = default;
-  DirectoryDescriptor(DirectoryDescriptor&& other) noexcept : fd(other.fd) {
-    other.fd = -1;
-  }
-  DirectoryDescriptor& operator=(DirectoryDescriptor&& other) noexcept;
-  ~DirectoryDescriptor();
-};
-
 struct DirectoryListing {
-  std::string path;  // as the search opened it; empty when none is held
-  // The directory itself, to ask about its names without walking the
-  // path again for each.
-  DirectoryDescriptor directory;
+  bool listed = false;
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{}, changed{};
@@ -47,11 +35,10 @@ struct DirectoryListing {
   bool folded = false;
 };
 
-// Makes `listing` hold the directory at `path`, listing it anew unless it
-// holds it already and the directory has not changed since, and opens the
-// directory when the listing has it closed. Gives 0 or the errno of the
-// failure.
-int ListDirectory(DirectoryListing& listing, const std::string& path);
+// Makes `listing` hold the directory open at `fd`, listing it anew unless
+// it holds it already and the directory has not changed since. Gives 0 or
+// the errno of the failure (a read of the directory that fails too).
+int ListDirectory(DirectoryListing& listing, int fd);
 
 // The indexes of the names that match `pattern` (see WildcardMatch), in
 // name order; a pattern without wildcards is looked up, not matched

@@ -35,32 +35,51 @@ std::string HostPath(std::string path) {
   return path;
 }
 
-// Opens a host path read-only, without making it the controlling terminal
-// and without waiting (a FIFO that took a file's place fails its read).
-int OpenHostFile(const std::string& host_path) {
+constexpr int kFileFlags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+// Opens a file read-only, without making it the controlling terminal and
+// without waiting (a FIFO that took a file's place fails its read): `name`
+// in the directory open at `directory`, or at the host path `name` when
+// that is AT_FDCWD.
+int OpenHostFile(int directory, const std::string& name) {
+  if (directory == AT_FDCWD) return OpenLongPath(name, kFileFlags);
   int fd;
   do {
-    fd = open(host_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    fd = openat(directory, name.c_str(), kFileFlags);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-}  // namespace
-
-// A path made of a search's directory part and a name it handed out keeps
-// the name as it is (only the mask's own '\\' are separators); anything else
-// is a DOS path.
-std::string OpenPath(const HostFiles& files, const std::string& path) {
-  std::optional<size_t> name = HandedOutNameStart(files.searches, path);
-  if (!name) return HostPath(path);
-  return HostPath(path.substr(0, *name)) + path.substr(*name);
+bool IsRegular(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
-                   FileBytes& bytes) {
-  int fd = OpenHostFile(host_path);
-  if (fd < 0) return false;
-  bool ok = ReadWhole(size, limit, bytes,
+// The DOS error of a failed open or listing; `directory` when the path
+// names a directory, which is then "path not found".
+int DosErrorOfErrno(int error, bool directory) {
+  switch (error) {
+    case ENOENT: case ELOOP:
+      return directory ? kDosPathNotFound : kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
+    case ENAMETOOLONG: return kDosNameTooLong;
+    case EIO: return kDosIoError;
+    case EMFILE: case ENFILE: return kDosTooManyOpenFiles;
+    default: return kDosAccessDenied;
+  }
+}
+
+}  // namespace
+
+bool HostReadWhole(DirectoryWalk& walk, int directory, const std::string& name,
+                   uint64_t size, size_t limit, FileBytes& bytes) {
+  if (!TakeAheadDescriptor(walk)) return false;
+  int fd = OpenHostFile(directory, name);
+  // The same check as the program's own open, on the descriptor read
+  // from: the name may lead elsewhere now than when it was listed (to a
+  // device, a FIFO).
+  bool ok = fd >= 0 && IsRegular(fd) &&
+            ReadWhole(size, limit, bytes,
                       [fd](char* at, size_t room, size_t& got) {
                         ssize_t n;
                         do {
@@ -69,14 +88,27 @@ bool HostReadWhole(const std::string& host_path, uint64_t size, size_t limit,
                         got = n > 0 ? static_cast<size_t>(n) : 0;
                         return n >= 0;
                       });
-  close(fd);
+  if (fd >= 0) close(fd);
+  GiveAheadDescriptor(walk);
   return ok;
 }
 
-std::string MaskDirectory(const std::string& mask) {
-  size_t start = MaskNameStart(mask);
-  if (start == 0) return ".";
-  return HostPath(mask.substr(0, start));
+Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
+                                     uint64_t size, size_t limit) {
+  DirectoryWalk* walk = &files.walk;
+  const HostSearch* search = HandedOutBy(files.searches, path);
+  if (search == nullptr || search->directory == nullptr) {
+    return [walk, host = HostPath(path), size, limit](FileBytes& bytes) {
+      return HostReadWhole(*walk, AT_FDCWD, host, size, limit, bytes);
+    };
+  }
+  std::shared_ptr<DirectoryPin> pin = PinDirectory(
+      files.walk, std::static_pointer_cast<HostDirectory>(search->directory));
+  return [walk, pin, name = path.substr(search->prefix.size()), size,
+          limit](FileBytes& bytes) {
+    return pin != nullptr &&
+           HostReadWhole(*walk, pin->fd(), name, size, limit, bytes);
+  };
 }
 
 int HostFindFirst(HostFiles& files, const std::string& mask,
@@ -85,28 +117,28 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   bool only_directories =
       directories && (attributes & kAttributeOnlyDirectories) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
-  std::string directory = MaskDirectory(mask);
-  std::string pattern = mask.substr(MaskNameStart(mask));
+  std::string prefix = mask.substr(0, MaskNameStart(mask));
+  std::string pattern = mask.substr(prefix.size());
+  std::shared_ptr<HostDirectory> directory;
+  int error = EnterDirectory(files.walk, prefix, directory);
+  if (error == kNoLongerDirectory) return kDosNoMoreFiles;
+  if (error != 0) return DosErrorOfErrno(error, true);
 
   // A tree of more directories than this is rare; the listings then start
   // afresh rather than grow without bound.
   constexpr size_t kKeptListings = 4096;
+  std::pair<dev_t, ino_t> identity{directory->device, directory->inode};
   if (files.listings.size() >= kKeptListings &&
-      !files.listings.contains(directory)) {
+      !files.listings.contains(identity)) {
     files.listings.clear();
   }
-  if (files.open_listing != directory) {
-    auto open = files.listings.find(files.open_listing);
-    if (open != files.listings.end()) open->second.directory = {};
-    files.open_listing = directory;
-  }
-  DirectoryListing& listing = files.listings[directory];
-  int error = ListDirectory(listing, directory);
-  if (error != 0) {
-    return error == EACCES ? kDosAccessDenied : kDosPathNotFound;
-  }
+  DirectoryListing& listing = files.listings[identity];
+  // The walk keeps the directory it entered last open.
+  error = ListDirectory(listing, directory->fd);
+  if (error != 0) return DosErrorOfErrno(error, true);
   // Each name is asked about relative to the directory.
-  int dir = listing.directory.fd;
+  int dir = directory->fd;
+  std::vector<std::string> subdirectories;
   std::vector<FoundFile> found;
   for (size_t index : MatchingNames(listing, pattern)) {
     const std::string& name = listing.names[index];
@@ -135,6 +167,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
         continue;
       }
       f.directory = true;
+      subdirectories.push_back(name);
     } else if (!S_ISREG(st.st_mode)) {
       // (Also a name that became a link since it was listed.)
       continue;
@@ -144,28 +177,33 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     PackTime(st.st_mtime, f.time, f.date);
     found.push_back(std::move(f));
   }
-  return StartSearch(files.searches, mask.substr(0, MaskNameStart(mask)),
-                     std::move(found), area, area_size);
+  // The walk enters only the subdirectories that a search handed out.
+  NoteSubdirectories(files.walk.parts, subdirectories);
+  uint32_t number = directory->number;
+  return StartSearch(files.searches, std::move(prefix), std::move(found), area,
+                     area_size, std::move(directory), number);
 }
 
 int HostFindNext(HostFiles& files, uint8_t* area, size_t area_size) {
   return ContinueSearch(files.searches, area, area_size);
 }
 
-int HostOpenFile(const HostFiles& files, const std::string& path,
-                 HostFile& file) {
-  int fd = OpenHostFile(OpenPath(files, path));
-  if (fd < 0) {
-    switch (errno) {
-      case ENOENT: case ENAMETOOLONG: case ELOOP: return kDosFileNotFound;
-      case ENOTDIR: return kDosPathNotFound;
-      case EIO: return kDosIoError;
-      case EMFILE: case ENFILE: return kDosTooManyOpenFiles;
-      default: return kDosAccessDenied;
-    }
+int HostOpenFile(HostFiles& files, const std::string& path, HostFile& file) {
+  const HostSearch* search = HandedOutBy(files.searches, path);
+  int fd;
+  if (search != nullptr && search->directory != nullptr) {
+    // In the directory the search listed, which may have to be opened
+    // again (the read-ahead's walk went on since).
+    DirectoryUse use(files.walk,
+                     std::static_pointer_cast<HostDirectory>(search->directory));
+    if (use.error() != 0) return DosErrorOfErrno(use.error(), false);
+    fd = OpenHostFile(use.fd(), path.substr(search->prefix.size()));
+  } else {
+    // Any other path is a DOS path.
+    fd = OpenHostFile(AT_FDCWD, HostPath(path));
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fd < 0) return DosErrorOfErrno(errno, false);
+  if (!IsRegular(fd)) {
     close(fd);
     return kDosAccessDenied;
   }
@@ -187,21 +225,16 @@ int HostReadFile(HostFile file, uint8_t* buffer, size_t size, size_t& got) {
 
 void HostCloseFile(HostFile file) { close(static_cast<int>(file)); }
 
-int HostCreateFile(const HostFiles& files, const std::string& path,
-                   HostFile& file) {
+int HostCreateFile(const std::string& path, HostFile& file) {
   int fd;
   do {
-    fd = open(OpenPath(files, path).c_str(),
+    fd = open(HostPath(path).c_str(),
               O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    switch (errno) {
-      case ENOENT: case ENOTDIR: return kDosPathNotFound;
-      case EMFILE: case ENFILE: return kDosTooManyOpenFiles;
-      case ENOSPC: case EDQUOT: return kDosWriteFault;
-      case EIO: return kDosIoError;
-      default: return kDosAccessDenied;
-    }
+    if (errno == ENOSPC || errno == EDQUOT) return kDosWriteFault;
+    // A missing directory is "path not found", as DOS 3Ch says it.
+    return DosErrorOfErrno(errno, true);
   }
   file = static_cast<HostFile>(fd);
   return kDosOk;

@@ -3,16 +3,20 @@
 #include "posix/host_files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/find_area.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -64,6 +68,18 @@ class HostFilesTest : public ::testing::Test {
     }
     EXPECT_EQ(HostFindNext(files_, area.data(), area.size()), kDosNoMoreFiles);
     return found;
+  }
+
+  // What the file at `path` begins with, opened and read as the program
+  // does; "-" when it cannot be opened.
+  std::string Read(const std::string& path) {
+    HostFile file = 0;
+    if (HostOpenFile(files_, path, file) != kDosOk) return "-";
+    uint8_t buffer[16];
+    size_t got = 0;
+    if (HostReadFile(file, buffer, sizeof buffer, got) != kDosOk) got = 0;
+    HostCloseFile(file);
+    return std::string(reinterpret_cast<char*>(buffer), got);
   }
 
   std::string dir_;
@@ -162,6 +178,50 @@ TEST_F(HostFilesTest, NothingMatchingAndMissingDirectory) {
   EXPECT_EQ(error, kDosPathNotFound);
 }
 
+// A directory that cannot be listed says why, so that the program can name
+// it: not there, a name longer than the system takes, no descriptor left,
+// no permission (which root always has).
+TEST_F(HostFilesTest, DirectoriesThatCannotBeListedSayWhy) {
+  File("a.txt", "");
+  struct Case {
+    std::string mask;
+    int error;
+  } cases[] = {
+      {dir_ + "/missing/*.pas", kDosPathNotFound},
+      {dir_ + "/a.txt/*.pas", kDosPathNotFound},
+      {dir_ + "/" + std::string(300, 'n') + "/*.pas", kDosNameTooLong},
+  };
+  for (const Case& c : cases) {
+    int error = 0;
+    EXPECT_TRUE(Search(c.mask, kArea, &error).empty());
+    EXPECT_EQ(error, c.error) << c.mask.substr(0, 60);
+  }
+  // Every descriptor taken (under a small limit, for the time of the test).
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &small), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+  std::vector<uint8_t> area(kArea, ' ');
+  int error =
+      HostFindFirst(files_, dir_ + "/*.txt", 0, area.data(), area.size());
+  for (int fd : taken) close(fd);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_EQ(error, kDosTooManyOpenFiles);
+}
+
+TEST_F(HostFilesTest, ADirectoryWithoutPermissionSaysSo) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root reads a directory of mode 000: not shown as root";
+  }
+  ASSERT_EQ(mkdir((dir_ + "/closed").c_str(), 0), 0);
+  int error = 0;
+  EXPECT_TRUE(Search(dir_ + "/closed/*.pas", kArea, &error).empty());
+  EXPECT_EQ(error, kDosAccessDenied);
+}
+
 TEST_F(HostFilesTest, MaskDirectoryPart) {
   EXPECT_EQ(MaskDirectory("*.pas"), ".");
   EXPECT_EQ(MaskDirectory("src/*.pas"), "src/");
@@ -199,24 +259,158 @@ TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
   File("x\\y.PAS", "name");
   ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);
   File("x/y.PAS", "path");
-  auto read = [&](const std::string& path) {
-    HostFile file = 0;
-    if (HostOpenFile(files_, path, file) != kDosOk) return std::string("-");
-    uint8_t buffer[16];
-    size_t got = 0;
-    HostReadFile(file, buffer, sizeof buffer, got);
-    HostCloseFile(file);
-    return std::string(reinterpret_cast<char*>(buffer), got);
-  };
   // The mask's own '\\' separates; the name found keeps its '\\'.
   std::string prefix = dir_ + "\\";
   EXPECT_EQ(Search(prefix + "*.PAS"), (Found{{"x\\y.PAS", 4}}));
-  EXPECT_EQ(read(prefix + "x\\y.PAS"), "name");
+  EXPECT_EQ(Read(prefix + "x\\y.PAS"), "name");
   // A path that no search handed out is a DOS path.
-  EXPECT_EQ(read(prefix + "x\\Y.PAS"), "-");
-  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+  EXPECT_EQ(Read(prefix + "x\\Y.PAS"), "-");
+  EXPECT_EQ(Read(dir_ + "/x\\y.PAS"), "path");
   EXPECT_EQ(Search(dir_ + "/x\\*.PAS"), (Found{{"y.PAS", 4}}));
-  EXPECT_EQ(read(dir_ + "/x\\y.PAS"), "path");
+  EXPECT_EQ(Read(dir_ + "/x\\y.PAS"), "path");
+}
+
+// The read-ahead's whole-file read makes the program's own check: a name
+// that leads to a device or a FIFO now is no file to read.
+TEST_F(HostFilesTest, AWholeReadReadsRegularFilesOnly) {
+  File("a.pas", "text");
+  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/zero.pas").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
+  FileBytes bytes;
+  EXPECT_TRUE(
+      HostReadWhole(files_.walk, AT_FDCWD, dir_ + "/a.pas", 4, 100, bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "text");
+  for (const char* name : {"/zero.pas", "/f.pas", ""}) {
+    EXPECT_FALSE(HostReadWhole(files_.walk, AT_FDCWD, dir_ + name, 0, 1 << 20,
+                               bytes))
+        << name;
+  }
+}
+
+// The number of the directory searched, which the search leaves in the
+// area: one for every spelling of a directory's path, and others for other
+// directories.
+TEST_F(HostFilesTest, EachDirectoryHasOneNumberHoweverItIsSpelled) {
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(".", (dir_ + "/same").c_str()), 0);
+  File("a.pas", "");
+  File("sub/b.pas", "");
+  auto number = [&](const std::string& mask) {
+    std::vector<uint8_t> area(kArea, ' ');
+    EXPECT_EQ(HostFindFirst(files_, mask, 0, area.data(), area.size()), kDosOk)
+        << mask;
+    uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | area[kAreaDirectoryOffset + i];
+    return n;
+  };
+  uint32_t top = number(dir_ + "/*.pas");
+  EXPECT_NE(top, 0u);
+  for (const char* spelling : {"/./", "/sub/../", "/same/", "//"}) {
+    EXPECT_EQ(number(dir_ + spelling + "*.pas"), top) << spelling;
+  }
+  EXPECT_NE(number(dir_ + "/sub/*.pas"), top);
+}
+
+// A tree far deeper than the longest path the system takes is walked as
+// the program walks it, each directory from the one before, and its files
+// opened and read whole.
+TEST_F(HostFilesTest, TreesDeeperThanTheLongestPath) {
+  std::string level(60, 'd');
+  int at = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  constexpr int kDepth = 120;  // paths of over 7,000 bytes
+  for (int i = 0; i < kDepth; ++i) {
+    int fd = openat(at, "f.pas", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::string text = std::to_string(i);
+    ASSERT_EQ(write(fd, text.data(), text.size()),
+              static_cast<ssize_t>(text.size()));
+    close(fd);
+    ASSERT_EQ(mkdirat(at, level.c_str(), 0755), 0);
+    int next = openat(at, level.c_str(), O_RDONLY | O_DIRECTORY);
+    close(at);
+    at = next;
+  }
+  close(at);
+  std::string prefix = dir_ + "/";
+  for (int i = 0; i < kDepth; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Search(prefix + "*.pas"), (Found{{"f.pas", i < 10 ? 1 : i < 100 ? 2 : 3}}));
+    EXPECT_EQ(Read(prefix + "f.pas"), std::to_string(i));
+    FileBytes bytes;
+    EXPECT_TRUE(HostWholeFileRead(files_, prefix + "f.pas", 3, 8)(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::to_string(i));
+    ASSERT_EQ(Search(prefix + "*", kArea, nullptr,
+                     kAttributeDirectory | kAttributeOnlyDirectories),
+              (Found{{level + "/", 0}}));
+    prefix += level + "/";
+  }
+  EXPECT_GT(prefix.size(), size_t{PATH_MAX});
+}
+
+// A subdirectory swapped for a link, or for a file, after the search of
+// its parent handed it out leads nowhere: nothing is found there. The
+// files a search handed out are opened in the directory it listed, even
+// when another one has taken its name since.
+TEST_F(HostFilesTest, ADirectorySwappedAfterItsListingIsNotFollowed) {
+  for (const char* name : {"top", "top/sub", "top/file", "outside"}) {
+    ASSERT_EQ(mkdir((dir_ + "/" + name).c_str(), 0755), 0);
+  }
+  File("top/sub/a.pas", "listed");
+  File("outside/a.pas", "outside");
+  const uint16_t kOnlyDirectories =
+      kAttributeDirectory | kAttributeOnlyDirectories;
+  ASSERT_EQ(Search(dir_ + "/top/*", kArea, nullptr, kOnlyDirectories),
+            (Found{{"file/", 0}, {"sub/", 0}}));
+  ASSERT_EQ(rename((dir_ + "/top/sub").c_str(), (dir_ + "/moved").c_str()), 0);
+  ASSERT_EQ(symlink("../outside", (dir_ + "/top/sub").c_str()), 0);
+  ASSERT_EQ(rmdir((dir_ + "/top/file").c_str()), 0);
+  File("top/file", "");
+  int error = 0;
+  EXPECT_EQ(Search(dir_ + "/top/sub/*.pas", kArea, &error), Found{});
+  EXPECT_EQ(error, kDosNoMoreFiles);
+  EXPECT_EQ(Search(dir_ + "/top/file/*.pas", kArea, &error), Found{});
+  EXPECT_EQ(error, kDosNoMoreFiles);
+
+  // Listed, then renamed away and replaced.
+  ASSERT_EQ(unlink((dir_ + "/top/sub").c_str()), 0);
+  ASSERT_EQ(rename((dir_ + "/moved").c_str(), (dir_ + "/top/sub").c_str()), 0);
+  ASSERT_EQ(Search(dir_ + "/top/*", kArea, nullptr, kOnlyDirectories),
+            (Found{{"sub/", 0}}));
+  ASSERT_EQ(Search(dir_ + "/top/sub/*.pas"), (Found{{"a.pas", 6}}));
+  ASSERT_EQ(rename((dir_ + "/top/sub").c_str(), (dir_ + "/moved").c_str()), 0);
+  ASSERT_EQ(rename((dir_ + "/outside").c_str(), (dir_ + "/top/sub").c_str()), 0);
+  EXPECT_EQ(Read(dir_ + "/top/sub/a.pas"), "listed");
+}
+
+// The read-ahead's reads take their descriptors from a share of their
+// own: the directory that works hold counts once, each file read once;
+// with none left a read fails, and the file is read in its turn.
+TEST_F(HostFilesTest, WholeReadsStayWithinTheirShareOfDescriptors) {
+  File("a.pas", "a");
+  File("b.pas", "b");
+  ASSERT_EQ(Search(dir_ + "/*.pas"), (Found{{"a.pas", 1}, {"b.pas", 1}}));
+  for (long share : {0, 1, 2}) {
+    files_.walk.ahead_descriptors = share;
+    Machine::WholeRead a = HostWholeFileRead(files_, dir_ + "/a.pas", 1, 8);
+    Machine::WholeRead b = HostWholeFileRead(files_, dir_ + "/b.pas", 1, 8);
+    FileBytes bytes;
+    EXPECT_EQ(a(bytes), share == 2) << share;
+    EXPECT_EQ(b(bytes), share == 2) << share;
+    a = nullptr;
+    b = nullptr;
+    EXPECT_EQ(files_.walk.ahead_descriptors, share);  // all given back
+  }
+  // The program and its workers never have more open than the limit: the
+  // share is what the program's own leave, and nothing at all below that.
+  for (long limit : {8L, 10L, 16L, 64L, 1024L, 20000L}) {
+    DescriptorShares shares = ShareDescriptors(limit, 4);
+    EXPECT_LE(4 + 8 + static_cast<long>(shares.kept_levels) + shares.read_ahead,
+              std::max(limit, 12L))
+        << limit;
+  }
+  EXPECT_LE(ShareDescriptors(8, 4).read_ahead, 0);
+  EXPECT_LE(ShareDescriptors(10, 4).read_ahead, 0);
+  EXPECT_GE(ShareDescriptors(1024, 4).read_ahead, 64);
 }
 
 TEST_F(HostFilesTest, OpenFailures) {

@@ -2,8 +2,10 @@
 // end of the run, each built on the platform files beside this one.
 #include "posix/host_machine.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,15 +67,38 @@ size_t UsableCores() {
   return static_cast<size_t>(CPU_COUNT(&cores));
 }
 
+// Under a limit of the address space (ulimit -v), each thread that
+// allocates gets an arena of the C library that reserves 64 MB of it, and
+// keeps it after the thread ends: the workers share two, so that the memory
+// a large file needs is there when the read-ahead gives way to the
+// program's own read. (Without a limit nothing is changed: more arenas are
+// faster.)
+void ShareAddressSpace() {
+#if defined(M_ARENA_MAX)
+  rlimit space;
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    mallopt(M_ARENA_MAX, 2);
+  }
+#endif
+}
+
 }  // namespace
 
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   read_ahead_workers_ = ReadAheadWorkersFor(UsableCores());
+  ShareAddressSpace();
   // The reader of a pipe or a socket may share the terminal (a pager does):
   // then the terminal is not touched at all, as if there were none.
   if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
   InstallSignalHandlers();
+  // The descriptors are shared once the terminal has its own: the
+  // read-ahead gets what the program's own opens leave, or works not at
+  // all when that is too little for a directory and a file.
+  DescriptorShares shares = ProcessDescriptorShares();
+  files_.walk.kept_levels = shares.kept_levels;
+  files_.walk.ahead_descriptors = shares.read_ahead;
+  if (shares.read_ahead < 2) read_ahead_workers_ = 0;
   stdout_is_tty_ = isatty(1) != 0;
   last_input_ = Clock::now();
   if (!Terminal()) {
@@ -127,6 +152,17 @@ void HostMachine::Flush() {
 // at its next write.
 void HostMachine::FollowTerminal(bool continued, bool resized) {
   int anchor = ScreenAnchorRow(screen_);
+  // After a stop nothing is drawn, nor the cursor moved, before the
+  // terminal has told where its cursor is now: what was drawn for it
+  // before (out, and the cursor's place) would go to the rows the shell
+  // has written on, and the answer would name them.
+  bool cursor_known = screen_.cursor_known;
+  if (continued) {
+    screen_.out.clear();
+    screen_.cursor_known = false;
+    screen_.position_known = false;
+    screen_.attribute = -1;
+  }
   if (resized) {
     int rows = terminal_.rows, columns = terminal_.columns;
     if (TerminalSize(terminal_.fd, rows, columns)) {
@@ -137,7 +173,10 @@ void HostMachine::FollowTerminal(bool continued, bool resized) {
     }
   }
   int row = 0, column = 0;
-  if (!QueryCursor(row, column)) {
+  bool answered = QueryCursor(row, column);
+  screen_.stops_seen = StopCount();
+  screen_.cursor_known = cursor_known;
+  if (!answered) {
     row = screen_.terminal_rows - 1;
     column = continued ? 1 : 0;  // after text, as far as is known
   }
@@ -328,7 +367,9 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
   if (!stdout_is_tty_) {
     error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
   } else {
-    // A terminal shows every byte as its glyph, never as a control code.
+    // A terminal shows every byte as its glyph, never as a control code;
+    // CR and LF end lines, but in raw mode.
+    bool line_ends = !stdout_raw_;
     constexpr size_t kChunk = 4096;
     std::string text;
     for (size_t at = 0; at < size && error == 0; at += kChunk) {
@@ -336,7 +377,8 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
       text.clear();
       for (size_t i = 0; i < n; ++i) {
         uint8_t b = data[at + i];
-        if ((b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A) {
+        bool line_end = b == 0x0D || b == 0x0A;
+        if ((b >= 0x20 && b < 0x7F) || (line_end && line_ends)) {
           text += static_cast<char>(b);
         } else {
           AppendCp437(text, b);
@@ -351,6 +393,12 @@ int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
     stdout_written_ = true;
     ScreenForget(screen_, true);
     if (written > 0) NoteLineStart(data[written - 1] == '\n');
+  }
+  // The pipe's reader has gone (`| head -1`, a pager quit early): no fault
+  // of the run, which ends as Unix filters do, by SIGPIPE, silently.
+  if (error == EPIPE) {
+    Finish();
+    EndBySignal(SIGPIPE);
   }
   return error == 0 ? kDosOk : DosWriteError(error);
 }
@@ -389,7 +437,7 @@ int HostMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
 void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
 
 int HostMachine::CreateOutputFile(const std::string& path, HostFile& file) {
-  return HostCreateFile(files_, path, file);
+  return HostCreateFile(path, file);
 }
 
 int HostMachine::WriteOutputFile(HostFile file, const uint8_t* data,
@@ -399,10 +447,8 @@ int HostMachine::WriteOutputFile(HostFile file, const uint8_t* data,
 
 Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
                                               uint64_t size, size_t limit) {
-  // The path is made the host's here, where the searches live.
-  return [host = OpenPath(files_, path), size, limit](FileBytes& bytes) {
-    return HostReadWhole(host, size, limit, bytes);
-  };
+  // Made here, where the searches live.
+  return HostWholeFileRead(files_, path, size, limit);
 }
 
 // --- Start-up facts and the end ----------------------------------------------

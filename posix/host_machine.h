@@ -42,6 +42,8 @@ class HostMachine final : public Machine {
                           size_t& written) override;
   int WriteStandardError(const uint8_t* data, size_t size,
                          size_t& written) override;
+  bool StandardOutputIsConsole() override { return stdout_is_tty_; }
+  void SetStandardOutputRaw(bool raw) override { stdout_raw_ = raw; }
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
@@ -88,6 +90,7 @@ class HostMachine final : public Machine {
   int start_row_ = 0, start_column_ = 0;
   int hardware_row_ = 0, hardware_column_ = 0;  // as last set or found
   bool stdout_is_tty_ = false;
+  bool stdout_raw_ = false;  // CR and LF shown as glyphs too
   bool stdout_shares_terminal_ = false;
   bool stdout_written_ = false;  // to the shared terminal, since last asked
   int console_scan_ = -1;        // second half of an extended console key

@@ -94,6 +94,7 @@ void ScreenInit(HostScreen& s, int fd, int rows, int columns, int row_offset) {
   s.attribute = -1;
   s.cursor_visible = true;
   s.cursor_known = false;  // until the terminal tells where it is
+  s.stops_seen = StopCount();
   if (fd < 0) LineScreenInit(s.lines, rows, columns);
 }
 
@@ -170,8 +171,13 @@ void ScreenFlush(HostScreen& s) {
     s.cursor_known = MoveTo(s, s.cursor_row, s.cursor_column);
   }
   if (s.out.empty()) return;
-  WriteAll(s.fd, s.out.data(), s.out.size());
+  bool drawn = DrawUnlessStopped(s.fd, s.out.data(), s.out.size(), s.stops_seen);
   s.out.clear();
+  if (!drawn) {
+    s.position_known = false;
+    s.attribute = -1;
+    return;
+  }
   // A cursor whose place is unknown here stands after text (a wrap due).
   NoteLineStart(s.position_known && s.term_column == 0);
 }

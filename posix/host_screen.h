@@ -29,6 +29,9 @@ struct HostScreen {
   bool position_known = false;
   int term_row = 0, term_column = 0;
   int attribute = -1;  // attribute last selected on the terminal; -1 unknown
+  // The stops (StopCount) the screen has followed: after another one
+  // nothing is drawn until the host has found the terminal's cursor again.
+  long stops_seen = 0;
   // The hardware cursor.
   bool cursor_visible = true;
   bool cursor_known = true;  // false after text went past it on the terminal
@@ -48,6 +51,8 @@ void ScreenScroll(HostScreen& screen, int top, int left, int bottom, int right,
 void ScreenSetCursor(HostScreen& screen, int row, int column);
 // Sends the buffered output, ending with the terminal's cursor at the
 // hardware cursor while that is visible. No system call when nothing is due.
+// After a stop that the screen has not followed yet the output is dropped
+// instead: it was drawn for a terminal that the shell has written on since.
 void ScreenFlush(HostScreen& screen);
 // Something else wrote on the terminal: its cursor and attributes are
 // unknown now. With `cursor_moved`, that writing moved the hardware cursor

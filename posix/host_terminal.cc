@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -28,6 +29,8 @@ volatile sig_atomic_t g_raw_active = 0;
 volatile sig_atomic_t g_cursor_hidden = 0;
 volatile sig_atomic_t g_line_start = 1;
 volatile sig_atomic_t g_break_count = 0;
+volatile sig_atomic_t g_stops = 0;
+pthread_t g_program_thread;  // the thread that installed the handlers
 int g_wake[2] = {-1, -1};  // written by the SIGINT handler to end a wait
 
 constexpr char kReset[] = "\x1b[0m\x1b[?25h";
@@ -113,7 +116,17 @@ void OnEnd(int signal_number) {
   raise(signal_number);
 }
 
+// The stop is taken on the program's own thread, where DrawUnlessStopped
+// holds it off while it writes: a worker thread that the signal reached
+// hands it on.
 void OnStop(int) {
+  if (!pthread_equal(pthread_self(), g_program_thread)) {
+    int saved_errno = errno;
+    pthread_kill(g_program_thread, SIGTSTP);
+    errno = saved_errno;
+    return;
+  }
+  g_stops = g_stops + 1;
   SafeRestore();
   raise(SIGSTOP);
   SafeResume();
@@ -161,6 +174,7 @@ void OpenTerminal(HostTerminal& terminal) {
 }
 
 void InstallSignalHandlers() {
+  g_program_thread = pthread_self();
   if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     g_wake[0] = g_wake[1] = -1;
   }
@@ -252,6 +266,20 @@ int ReadTerminal(int fd, int timeout_ms, std::string& out) {
 }
 
 long BreakCount() { return g_break_count; }
+
+long StopCount() { return g_stops; }
+
+bool DrawUnlessStopped(int fd, const char* data, size_t size,
+                       long stops_seen) {
+  sigset_t stop, old;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_BLOCK, &stop, &old);
+  bool draw = g_stops == stops_seen;
+  if (draw) WriteAll(fd, data, size);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return draw;
+}
 
 bool TerminalSize(int fd, int& rows, int& columns) {
   struct winsize size;

@@ -47,6 +47,17 @@ void NoteLineStart(bool at_start);
 // writes. Returns 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);
 
+// How many times the program was stopped (Ctrl-Z) so far. The stop is
+// always taken on the program's own thread (a worker that gets it hands it
+// on), never inside DrawUnlessStopped.
+long StopCount();
+// Writes the drawing to the terminal `fd` as WriteAll does, unless the
+// program was stopped since `stops_seen` (then the drawing is stale: the
+// shell wrote on the terminal meanwhile); false then. A stop that comes
+// while it writes is taken after the write.
+bool DrawUnlessStopped(int fd, const char* data, size_t size,
+                       long stops_seen);
+
 // Reads the bytes that are available on `fd` within `timeout_ms` (0: only
 // those already there, -1: wait for some) into `out`. Returns 1 when bytes
 // came, 0 when the wait ended without them (timeout or a break), -1 when

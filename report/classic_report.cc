@@ -18,8 +18,8 @@ static_assert(kContinuation.size() == 1 + 22);
 
 // The column is kept wide: a 16-bit column would wrap for a file name of
 // more than 32,767 bytes.
-void AppendFileList(std::string& text,
-                    std::span<const std::string_view> files) {
+void AppendFileList(std::string& text, std::span<const std::string_view> files,
+                    ReportSink& sink) {
   long long column = kStartColumn;
   for (std::string_view file : files) {
     long long length = static_cast<long long>(file.size());
@@ -29,7 +29,7 @@ void AppendFileList(std::string& text,
       text += kContinuation;
       column = kStartColumn + length + 1;
     }
-    text += file;
+    AppendName(text, file, sink);
     text += ' ';
   }
 }
@@ -41,7 +41,7 @@ bool WriteUnitLines(const UnitFiles& entry, std::string& files,
                     ReportSink& sink) {
   WriteFormattedTo(sink.write, "%-12 used by: ", {FormatArg(entry.unit)});
   files.clear();
-  AppendFileList(files, entry.files);
+  AppendFileList(files, entry.files, sink);
   files += '\n';
   sink.write(files);
   return sink.key_waiting();

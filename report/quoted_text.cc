@@ -1,4 +1,5 @@
-// Quoting one text character by character.
+// Quoting a text: runs of plain ASCII as they are, every other character
+// one by one.
 #include "report/quoted_text.h"
 
 #include <cstdint>
@@ -17,9 +18,29 @@ void AppendUnicodeEscape(std::string& out, uint32_t code) {
   }
 }
 
+// The length of the run at the start of `text` that is printable ASCII
+// other than '"' and '\\': what comes out as it is in either form.
+size_t PlainRun(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    auto byte = static_cast<uint8_t>(text[at]);
+    if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') break;
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 void AppendTsvField(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (char c : text) {
+    if (c == '\t' || c == '\n' || c == '\r' || c == '\\') plain = false;
+  }
+  if (plain) {
+    out += text;
+    return;
+  }
   for (char c : text) {
     switch (c) {
       case '\t':
@@ -42,12 +63,23 @@ void AppendTsvField(std::string& out, std::string_view text) {
 
 void AppendQuoted(std::string& out, std::string_view text, Escapes escapes) {
   out += '"';
+  size_t piece = out.size();  // where the string's current piece began
   while (!text.empty()) {
+    if (size_t plain = PlainRun(text)) {
+      out += text.substr(0, plain);
+      text.remove_prefix(plain);
+      continue;
+    }
     size_t length = 0;
     TextCharacter c = FirstCharacter(text, length);
     uint8_t byte = static_cast<uint8_t>(text[0]);
     text.remove_prefix(length);
     uint32_t code = c.code_point;
+    // A character takes at most 6 bytes here (an escape or a glyph).
+    if (escapes == Escapes::glyphs && out.size() - piece + 6 > kGraphvizPiece) {
+      out += "\" + \"";
+      piece = out.size();
+    }
     if (code == '"' || code == '\\') {
       out += '\\';
       out += static_cast<char>(code);

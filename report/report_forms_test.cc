@@ -106,6 +106,57 @@ TEST(ModernReport, ALongNamePutsItsFilesBelow) {
                 "first.pas second.pas\n");
 }
 
+// The name column and the wrap count columns as the reader sees them: in
+// a file, UTF-8 letters one column (a wide one two); on a terminal, which
+// shows each byte as its glyph, one a byte.
+TEST(ModernReport, ColumnsAsTheReaderSeesThem) {
+  TestPc pc;
+  const std::string strasse = "Stra\xC3\x9F" "e";    // 6 columns, 7 bytes
+  const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 4 columns, 6 bytes
+  std::string wide;  // 15 wide letters: 30 columns, 45 bytes
+  for (int i = 0; i < 15; ++i) wide += nihon.substr(0, 3);
+  Modern("a.pas", strasse);
+  Modern("a.pas", "Zeta");
+  Modern(wide + "1", nihon);
+  Modern(wide + "2", nihon);
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern),
+            strasse + " used by: a.pas\n"
+            "Zeta   used by: a.pas\n" +
+            nihon + "   used by: " + wide + "1 " + wide + "2\n");
+  // On a terminal the columns are bytes, as they always were there.
+  EXPECT_EQ(WrittenBy(WriteModernReport, Reading::modern, false, true).text,
+            strasse + " used by: a.pas\n"
+            "Zeta    used by: a.pas\n" +
+            nihon + "  used by: " + wide + "1\n" + std::string(17, ' ') +
+            wide + "2\n");
+}
+
+// On a terminal a name's CR and LF show as their glyphs: a name that holds
+// one reaches the sink apart from the text, in its place; every other name
+// goes with the text. Elsewhere every name goes with the text.
+TEST(ReportForms, NamesWithLineEndsGoApartOnATerminal) {
+  TestPc pc;
+  Modern("a\nb.pas", "Evil");
+  Modern("c\rd.pas", "Evil");
+  Modern("plain.pas", "Evil");
+  Modern("plain.pas", "odd\rname.inc", NameKind::include);
+  const std::string modern =
+      "Evil         used by: a\nb.pas c\rd.pas plain.pas\n"
+      "odd\rname.inc used by: plain.pas\n";
+  FormText shown = WrittenBy(WriteModernReport, Reading::modern, false, true);
+  EXPECT_EQ(shown.text, modern);
+  EXPECT_EQ(shown.names_apart,
+            (std::vector<std::string>{"a\nb.pas", "c\rd.pas", "odd\rname.inc"}));
+  EXPECT_EQ(Written(WriteModernReport, Reading::modern), modern);
+
+  TestPc classic;
+  RecordUsage("A\nB.PAS", "EVIL");
+  RecordUsage("C.PAS", "EVIL");
+  FormText text = WrittenBy(WriteClassicReport, Reading::classic, false, true);
+  EXPECT_EQ(text.text, "EVIL         used by: A\nB.PAS C.PAS \n");
+  EXPECT_EQ(text.names_apart, std::vector<std::string>{"A\nB.PAS"});
+}
+
 // The modern reading keeps a unit and an include of the same name apart,
 // the unit first; the classic one has one name, of its first record's kind.
 TEST(ReportForms, AUnitAndAnIncludeOfTheSameName) {
@@ -248,6 +299,17 @@ TEST(ReportForms, LargeReportsForProgramsArriveInChunks) {
   }
 }
 
+// Whether Graphviz reads the graph; true when it is not installed.
+bool GraphvizTakes(const std::string& graph) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) return true;
+  std::string path = ::testing::TempDir() + "unitxref_graph.dot";
+  std::ofstream(path, std::ios::binary) << graph;
+  std::string command = "dot -Tsvg '" + path + "' -o /dev/null 2>&1";
+  bool taken = std::system(command.c_str()) == 0;
+  std::remove(path.c_str());
+  return taken;
+}
+
 // The graph of hostile names, checked by Graphviz itself when it is here.
 TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
   TestPc pc;
@@ -274,11 +336,49 @@ TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
   if (std::system("command -v dot >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "Graphviz (dot) is not installed";
   }
-  std::string path = ::testing::TempDir() + "unitxref_graph.dot";
-  std::ofstream(path, std::ios::binary) << graph;
-  std::string command = "dot -Tsvg '" + path + "' -o /dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  std::remove(path.c_str());
+  EXPECT_TRUE(GraphvizTakes(graph));
+}
+
+// A label of 16 KiB or more is written in pieces joined by '+', each well
+// below Graphviz's limit, cut neither inside an escape nor inside a
+// character; joined again they are the label whole.
+TEST(DotReport, LongLabelsAreWrittenInPieces) {
+  // "a", a quote, "é" in UTF-8 and "é" in code page 437: 5 bytes that
+  // come out as 6.
+  const std::string unit = "a\"\xC3\xA9\x82", quoted = "a\\\"\xC3\xA9\xC3\xA9";
+  std::string name, whole;
+  for (int i = 0; i < 8000; ++i) {
+    name += unit;
+    whole += quoted;
+  }
+  std::string out;
+  AppendQuoted(out, name, Escapes::glyphs);
+  ASSERT_EQ(out.front(), '"');
+  ASSERT_EQ(out.back(), '"');
+  std::string joined;
+  size_t start = 1;
+  for (;;) {
+    size_t end = out.find("\" + \"", start);
+    std::string piece =
+        out.substr(start, (end == std::string::npos ? out.size() - 1 : end) -
+                              start);
+    EXPECT_LE(piece.size(), kGraphvizPiece);
+    EXPECT_NE(piece.back(), '\\');                  // no escape cut
+    EXPECT_NE(piece.back() & 0xC0, 0xC0);           // no character cut
+    joined += piece;
+    if (end == std::string::npos) break;
+    start = end + 5;
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(out.size(), whole.size() + 2 + 5 * 4);  // five pieces at least
+
+  std::string json;
+  AppendQuoted(json, name, Escapes::json);  // JSON has no such limit
+  EXPECT_EQ(json.find("\" + \""), std::string::npos);
+
+  TestPc pc(25, 80, size_t{1} << 24);
+  RecordUsage(name.substr(0, 20000) + ".pas", name.substr(0, 30000));
+  EXPECT_TRUE(GraphvizTakes(Written(WriteDotReport, Reading::classic)));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The chunked text of the forms for other programs.
+// Names on their way to the sink, and the chunked text of the forms for
+// other programs.
 #include "report/report_sink.h"
 
 namespace {
@@ -14,4 +15,14 @@ void HandOnFullChunk(ChunkedText& out) {
 void HandOnRest(ChunkedText& out) {
   out.sink.write(out.text);
   out.text.clear();
+}
+
+void AppendName(std::string& text, std::string_view name, ReportSink& sink) {
+  if (sink.write_name && name.find_first_of("\r\n") != std::string_view::npos) {
+    sink.write(text);
+    text.clear();
+    sink.write_name(name);
+    return;
+  }
+  text += name;
 }

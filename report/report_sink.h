@@ -7,10 +7,28 @@
 #include <string>
 #include <string_view>
 
+#include "report/shown_width.h"
+
 struct ReportSink {
   std::function<void(std::string_view text)> write;
   std::function<bool()> key_waiting;
+  // Set when the report is shown on a terminal (or console), which shows
+  // every byte as a glyph of its own, one column each: a name that holds a
+  // CR or an LF is handed over through it rather than `write`, so that
+  // those show as their glyphs too instead of ending a line. Unset, the
+  // report goes to a file or a pipe as it is, read as UTF-8.
+  std::function<void(std::string_view name)> write_name = nullptr;
 };
+
+// How the sink's reader sees the report's bytes.
+inline Shown ShownOn(const ReportSink& sink) {
+  return sink.write_name ? Shown::as_glyphs : Shown::as_utf8;
+}
+
+// Appends `name` to the text that the form builds for the sink; a name
+// that holds a CR or an LF, on a sink that takes such names apart, is
+// handed over by itself, after the text before it.
+void AppendName(std::string& text, std::string_view name, ReportSink& sink);
 
 // A form for other programs builds its text here and hands it to the sink
 // about 16 KiB at a time, so that a large report needs no room of its own.

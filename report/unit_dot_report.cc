@@ -69,7 +69,9 @@ void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
   for (size_t at = 0; at < directories.size(); ++at) {
     std::string_view indent = "  ";
     if (clustered) {
-      out.text += "  subgraph cluster_" + std::to_string(at) + " {\n    label=";
+      out.text += "  subgraph cluster_" + std::to_string(at) +
+                  " {\n    style=rounded; color=gray60; fontcolor=gray30; "
+                  "label=";
       AppendQuoted(out.text,
                    directories[at].empty() ? "." : directories[at],
                    Escapes::glyphs);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ using Line = std::array<std::string, 3>;
 
 // The lines, each column padded to the widest of the block (up to a cap),
 // without trailing blanks.
-void WriteBlock(std::string& out, const std::vector<Line>& lines,
+void WriteBlock(std::string& out, std::span<const Line> lines,
                 std::string_view indent) {
   std::array<size_t, 2> width{};
   for (const Line& line : lines) {
@@ -29,18 +30,17 @@ void WriteBlock(std::string& out, const std::vector<Line>& lines,
     }
   }
   for (const Line& line : lines) {
-    std::string text(indent);
+    out += indent;
     for (size_t column = 0; column < 3; ++column) {
       if (line[column].empty()) continue;
       if (column > 0) {
         size_t pad = line[column - 1].size() < width[column - 1]
                          ? width[column - 1] - line[column - 1].size()
                          : 0;
-        if (!line[column - 1].empty()) text.append(pad + 2, ' ');
+        if (!line[column - 1].empty()) out.append(pad + 2, ' ');
       }
-      text += line[column];
+      out += line[column];
     }
-    out += text;
     out += '\n';
   }
 }
@@ -67,25 +67,47 @@ struct UnitsText {
   const ProjectGraph& project;
   ChunkedText& out;
   const std::vector<UnitMetrics>* metrics = nullptr;  // by unit, or none
+  // The block's lines; their strings are kept from block to block.
+  std::vector<Line> lines;
+  size_t count = 0;
+
+  Line& NextLine() {
+    if (count == lines.size()) lines.emplace_back();
+    Line& line = lines[count++];
+    for (std::string& column : line) column.clear();
+    return line;
+  }
+
+  void EndBlock(std::string_view indent) {
+    WriteBlock(out.text, std::span<const Line>(lines.data(), count), indent);
+    count = 0;
+  }
 
   const SourceUse& UseAt(UseRef at) const {
     return facts[at.file].uses[at.use];
   }
 
-  std::string Where(UseRef at) const {
-    return ShownText(facts[at.file].name) + ":" + std::to_string(UseAt(at).line);
+  void Where(std::string& into, UseRef at) const {
+    AppendShownText(into, facts[at.file].name);
+    into += ':';
+    into += std::to_string(UseAt(at).line);
   }
 
-  std::string FileOf(FileId file, std::string_view none) const {
-    return file == kNoId ? std::string(none) : ShownText(facts[file].name);
+  void FileOf(std::string& into, FileId file, std::string_view none) const {
+    if (file == kNoId) {
+      into += none;
+    } else {
+      AppendShownText(into, facts[file].name);
+    }
   }
 
   void Unit(UnitId unit) {
     const UnitGraph& graph = project.graph;
     const UnitNode& node = graph.units[unit];
     std::string name = ShownText(node.name);
-    out.text += name + " (" + std::string(UnitKindName(node.kind)) + ", " +
-                FileOf(node.file, "") + ")\n";
+    out.text += name + " (" + std::string(UnitKindName(node.kind)) + ", ";
+    FileOf(out.text, node.file, "");
+    out.text += ")\n";
     if (metrics != nullptr) {
       const UnitMetrics& figures = (*metrics)[unit];
       out.text += "  " + name + " " +
@@ -93,7 +115,6 @@ struct UnitsText {
                   Fans("fan-out", figures.fan_out, figures.fan_out_units) +
                   ", depth " + std::to_string(figures.depth) + "\n";
     }
-    std::vector<Line> lines;
     // Uses by section, in reading order within each; then includes.
     std::vector<const CreditedUse*> uses, includes;
     for (const CreditedUse& use : project.uses[unit]) {
@@ -105,55 +126,84 @@ struct UnitsText {
                      });
     for (const CreditedUse* use : uses) {
       const SourceUse& at = UseAt(use->at);
-      std::string what = name + " ";
+      Line& line = NextLine();
+      std::string& what = line[0];
+      what += name;
+      what += ' ';
       if (use->section != UseSection::program_uses) {
-        what += std::string(SectionName(use->section)) + " ";
+        what += SectionName(use->section);
+        what += ' ';
       }
       if (use->section != UseSection::contains &&
           use->section != UseSection::requires_) {
         what += "uses ";
       }
-      what += ShownText(at.name);
-      if (!at.in_path.empty()) what += " in '" + ShownText(at.in_path) + "'";
-      lines.push_back({what, Where(use->at), FileOf(at.resolved, "(unresolved)")});
+      AppendShownText(what, at.name);
+      if (!at.in_path.empty()) {
+        what += " in '";
+        AppendShownText(what, at.in_path);
+        what += '\'';
+      }
+      Where(line[1], use->at);
+      FileOf(line[2], at.resolved, "(unresolved)");
     }
     for (const CreditedUse* use : includes) {
       const SourceUse& at = UseAt(use->at);
-      lines.push_back({name + " includes " + ShownText(at.name), Where(use->at),
-                       FileOf(at.resolved, "(not found)")});
+      Line& line = NextLine();
+      line[0] += name;
+      line[0] += " includes ";
+      AppendShownText(line[0], at.name);
+      Where(line[1], use->at);
+      FileOf(line[2], at.resolved, "(not found)");
     }
     for (const UnitUser& user : project.users[unit]) {
-      std::string what =
-          user.user == kNoId
-              ? name + " used outside a unit"
-              : name + " used by " + ShownText(graph.units[user.user].name) +
-                    " (" + std::string(SectionName(user.section)) + ")";
-      lines.push_back({what, Where(user.at), ""});
+      Line& line = NextLine();
+      std::string& what = line[0];
+      what += name;
+      if (user.user == kNoId) {
+        what += " used outside a unit";
+      } else {
+        what += " used by ";
+        AppendShownText(what, graph.units[user.user].name);
+        what += " (";
+        what += SectionName(user.section);
+        what += ')';
+      }
+      Where(line[1], user.at);
     }
-    WriteBlock(out.text, lines, "  ");
+    EndBlock("  ");
     out.text += '\n';
     HandOnFullChunk(out);
   }
 
   void Lists() {
     const UnitGraph& graph = project.graph;
-    std::vector<Line> lines;
     for (const UnresolvedName& name : project.unresolved) {
       for (UseRef at : name.uses) {
-        lines.push_back({"unresolved " + ShownText(name.name), Where(at), ""});
+        Line& line = NextLine();
+        line[0] += "unresolved ";
+        AppendShownText(line[0], name.name);
+        Where(line[1], at);
       }
     }
     for (const Duplicate& duplicate : project.duplicates) {
       const UnitNode& node = graph.units[duplicate.unit];
-      lines.push_back({"duplicate " + ShownText(node.name),
-                       FileOf(duplicate.file, ""),
-                       "(first: " + FileOf(node.file, "") + ")"});
+      Line& line = NextLine();
+      line[0] += "duplicate ";
+      AppendShownText(line[0], node.name);
+      FileOf(line[1], duplicate.file, "");
+      line[2] += "(first: ";
+      FileOf(line[2], node.file, "");
+      line[2] += ')';
     }
     for (UnitId unit : project.orphans) {
       const UnitNode& node = graph.units[unit];
-      lines.push_back({"orphan " + ShownText(node.name), FileOf(node.file, ""), ""});
+      Line& line = NextLine();
+      line[0] += "orphan ";
+      AppendShownText(line[0], node.name);
+      FileOf(line[1], node.file, "");
     }
-    WriteBlock(out.text, lines, "");
+    EndBlock("");
   }
 };
 
@@ -164,7 +214,8 @@ void WriteUnitsReport(const ReportInput& input, ReportSink& sink) {
   static const SourceFacts kNoFacts;
   static const ProjectGraph kNoGraph;
   UnitsText text{input.facts ? *input.facts : kNoFacts,
-                 input.project ? *input.project : kNoGraph, out};
+                 input.project ? *input.project : kNoGraph, out, nullptr,
+                 {}, 0};
   if (input.analysis != nullptr && !input.analysis->metrics.empty()) {
     text.metrics = &input.analysis->metrics;
   }

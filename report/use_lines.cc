@@ -6,15 +6,21 @@
 
 #include "platform/cp437.h"
 
-std::string ShownText(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (static_cast<uint8_t>(c) < 0x20) {
-      pc::AppendCp437(shown, static_cast<uint8_t>(c));
-    } else {
-      shown += c;
+void AppendShownText(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (static_cast<uint8_t>(text[at]) < 0x20) {
+      out.append(text, from, at - from);
+      pc::AppendCp437(out, static_cast<uint8_t>(text[at]));
+      from = at + 1;
     }
   }
+  out.append(text, from);
+}
+
+std::string ShownText(std::string_view text) {
+  std::string shown;
+  AppendShownText(shown, text);
   return shown;
 }
 

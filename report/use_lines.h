@@ -17,7 +17,9 @@
 #include "graph/source_facts.h"
 #include "graph/unit_graph.h"
 
-// The text with each control character as its code page 437 glyph.
+// The text with each control character as its code page 437 glyph,
+// appended to `out`, or as a string.
+void AppendShownText(std::string& out, std::string_view text);
 std::string ShownText(std::string_view text);
 
 // "A interface uses B", "Main uses A", "Pkg requires B": the words of a

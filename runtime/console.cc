@@ -7,6 +7,9 @@
 
 namespace {
 
+// Writes on the current device; with `characters` every byte is a
+// character.
+template <bool characters>
 void WriteBytes(std::string_view text) {
   Device current = CurrentOutput();
   if (current == Device::screen) {
@@ -14,12 +17,18 @@ void WriteBytes(std::string_view text) {
     FlushOutput(Device::stdout_);
     int count = 0;
     for (char c : text) {
-      PutScreenByte(static_cast<uint8_t>(c));
+      if constexpr (characters) {
+        PutScreenCharacter(static_cast<uint8_t>(c));
+      } else {
+        PutScreenByte(static_cast<uint8_t>(c));
+      }
       if (++count == 11) {
         count = 0;
         PollKeyboard();
       }
     }
+  } else if constexpr (characters) {
+    WriteDeviceCharacters(current, text);
   } else {
     WriteDeviceBytes(current, text);
   }
@@ -36,6 +45,8 @@ void ConsoleStart() {
   HideHardwareCursor();
 }
 
-void WriteString(std::string_view text) { WriteBytes(text); }
+void WriteString(std::string_view text) { WriteBytes<false>(text); }
 
-void WriteNewline() { WriteBytes("\n"); }
+void WriteNewline() { WriteBytes<false>("\n"); }
+
+void WriteCharacters(std::string_view text) { WriteBytes<true>(text); }

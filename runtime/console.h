@@ -13,3 +13,8 @@ void ConsoleStart();
 // keyboard is polled every eleven bytes; on any device once at the end.
 void WriteString(std::string_view text);
 void WriteNewline();
+// Text whose every byte is a character, such as a file's name: as
+// WriteString, but on the screen CR, LF and TAB are cells too, shown as
+// their glyphs, and on a console standard output likewise
+// (WriteDeviceCharacters), so that no name ends or overwrites a line.
+void WriteCharacters(std::string_view text);

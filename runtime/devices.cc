@@ -22,6 +22,7 @@ struct DeviceEntry {
   size_t size;
   size_t fill;
   bool translate;  // LF as CR LF and a CR of the text as a blank
+  int console;     // whether DOS says it is the console; -1 not asked yet
 };
 
 // Standard output is buffered: a report of megabytes must not cost a system
@@ -127,12 +128,12 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
 
 void DevicesStart() {
   static uint8_t keyboard_buffer[1];
-  Entry(Device::keyboard) = {-1, Use::read, keyboard_buffer, 0, 0, false};
-  Entry(Device::screen) = {-1, Use::write, nullptr, 0, 0, false};
+  Entry(Device::keyboard) = {-1, Use::read, keyboard_buffer, 0, 0, false, 0};
+  Entry(Device::screen) = {-1, Use::write, nullptr, 0, 0, false, 0};
   Entry(Device::stdout_) = {1,    Use::write, stdout_buffer, kStdoutBufferSize,
-                            0,    true};
+                            0,    true,       -1};
   Entry(Device::stderr_) = {2,    Use::write, stderr_buffer, kStderrBufferSize,
-                            0,    false};
+                            0,    false,      0};
   current = Device::screen;
   ending = false;
 }
@@ -161,6 +162,32 @@ void WriteDeviceBytes(Device device, std::string_view text) {
 
 void FlushOutput(Device device) {
   if (device == Device::stdout_) HandOver(Entry(Device::stdout_));
+}
+
+bool DeviceIsConsole(Device device) {
+  DeviceEntry& e = Entry(device);
+  if (e.console < 0) {
+    e.console = DosHandleIsConsole(static_cast<uint16_t>(e.handle)) ? 1 : 0;
+  }
+  return e.console == 1;
+}
+
+void WriteDeviceCharacters(Device device, std::string_view text) {
+  DeviceEntry& e = Entry(device);
+  if (text.find_first_of("\r\n") == std::string_view::npos ||
+      !DeviceIsConsole(device)) {
+    WriteDeviceBytes(device, text);
+    return;
+  }
+  // A failed write ends the program (the raw bit no longer matters then).
+  HandOver(e);
+  bool translate = e.translate;
+  e.translate = false;
+  DosSetRawMode(static_cast<uint16_t>(e.handle), true);
+  PutDeviceBytes(e, text);
+  HandOver(e);
+  DosSetRawMode(static_cast<uint16_t>(e.handle), false);
+  e.translate = translate;
 }
 
 void BeginEnding() {

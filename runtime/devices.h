@@ -30,6 +30,16 @@ void WriteDeviceBytes(Device device, std::string_view text);
 // Hands what standard output holds over to DOS.
 void FlushOutput(Device device);
 
+// Whether a DOS device is the console (standard output on the terminal),
+// which shows every byte as its glyph but the line ends. Asked of DOS once
+// a run.
+bool DeviceIsConsole(Device device);
+// Text whose every byte is a character, a name: on the console its CR and
+// LF show as their glyphs rather than end lines (the device's buffer is
+// handed over first, and the text goes to DOS on its own, in raw mode);
+// on any other device it is written as WriteDeviceBytes writes it.
+void WriteDeviceCharacters(Device device, std::string_view text);
+
 // From here on the program ends: standard output is flushed once more, and
 // a failed write drops the bytes instead of raising kErrorWriteFailed
 // again.

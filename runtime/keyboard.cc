@@ -5,6 +5,7 @@
 #include "dos/keyboard.h"
 #include "dos/process.h"
 #include "platform/pc_keys.h"
+#include "runtime/devices.h"
 #include "runtime/errors.h"
 #include "runtime/program_end.h"
 #include "runtime/screen.h"
@@ -51,10 +52,14 @@ void ActOnPendingBreak() {
   if (break_request && break_handling) ActOnBreak();
 }
 
+// The cursor shows at the screen cursor while the pause waits; a pause of
+// the report (standard output the current device) leaves it where the
+// report's text left it on a console, where that text goes on.
 void Pause() {
-  ShowHardwareCursor();
+  bool screen_cursor = CurrentOutput() != Device::stdout_;
+  if (screen_cursor) ShowHardwareCursor();
   ReadKey();  // the key that resumes is discarded
-  HideHardwareCursor();
+  if (screen_cursor) HideHardwareCursor();
   ActOnPendingBreak();
 }
 

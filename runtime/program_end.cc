@@ -8,9 +8,13 @@
 
 namespace {
 
+// The hardware cursor goes to the screen cursor, so that DOS's prompt
+// follows the program's last text; but when standard output is the current
+// device (a break in the report), its text has moved the cursor where a
+// console shows it, and there it stays.
 void RestoreConsole() {
   SetTextAttribute(kNormalAttribute);
-  ShowHardwareCursor();
+  if (CurrentOutput() != Device::stdout_) ShowHardwareCursor();
   RestoreBreakHandlers();
 }
 

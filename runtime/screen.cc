@@ -92,9 +92,13 @@ void PutScreenByte(uint8_t b) {
       return;
     }
     default:
-      PutScreenCell(cursor_row, cursor_column, b);
-      if (++cursor_column >= window_columns) ScreenNewline();
+      PutScreenCharacter(b);
   }
+}
+
+void PutScreenCharacter(uint8_t b) {
+  PutScreenCell(cursor_row, cursor_column, b);
+  if (++cursor_column >= window_columns) ScreenNewline();
 }
 
 void FollowScreenSize() {

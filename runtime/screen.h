@@ -19,6 +19,9 @@ void ScreenStart();
 // row and moves to the next (scrolling at the bottom), a tab goes to the
 // next stop of eight, anything else is a cell.
 void PutScreenByte(uint8_t byte);
+// One byte as a cell at the cursor whatever it is, CR, LF and TAB too (a
+// character of a name), the cursor moving on as for any cell.
+void PutScreenCharacter(uint8_t byte);
 // The window follows the display's size (the BIOS data area), which on a
 // host changes with its terminal's: a cursor outside moves to its edge.
 void FollowScreenSize();

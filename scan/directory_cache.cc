@@ -1,18 +1,23 @@
-// Listing a directory once, on first use.
+// Asking the directory search about one name, once.
 #include "scan/directory_cache.h"
 
 #include "dos/find_files.h"
 
-std::optional<double> DirectoryCache::Find(const std::string& directory,
+std::optional<double> DirectoryCache::Find(std::string_view directory,
                                            std::string_view name) {
-  auto [listing, added] = listings_.try_emplace(directory);
-  if (added) {
-    FindFiles files(directory + "*", 0);
-    while (std::optional<DirEntry> entry = files.Next()) {
-      listing->second.emplace(std::move(entry->name), entry->size);
+  path_.assign(directory);
+  path_ += name;
+  auto known = found_.find(std::string_view(path_));
+  if (known != found_.end()) return known->second;
+  std::optional<double> size;
+  // The search matches without regard to case and takes "*" and "?" as
+  // wildcards: only the file of exactly this name counts.
+  if (name.find_first_of("*?") == std::string_view::npos) {
+    FindFiles search(path_, 0);
+    while (std::optional<DirEntry> entry = search.Next()) {
+      if (entry->name == name) size = entry->size;
     }
   }
-  auto found = listing->second.find(name);
-  if (found == listing->second.end()) return std::nullopt;
-  return found->second;
+  found_.emplace(path_, size);
+  return size;
 }

@@ -1,7 +1,7 @@
-// The files of the directories that resolution looks into, each directory
-// listed once through the directory search (the scan's own way to the
-// file system), so that looking a name up is a hash lookup, not a call to
-// the host.
+// Whether a file is there, for resolution: each name asked of the
+// directory search (the scan's own way to the file system) once, by its
+// exact name, so that the host lists each directory once and looks the
+// name up there; every later question about it is a hash lookup here.
 #pragma once
 
 #include <functional>
@@ -12,20 +12,21 @@
 
 class DirectoryCache {
  public:
-  // The size of the normal file `name` (as on disk, byte for byte) in
+  // The size of the normal file `name` (byte for byte as on disk) in
   // `directory` (a plain path: "" or ending in "/"), or nothing.
-  std::optional<double> Find(const std::string& directory,
+  std::optional<double> Find(std::string_view directory,
                              std::string_view name);
 
  private:
-  // Names looked up as views, without making a string of each.
-  struct NameHash {
+  // Paths looked up as views, without making a string of each.
+  struct PathHash {
     using is_transparent = void;
-    size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>()(name);
+    size_t operator()(std::string_view path) const {
+      return std::hash<std::string_view>()(path);
     }
   };
-  using Listing =
-      std::unordered_map<std::string, double, NameHash, std::equal_to<>>;
-  std::unordered_map<std::string, Listing> listings_;
+  std::unordered_map<std::string, std::optional<double>, PathHash,
+                     std::equal_to<>>
+      found_;
+  std::string path_;
 };

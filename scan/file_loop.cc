@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "dos/dos_files.h"
+#include "platform/machine.h"
 #include "runtime/console.h"
+#include "runtime/errors.h"
 #include "runtime/formatter.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
 #include "scan/file_search.h"
 #include "scan/load_file.h"
 #include "scan/read_ahead.h"
@@ -31,7 +35,10 @@ std::string FitEntry(std::string_view name, double size, int room) {
   if (room <= 0) return "";
   size_t fit = static_cast<size_t>(room);
   if (entry.size() <= fit) return entry;
-  size_t tail = entry.size() - name.size();  // " " + size + " bytes"
+  // The formatter takes a string argument up to its limit (a path deep in
+  // a tree can be longer).
+  size_t written = std::min(name.size(), kStringArgumentLimit);
+  size_t tail = entry.size() - written;  // " " + size + " bytes"
   if (tail + 3 > fit) return entry.substr(0, fit);
   size_t keep = fit - tail - 1;   // name bytes shown, besides the "~"
   size_t front = (keep + 1) / 2;  // more of the start than of the end
@@ -39,7 +46,7 @@ std::string FitEntry(std::string_view name, double size, int room) {
   std::string shown(name.substr(0, front));
   shown += '~';
   shown += name.substr(name.size() - back);
-  return shown + entry.substr(name.size());
+  return shown + entry.substr(written);
 }
 
 // Shows one file on the progress row: its entry written at the progress
@@ -67,7 +74,7 @@ struct ProgressLine {
     int room = WindowColumns() - 1 - position.column;
     SetCursor(position.row, position.column);
     std::string text = FitEntry(name, size, room);
-    WriteString(text);
+    WriteCharacters(text);  // a name's every byte a glyph
     shown = std::min(shown, static_cast<size_t>(std::max(room, 0)));
     if (text.size() < shown) {
       CursorPosition end = GetCursor();
@@ -84,41 +91,79 @@ void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
                       int error) {
   WriteString(progress.quiet ? "unitxref: cannot read "
                              : "\nunitxref: cannot read ");
-  WriteString(entry.name);
+  WriteCharacters(entry.name);
   WriteString(": ");
   WriteString(DosErrorText(error));
   WriteString("\n");
   progress.Begin();
 }
 
+// Whether a directory that could not be listed is named: every one, but
+// for a mask's own directory that does not exist, which the classic
+// reading passes over as it always has (nothing matches there).
+bool Named(const ScanEntry& entry, Reading reading) {
+  return !(reading == Reading::classic && entry.mask_directory &&
+           entry.error == pc::kDosPathNotFound);
+}
+
 }  // namespace
 
-size_t ScanFiles(const ScanRequest& request,
-                 const std::function<bool()>& may_stop) {
+ScanResult ScanFiles(const ScanRequest& request,
+                     const std::function<bool()>& may_stop) {
   ProgressLine progress;
   progress.quiet = request.quiet;
   progress.Begin();
-  size_t unreadable = 0;
+  ScanResult result;
   size_t pass = WorkMark();
   bool modern = request.reading == Reading::modern;
   // One file in its turn: shown, loaded (its bytes prepared ahead, or
   // read and prepared now) and committed, and then a waiting key may stop
   // the scan.
+  // The read-ahead, while it runs, which gives way when memory runs short.
+  ReadAhead* running = nullptr;
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
+    if (entry.error != 0) {
+      // A directory that could not be listed: named, and no file was read.
+      ReportUnreadable(progress, entry, entry.error);
+      ++result.unreadable;
+      return false;
+    }
     progress.Show(entry.name, entry.size);
+    ++result.visited;
     WorkRelease(pass);
-    int error =
-        LoadFile(entry, request.reading, file, prepared, request.recording);
+    int error = 0;
+    try {
+      error = LoadFile(entry, request.reading, file, prepared,
+                       request.recording);
+    } catch (const std::bad_alloc&) {
+      // Memory ran short on the program's own thread: the read-ahead gives
+      // way, and the file is read again as on one core; short of memory
+      // even so, or on one core, the working memory has run out.
+      ReleaseBuffers(file);
+      WorkRelease(pass);
+      if (running == nullptr || running->alone) RaiseError(kErrorWorkMemory);
+      GiveWay(*running);
+      try {
+        error = LoadFile(entry, request.reading, file, false,
+                         request.recording);
+      } catch (const std::bad_alloc&) {
+        ReleaseBuffers(file);
+        RaiseError(kErrorWorkMemory);
+      }
+    }
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
-      ++unreadable;
+      ++result.unreadable;
     } else if (request.note_files) {
       NoteScannedFile(entry.name);
     }
+    if (request.committed) request.committed();
     WorkRelease(pass);
-    return KeyPressed() && may_stop();
+    result.stopped = KeyPressed() && may_stop();
+    return result.stopped;
   };
   auto wanted = [&](const ScanEntry& entry) {
+    if (entry.error != 0) return Named(entry, request.reading);
     return modern || entry.size <= kScanSizeLimit;
   };
 
@@ -146,23 +191,24 @@ size_t ScanFiles(const ScanRequest& request,
     return !round.empty();
   };
 
-  size_t workers = pc::ReadAheadWorkers();
+  size_t workers = pc::StartReadAheadWorkers();
   if (workers == 0) {
     // One file's buffers, for each file in turn.
     SourceFile file;
     do {
       while (std::optional<ScanEntry> entry = next_file()) {
-        if (wanted(*entry) && visit(*entry, file, false)) return unreadable;
+        if (wanted(*entry) && visit(*entry, file, false)) return result;
       }
     } while (next_round());
     end_line();
-    return unreadable;
+    return result;
   }
 
   // The search runs ahead of the scan, and the workers read and prepare
   // the files it found while the scan takes them one by one. Whatever is
   // left when the scan ends early (a key, an error) is dropped unseen.
-  ReadAhead ahead{request.reading, {}, 0, {}};
+  ReadAhead ahead{request.reading, {}, 0, {}, false};
+  running = &ahead;
   struct DropOnExit {
     ReadAhead& ahead;
     ~DropOnExit() { DropAhead(ahead); }
@@ -192,9 +238,9 @@ size_t ScanFiles(const ScanRequest& request,
       std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
       bool stop = visit(ready->entry, ready->file, !ready->failed);
       DoneWith(ahead, std::move(ready));
-      if (stop) return unreadable;
+      if (stop) return result;
     }
   } while (next_round());
   end_line();
-  return unreadable;
+  return result;
 }

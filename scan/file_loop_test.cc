@@ -67,14 +67,22 @@ TEST(ScanFiles, ProgressStaysOnOneRowWhateverTheNameLength) {
   EXPECT_EQ(pc.machine.Row(2), "");
 }
 
+// Also a name longer than the formatter takes of a string, as the path of
+// a file deep in a tree is.
 TEST(ScanFiles, LongNameIsShortenedInItsMiddle) {
-  TestPc pc(5, 40);
-  pc.AddFile(std::string(30, 'a') + "Z.PAS", "");
-  ScanFiles(Classic("*.PAS"), [] { return false; });
-  std::string row = pc.machine.Row(0);
-  EXPECT_LE(row.size(), 39u);
-  EXPECT_NE(row.find('~'), std::string::npos);
-  EXPECT_EQ(row.substr(row.size() - 20), "Z.PAS        0 bytes");
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "d/";
+  for (std::string name : {std::string(30, 'a') + "Z.PAS", deep + "Z.PAS"}) {
+    TestPc pc(5, 40);
+    pc.AddFile(name, "");
+    ScanRequest request = Classic("*.PAS");
+    request.recursive = true;
+    ScanFiles(request, [] { return false; });
+    std::string row = pc.machine.Row(0);
+    EXPECT_LE(row.size(), 39u);
+    EXPECT_NE(row.find('~'), std::string::npos);
+    EXPECT_EQ(row.substr(row.size() - 20), "Z.PAS        0 bytes");
+  }
 }
 
 TEST(ScanFiles, KeyStopsOnlyOnceMayStopSaysYes) {

@@ -26,14 +26,44 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse)
   }
 }
 
+namespace {
+
+// Which file an entry is, for `seen`: its directory's number and its name
+// there, or its path when the host numbers no directory.
+std::string Identity(const ScanEntry& entry) {
+  if (entry.directory_number == 0) return entry.path;
+  std::string identity(4, '\0');
+  for (int i = 0; i < 4; ++i) {
+    identity[static_cast<size_t>(i)] =
+        static_cast<char>(entry.directory_number >> (8 * i));
+  }
+  return identity.append(entry.path, entry.name_start);
+}
+
+}  // namespace
+
 ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
   const std::string& directory = directories[walking];
   ScanEntry found;
   found.path = directory + relative + entry.name;
+  found.directory_number = entry.directory_number;
+  found.name_start = found.path.size() - entry.name.size();
   found.name = (name_with_directory ? directory : std::string()) + relative +
                entry.name;
   found.size = entry.size;
   return found;
+}
+
+void FileSearch::Unlisted(int error) {
+  const std::string& directory = directories[walking];
+  ScanEntry entry;
+  entry.path = directory + relative;
+  if (!unlisted_paths.insert(entry.path).second) return;
+  entry.name = (name_with_directory ? directory : std::string()) + relative;
+  if (entry.name.empty()) entry.name = directory.empty() ? "./" : directory;
+  entry.error = error;
+  entry.mask_directory = relative.empty();
+  unlisted = std::move(entry);
 }
 
 void FileSearch::BeginMask() {
@@ -53,11 +83,20 @@ void FileSearch::EnterDirectory() {
   search =
       std::make_unique<FindFiles>(directory + relative + patterns[walking], 0);
   if (!recursive) return;
+  // A directory that one search cannot list is named once, and searched no
+  // more.
+  auto listed = [&](const FindFiles& files) {
+    if (files.error == 0) return true;
+    Unlisted(files.error);
+    search.reset();
+    return false;
+  };
   for (size_t companion : companions[walking]) {
     FindFiles files(directory + relative + patterns[companion], 0);
     while (std::optional<DirEntry> entry = files.Next()) {
       kept[companion].push_back(EntryOf(*entry));
     }
+    if (!listed(files)) return;
   }
   // The subdirectories are listed whole before any is entered: only one
   // search runs at a time.
@@ -68,12 +107,18 @@ void FileSearch::EnterDirectory() {
   while (std::optional<DirEntry> entry = subdirectories.Next()) {
     if (entry->directory) below.push_back(relative + entry->name + "/");
   }
+  if (!listed(subdirectories)) return;
   pending.insert(pending.end(), below.rbegin(), below.rend());
 }
 
 std::optional<ScanEntry> FileSearch::Next() {
   for (;;) {
     std::optional<ScanEntry> found;
+    if (unlisted) {
+      found = std::move(unlisted);
+      unlisted.reset();
+      return found;
+    }
     if (handing != nullptr) {
       if (handed == handing->size()) {
         std::vector<ScanEntry>().swap(*handing);
@@ -95,12 +140,14 @@ std::optional<ScanEntry> FileSearch::Next() {
     } else {
       std::optional<DirEntry> entry = search->Next();
       if (!entry) {
+        int error = search->error;
         search.reset();
+        if (error != 0) Unlisted(error);
         continue;
       }
       found = EntryOf(*entry);
     }
-    if (masks.size() > 1 && !seen.insert(found->path).second) continue;
+    if (masks.size() > 1 && !seen.insert(Identity(*found)).second) continue;
     return found;
   }
 }

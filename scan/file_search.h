@@ -4,7 +4,9 @@
 // matching files in name order, then its subdirectories in name order.
 // Masks of one directory (`-r '*.pas' '*.pp'`) walk its tree once between
 // them: the walk for the first hands out its files as it finds them and
-// keeps those of the others for their turn.
+// keeps those of the others for their turn. A directory that cannot be
+// listed is handed out too, where its files would have come, with the
+// reason.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,15 @@ struct ScanEntry {
   std::string path;  // as the file is opened
   std::string name;  // as the report names the file
   double size = 0;
+  // For a directory that could not be listed: the DOS error of its search
+  // (0 for a file), and whether it is a mask's own directory rather than
+  // one below it. Its name ends with "/".
+  int error = 0;
+  bool mask_directory = false;
+  // Which file it is: the host's number for its directory (0 when the
+  // host gives none) and where in `path` its name in there begins.
+  uint32_t directory_number = 0;
+  size_t name_start = 0;
 };
 
 // The size the directory search told, in bytes.
@@ -62,13 +73,23 @@ struct FileSearch {
   std::string relative;  // the directory being listed, relative, or ""
   std::unique_ptr<FindFiles> search;
 
+  // A directory of the walk that could not be listed, to hand out next.
+  std::optional<ScanEntry> unlisted;
+  // The directories named so, by path: each once.
+  std::unordered_set<std::string> unlisted_paths;
+
   ScanEntry EntryOf(const DirEntry& entry) const;
+  // Notes that the directory being entered could not be listed (`error`
+  // from its search), unless it was named before.
+  void Unlisted(int error);
   // Takes the next mask (walked with an earlier one, or to walk with its
   // companions).
   void BeginMask();
   // Starts the search of `relative` for the mask, searches it for the
   // companions, and lists its subdirectories.
   void EnterDirectory();
-  // The paths handed out, when several masks could name a file twice.
+  // The files handed out, when several masks could name a file twice: by
+  // their directory's number and name, so that a file reached under two
+  // spellings of its directory's path is handed out once, under the first.
   std::unordered_set<std::string> seen;
 };

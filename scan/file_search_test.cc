@@ -8,16 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "tests/test_pc.h"
 
 namespace {
 
-// "name <- path" of every file the search hands out.
+// "name <- path" of every file the search hands out, and "name ! error"
+// (with "mask " in front for a mask's own directory) of every directory
+// it could not list.
 std::vector<std::string> Visit(std::vector<std::string> masks, bool recursive) {
   std::vector<std::string> visited;
   FileSearch search(std::move(masks), recursive);
   while (std::optional<ScanEntry> entry = search.Next()) {
-    visited.push_back(entry->name + " <- " + entry->path);
+    if (entry->error != 0) {
+      visited.push_back((entry->mask_directory ? "mask " : "") + entry->name +
+                        " ! " + std::to_string(entry->error));
+    } else {
+      visited.push_back(entry->name + " <- " + entry->path);
+    }
   }
   return visited;
 }
@@ -40,7 +48,41 @@ using List = std::vector<std::string>;
 TEST_F(FileSearchTest, OneMaskOneDirectory) {
   EXPECT_EQ(Visit({"top/*.pas"}, false),
             (List{"a.pas <- top/a.pas", "b.pas <- top/b.pas"}));
-  EXPECT_TRUE(Visit({"missing/*.pas"}, true).empty());
+  // A directory that does not exist yields no file, and says so.
+  EXPECT_EQ(Visit({"missing/*.pas"}, true), (List{"mask missing/ ! 3"}));
+}
+
+// One file reached under several spellings of its directory's path is
+// handed out once, under the first that reached it; a tree walked twice
+// gives nothing the second time.
+TEST_F(FileSearchTest, AFileUnderSeveralSpellingsComesOnce) {
+  pc_.machine.directory_aliases = {{"./top/", "top/"}, {"other/../top/", "top/"}};
+  EXPECT_EQ(Visit({"top/a.pas", "./top/a.pas", "other/../top/*.pas"}, false),
+            (List{"top/a.pas <- top/a.pas",
+                  "other/../top/b.pas <- other/../top/b.pas"}));
+  EXPECT_EQ(Visit({"./top/*.pas", "top/*.pas"}, true),
+            (List{"./top/a.pas <- ./top/a.pas", "./top/b.pas <- ./top/b.pas",
+                  "./top/aaa/e.pas <- ./top/aaa/e.pas",
+                  "./top/sub/c.pas <- ./top/sub/c.pas",
+                  "./top/sub/deeper/d.pas <- ./top/sub/deeper/d.pas",
+                  "./top/sub2/f.PAS <- ./top/sub2/f.PAS"}));
+}
+
+// A directory that cannot be listed is handed out where its files would
+// have come, named as they are, once however many masks search it; the
+// walk goes on with the rest.
+TEST_F(FileSearchTest, DirectoriesThatCannotBeListedAreHandedOutInTheirPlace) {
+  pc_.machine.directory_errors["top/sub/"] = pc::kDosAccessDenied;
+  EXPECT_EQ(Visit({"top/*.pas", "top/*.PAS"}, true),
+            (List{"a.pas <- top/a.pas", "b.pas <- top/b.pas",
+                  "aaa/e.pas <- top/aaa/e.pas", "sub/ ! 5",
+                  "sub2/f.PAS <- top/sub2/f.PAS"}));
+  EXPECT_EQ(Visit({"top/sub/*.pas", "top/sub/*.inc"}, false),
+            (List{"mask top/sub/ ! 5"}));
+  EXPECT_EQ(Visit({"other/*.pas", "top/sub/*.pas"}, true),
+            (List{"other/g.pas <- other/g.pas", "mask top/sub/ ! 5"}));
+  pc_.machine.directory_errors[""] = pc::kDosTooManyOpenFiles;
+  EXPECT_EQ(Visit({"*.pas"}, false), (List{"mask ./ ! 4"}));
 }
 
 TEST_F(FileSearchTest, TreesGoFilesFirstThenSubdirectoriesInNameOrder) {

@@ -13,11 +13,12 @@ namespace {
 // handling off: a break that comes meanwhile waits for the next poll.
 DosWholeRead ReadThroughDos(const ScanEntry& entry, size_t limit,
                             pc::FileBytes& bytes) {
-  bool was_handling = BreakHandlingEnabled();
-  SetBreakHandling(false);
-  DosWholeRead read = DosReadWhole(entry.path, EntryBytes(entry), limit, bytes);
-  SetBreakHandling(was_handling);
-  return read;
+  struct BreaksLater {
+    bool was_handling = BreakHandlingEnabled();
+    BreaksLater() { SetBreakHandling(false); }
+    ~BreaksLater() { SetBreakHandling(was_handling); }
+  } breaks_later;
+  return DosReadWhole(entry.path, EntryBytes(entry), limit, bytes);
 }
 
 }  // namespace

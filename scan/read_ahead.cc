@@ -2,7 +2,10 @@
 #include "scan/read_ahead.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dos/process.h"
 #include "scan/classic_reading.h"
@@ -17,13 +20,12 @@ size_t AheadLimit(Reading reading) {
   return reading == Reading::classic ? kClassicReadLimit : MemoryBlockSize();
 }
 
-// The most that preparing a file of `size` bytes can take: its text and,
+// The most that preparing a text of `bytes` bytes can take: the text and,
 // in the classic reading, a token and a kind for each byte.
-uint64_t Need(uint64_t size, Reading reading) {
-  uint64_t text = std::min<uint64_t>(size, AheadLimit(reading));
+uint64_t Need(uint64_t bytes, Reading reading) {
   return reading == Reading::classic
-             ? text * (1 + sizeof(std::string_view) + 1)
-             : text;
+             ? bytes * (1 + sizeof(std::string_view) + 1)
+             : bytes;
 }
 
 }  // namespace
@@ -41,22 +43,43 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
     ahead.spare.pop_back();
   }
   file->entry = entry;
+  file->started = entry.error == 0 && !ahead.alone;
+  if (!file->started) {
+    file->charge = 0;
+    file->failed = true;
+    ahead.files.push_back(std::move(file));
+    return;
+  }
   AheadFile* target = file.get();
   Reading reading = ahead.reading;
   uint64_t size = EntryBytes(entry);
-  target->charge = Need(size, reading);
+  // A worker reads no more than its file is charged for: one byte more
+  // than the search told, which shows that the file grew since. Such a
+  // file is read in its turn, as on one core, so that the budget holds
+  // whatever the files do meanwhile.
+  size_t limit = AheadLimit(reading);
+  if (size < limit) limit = static_cast<size_t>(size) + 1;
+  target->charge = Need(limit, reading);
+  target->failed = true;  // until the worker has prepared it
   ahead.bytes += target->charge;
   ahead.files.push_back(std::move(file));
-  // On a worker: the bytes of the file become what its commit needs.
-  pc::StartReadAhead(entry.path, size, AheadLimit(reading), target->file.text,
-                     [target, reading](bool failed) {
-                       target->failed = failed;
-                       if (!failed) PrepareFile(target->file, reading);
+  // On a worker: the bytes of the file become what its commit needs. Out
+  // of memory there is no failure of the run either: the file is read in
+  // its turn.
+  pc::StartReadAhead(entry.path, size, limit, target->file.text,
+                     [target, reading, size](bool failed) {
+                       if (failed || target->file.text.size() > size) return;
+                       try {
+                         PrepareFile(target->file, reading);
+                         target->failed = false;
+                       } catch (const std::bad_alloc&) {
+                         ReleaseBuffers(target->file);
+                       }
                      });
 }
 
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
-  pc::TakeReadAhead();
+  if (ahead.files.front()->started) pc::TakeReadAhead();
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
   ahead.bytes -= file->charge;
@@ -70,6 +93,18 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
     pc::FileBytes().swap(file->file.text);
   }
   ahead.spare.push_back(std::move(file));
+}
+
+void GiveWay(ReadAhead& ahead) {
+  pc::StopReadAhead();
+  for (std::unique_ptr<AheadFile>& file : ahead.files) {
+    ReleaseBuffers(file->file);
+    file->failed = true;
+    file->charge = 0;
+  }
+  ahead.bytes = 0;
+  ahead.spare.clear();
+  ahead.alone = true;
 }
 
 void DropAhead(ReadAhead& ahead) {

@@ -30,6 +30,15 @@ struct SourceFile {
   ModernSource modern;
 };
 
+// Gives the buffers of a file back, so that memory short for one file's
+// preparation is not held for the next.
+inline void ReleaseBuffers(SourceFile& file) {
+  pc::FileBytes().swap(file.text);
+  std::vector<std::string_view>().swap(file.tokens);
+  std::vector<uint8_t>().swap(file.kinds);
+  file.modern = ModernSource();
+}
+
 // A file's text larger than this is not kept for the next file: few need
 // that much (the modern reading takes files of any size).
 constexpr size_t kLargestKeptText = size_t{256} << 10;

@@ -6,6 +6,7 @@
 
 #include "dos/find_files.h"
 #include "platform/find_area.h"
+#include "platform/machine.h"
 #include "platform/wildcard.h"
 #include "scan/source_paths.h"
 
@@ -27,7 +28,10 @@ std::string_view WithoutFinalSeparators(std::string_view path) {
 
 // The name the directory search gives the directory `path` (no final
 // separator) in its parent: the one written so, else one that matches
-// without regard to case; nothing when there is no such directory.
+// without regard to case; nothing when there is no such directory. A
+// parent that cannot be listed for another reason (no permission, no
+// descriptor left) does not say the directory is missing: the name stands
+// as written, and the scan names the directory with its reason.
 std::optional<std::string> DirectoryName(std::string_view path) {
   std::string_view name = path.substr(pc::MaskNameStart(path));
   if (name.empty()) return std::nullopt;
@@ -38,6 +42,9 @@ std::optional<std::string> DirectoryName(std::string_view path) {
     if (!entry->directory) continue;
     if (entry->name == name) return entry->name;
     if (!found) found = entry->name;
+  }
+  if (!found && search.error != 0 && search.error != pc::kDosPathNotFound) {
+    return std::string(name);
   }
   return found;
 }

@@ -17,9 +17,26 @@ std::vector<std::string_view> Segments(std::string_view path) {
   return segments;
 }
 
+// Whether `path` is plain already: "/" its only separator, and no segment
+// empty (but a leading one, for the root), "." or "..".
+bool Plain(std::string_view path) {
+  if (path.find('\\') != std::string_view::npos) return false;
+  size_t at = !path.empty() && path[0] == '/' ? 1 : 0;
+  while (at < path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view segment = path.substr(at, slash - at);
+    if (segment == "." || segment == "..") return false;
+    if (segment.empty() && slash < path.size()) return false;
+    at = slash + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string NormalPath(std::string_view written) {
+  if (Plain(written)) return std::string(written);
   std::string path(written);
   for (char& c : path) {
     if (c == '\\') c = '/';

@@ -1,7 +1,8 @@
 // The one work queue of the read-ahead, whatever the host.
 #include "services/read_ahead_pool.h"
 
-#include <algorithm>
+#include <functional>
+#include <new>
 #include <utility>
 
 #include "platform/machine.h"
@@ -14,16 +15,32 @@ WorkQueue queue;
 
 }  // namespace
 
-size_t ReadAheadWorkers() { return TheMachine().ReadAheadWorkers(); }
+size_t StartReadAheadWorkers() {
+  Machine& machine = TheMachine();
+  size_t wanted = machine.ReadAheadWorkers();
+  if (wanted == 0 || !machine.ReadAheadOnThreads()) return wanted;
+  if (queue.workers.empty()) {
+    StartWorkers(queue, wanted, [&machine](std::function<void()> run) {
+      return machine.StartThread(std::move(run));
+    });
+  }
+  return queue.workers.size();
+}
 
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
                     FileBytes& bytes, Prepare prepare) {
-  Machine& machine = TheMachine();
-  if (queue.workers.empty() && machine.ReadAheadOnThreads()) {
-    StartWorkers(queue, std::max<size_t>(machine.ReadAheadWorkers(), 1));
-  }
-  StartWork(queue, [read = machine.WholeFileRead(path, size, limit), &bytes,
-                    prepare = std::move(prepare)] { prepare(!read(bytes)); });
+  StartWork(queue, [read = TheMachine().WholeFileRead(path, size, limit),
+                    &bytes, prepare = std::move(prepare)] {
+    // Out of memory on a worker is no failure of the run: the file is
+    // read in its turn, as on one core, with its buffer given back first.
+    bool read_whole = false;
+    try {
+      read_whole = read(bytes);
+    } catch (const std::bad_alloc&) {
+      FileBytes().swap(bytes);
+    }
+    prepare(!read_whole);
+  });
 }
 
 void TakeReadAhead() { TakeWork(queue); }

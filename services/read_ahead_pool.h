@@ -3,8 +3,9 @@
 // were started. A work reads its file with the machine's whole-file read
 // (outside DOS: no handle, no device-error prompt) into the program's
 // buffer and then calls the program's `prepare` there. The workers start
-// with the first work, as many as the machine has (Machine::ReadAheadWorkers);
-// on a machine that runs them inline, each work runs where it is started.
+// before the first work, as many as the machine has
+// (Machine::ReadAheadWorkers) and the system can make; on a machine that
+// runs them inline, each work runs where it is started.
 #pragma once
 
 #include <cstddef>
@@ -17,16 +18,17 @@
 
 namespace pc {
 
-// How many workers read ahead: 0 when the program works alone, file by
-// file.
-size_t ReadAheadWorkers();
+// Starts the workers, unless they run, and gives how many read ahead: 0
+// when the program works alone, file by file (one core, or no thread to
+// be had).
+size_t StartReadAheadWorkers();
 
 // The program keeps at most this many works started and not taken.
 constexpr size_t kMostReadAheads = WorkQueue::kSlots;
 
 // Called on the worker once the file is read, with `failed` true when it
-// could not be opened or read: the program then reads it itself, through
-// DOS, in its turn.
+// could not be opened or read, or its bytes took more memory than there
+// was: the program then reads it itself, through DOS, in its turn.
 using Prepare = std::function<void(bool failed)>;
 // Starts the work for the file at `path` (`size` as the directory search
 // told it) behind the others: at most `limit` bytes into `bytes`, which

@@ -22,6 +22,7 @@ using detail::break_noted;
 using detail::vectors;
 
 uint16_t transfer_segment = 0;  // DOS 1Ah: the registered transfer area
+bool output_raw = false;        // DOS 44h/01h: standard output's raw bit
 
 void Video(reg& r, Flags&) {
   Machine& m = TheMachine();
@@ -277,6 +278,23 @@ void Dos(reg& r, Flags& f) {
       }
       break;
     }
+    case 0x44:
+      // Device information of standard output: the console (a character
+      // device) with its raw bit, or a disk file on drive A.
+      if (r.bx != 1) {
+        Fail(r, f, kDosInvalidHandle);
+      } else if (r.al() == 0x00) {
+        r.dx = m.StandardOutputIsConsole()
+                   ? kDeviceCharacter | kDeviceConsoleInput |
+                         kDeviceConsoleOutput | (output_raw ? kDeviceRaw : 0)
+                   : 0;
+      } else if (r.al() == 0x01 && r.dh() == 0) {
+        output_raw = (r.dl() & kDeviceRaw) != 0;
+        m.SetStandardOutputRaw(output_raw);
+      } else {
+        Fail(r, f, kDosInvalidFunction);
+      }
+      break;
     case 0x4C:
       StopReadAhead();
       m.Exit(r.al());
@@ -342,6 +360,7 @@ void InstallMachine(Machine& m) {
   SetTheMachine(m);
   break_noted = 0;
   transfer_segment = 0;
+  output_raw = false;
   for (InterruptHandler& v : vectors) v = nullptr;
   ResetFarTable();
   vectors[0x10] = Video;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace pc {
@@ -86,19 +88,28 @@ void WaitDone(WorkQueue& queue, uint64_t n) {
 
 WorkQueue::~WorkQueue() { StopWorkers(*this); }
 
-void StartWorkers(WorkQueue& queue, size_t threads) {
+size_t StartWorkers(WorkQueue& queue, size_t threads,
+                    const ThreadMaker& make) {
 #if !defined(_WIN32)
   // A thread starts with its creator's signal mask.
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
 #endif
-  for (size_t i = 0; i < threads; ++i) {
-    queue.workers.emplace_back([&queue] { Serve(queue); });
+  try {
+    queue.workers.reserve(threads);
+    while (queue.workers.size() < threads) {
+      auto serve = [&queue] { Serve(queue); };
+      queue.workers.push_back(make ? make(serve) : std::thread(serve));
+    }
+  } catch (const std::system_error&) {
+    // No more threads to be had: those made serve.
+  } catch (const std::bad_alloc&) {
   }
 #if !defined(_WIN32)
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 #endif
+  return queue.workers.size();
 }
 
 void StartWork(WorkQueue& queue, std::function<void()> run) {

@@ -53,9 +53,17 @@ struct WorkQueue {
   ~WorkQueue();
 };
 
-// Starts `threads` workers. They never take a signal: the handlers belong
-// to the program's thread (a stop or an ending is the whole process's).
-void StartWorkers(WorkQueue& queue, size_t threads);
+// Makes a thread that runs `run`; throws std::system_error, as
+// std::thread does, when the system cannot make one.
+using ThreadMaker = std::function<std::thread(std::function<void()> run)>;
+
+// Starts up to `threads` workers, each made by `make`, and gives how many
+// run: a thread the system cannot make (a limit of processes, no memory
+// for its stack) is one worker fewer, and the queue serves with those it
+// has, or with none. They never take a signal: the handlers belong to the
+// program's thread (a stop or an ending is the whole process's).
+size_t StartWorkers(WorkQueue& queue, size_t threads,
+                    const ThreadMaker& make = {});
 // Queues a work behind the others; with no workers, runs it at once. The
 // caller keeps at most kSlots works started and not taken.
 void StartWork(WorkQueue& queue, std::function<void()> run);

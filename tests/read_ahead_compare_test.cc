@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "tests/test_pc.h"
 
@@ -186,6 +187,10 @@ TEST(ReadAheadCompare, FaultsAtEveryFile) {
         [&](pc::ScriptedMachine& m) {
           m.files[path].content = "uses Big;\n" + std::string(65525, '\n');
         },
+        // The worker's copy of the file runs out of memory.
+        [&](pc::ScriptedMachine& m) {
+          m.files[path].read_ahead_out_of_memory = true;
+        },
     };
     for (const auto& fault : faults) {
       Settings run;
@@ -194,6 +199,74 @@ TEST(ReadAheadCompare, FaultsAtEveryFile) {
       run.arguments = {"--modern", "src/*.PAS"};
       ExpectSame(d, run);
     }
+  }
+}
+
+// Directories that cannot be listed, at every place of a tree: each is
+// named where its files would have come, with the workers as without.
+TEST(ReadAheadCompare, DirectoriesThatCannotBeListed) {
+  Directory d = Generate(8, 24);
+  for (size_t i = 0; i < d.files.size(); ++i) {
+    d.files[i].first.insert(4, "d" + std::to_string(i % 6) + "/");
+  }
+  for (int at = 0; at < 6; ++at) {
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"-r", "src/*.PAS"},
+          {"--modern", "-r", "src/*.PAS"}}) {
+      Settings run;
+      run.arguments = arguments;
+      run.fault = [at](pc::ScriptedMachine& m) {
+        m.directory_errors["src/d" + std::to_string(at) + "/"] =
+            at % 2 == 0 ? pc::kDosAccessDenied : pc::kDosTooManyOpenFiles;
+      };
+      SCOPED_TRACE(std::to_string(at) + " " + arguments[0]);
+      ExpectSame(d, run);
+    }
+  }
+}
+
+// Threads the system cannot make (a limit of processes, no memory for a
+// stack): with fewer workers than wanted, or none, the run is the one on
+// fewer cores.
+TEST(ReadAheadCompare, ThreadsThatCannotBeMade) {
+  Directory d = Generate(6, 30);
+  for (int threads : {0, 1}) {
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"src/*.PAS"}, {"--modern", "src/*.PAS"}}) {
+      Settings run;
+      run.arguments = arguments;
+      run.fault = [threads](pc::ScriptedMachine& m) {
+        m.threads_that_start = threads;
+      };
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + arguments[0]);
+      ExpectSame(d, run);
+    }
+  }
+}
+
+// Files that grew after the search listed them: a worker reads no more of
+// each than the search told and one byte, which is what the read-ahead's
+// budget was charged, and a file that grew is read in its turn.
+TEST(ReadAheadCompare, FilesThatGrewAreChargedWhatIsRead) {
+  Directory d = Generate(7, 20);
+  for (auto& [path, text] : d.files) text += std::string(100000, ' ');
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"src/*.PAS"}, {"--modern", "src/*.PAS"}}) {
+    Settings run;
+    run.arguments = arguments;
+    run.fault = [](pc::ScriptedMachine& m) {
+      for (auto& [path, file] : m.files) file.reported_size = 1000;
+    };
+    SCOPED_TRACE(arguments[0]);
+    ExpectSame(d, run);
+    TestPc pc;
+    for (const auto& [path, text] : d.files) pc.AddFile(path, text);
+    pc.machine.arguments = arguments;
+    pc.machine.read_ahead_workers = 3;
+    run.fault(pc.machine);
+    pc.Run();
+    EXPECT_GT(pc.machine.read_aheads, 0);
+    EXPECT_EQ(pc.machine.largest_read_ahead, 1001u);
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <utility>
 
 #include "platform/find_area.h"
 #include "platform/wildcard.h"
@@ -164,6 +167,9 @@ int ScriptedMachine::WriteStandardOutput(const uint8_t* data, size_t size,
     room = std::min(room, left);
   }
   stdout_bytes.append(reinterpret_cast<const char*>(data), room);
+  if (stdout_raw_) {
+    stdout_raw_writes.emplace_back(reinterpret_cast<const char*>(data), room);
+  }
   written = room;
   return room == 0 && size > 0 ? kDosWriteFault : kDosOk;
 }
@@ -179,13 +185,23 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
                                uint8_t* area, size_t area_size) {
   bool directories = (attributes & kAttributeDirectory) != 0;
   size_t start = MaskNameStart(mask);
-  search_dir_ = mask.substr(0, start);
+  search_dir_ = Resolved(mask.substr(0, start));
   std::string part = mask.substr(start);
-  for (char& ch : search_dir_) {
-    if (ch == '\\') ch = '/';
-  }
+  search_number_ =
+      directory_numbers_
+          .try_emplace(search_dir_,
+                       static_cast<uint32_t>(directory_numbers_.size() + 1))
+          .first->second;
   search_.clear();
   search_next_ = 0;
+  auto failing = directory_errors.find(search_dir_);
+  if (failing != directory_errors.end()) return failing->second;
+  auto first = files.lower_bound(search_dir_);
+  if (!search_dir_.empty() &&
+      (first == files.end() ||
+       first->first.compare(0, search_dir_.size(), search_dir_) != 0)) {
+    return kDosPathNotFound;
+  }
   for (const auto& [path, file] : files) {
     if (path.compare(0, search_dir_.size(), search_dir_) != 0) continue;
     std::string name = path.substr(search_dir_.size());
@@ -216,8 +232,22 @@ int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
   return FindNext(area, area_size);
 }
 
+std::string ScriptedMachine::Resolved(std::string path) const {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  for (const auto& [alias, directory] : directory_aliases) {
+    if (path.compare(0, alias.size(), alias) == 0) {
+      return directory + path.substr(alias.size());
+    }
+  }
+  return path;
+}
+
 int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
   if (++searches == break_at_search) NoteBreak();
+  for (int i = 0; i < 4; ++i) {
+    area[kAreaDirectoryOffset + static_cast<size_t>(i)] =
+        static_cast<uint8_t>(search_number_ >> (8 * i));
+  }
   while (search_next_ < search_.size()) {
     const std::string& name = search_[search_next_++];
     FoundFile found;
@@ -242,10 +272,7 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
 }
 
 int ScriptedMachine::OpenFile(const std::string& path, HostFile& file) {
-  std::string p = path;
-  for (char& ch : p) {
-    if (ch == '\\') ch = '/';
-  }
+  std::string p = Resolved(path);
   auto it = files.find(p);
   if (it == files.end() || it->second.vanished) return kDosFileNotFound;
   if (it->second.unreadable || !it->second.regular) return kDosAccessDenied;
@@ -267,6 +294,10 @@ int ScriptedMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
   if (f.read_errors > 0) {
     --f.read_errors;
     return kDosIoError;
+  }
+  if (f.out_of_memory_reads > 0) {
+    --f.out_of_memory_reads;
+    throw std::bad_alloc();
   }
   size_t left = f.content.size() - it->second.position;
   got = std::min(size, left);
@@ -302,8 +333,8 @@ int ScriptedMachine::WriteOutputFile(HostFile file, const uint8_t* data,
 Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                                                   uint64_t, size_t limit) {
   ++read_aheads;
-  std::string p = path;
-  std::replace(p.begin(), p.end(), '\\', '/');
+  largest_read_ahead = std::max(largest_read_ahead, limit);
+  std::string p = Resolved(path);
   // The read gets the file as it is now, its own copy: a thread reads it
   // while the program's own reads change the original's fault counts.
   auto it = files.find(p);
@@ -311,8 +342,10 @@ Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                 it->second.unreadable || !it->second.regular ||
                 it->second.read_errors > 0;
   std::string content = failed ? "" : it->second.content.substr(0, limit);
-  return [failed, content = std::move(content)](FileBytes& bytes) {
+  bool out_of_memory = !failed && it->second.read_ahead_out_of_memory;
+  return [failed, out_of_memory, content = std::move(content)](FileBytes& bytes) {
     bytes.assign(content.begin(), content.end());
+    if (out_of_memory) throw std::bad_alloc();
     return !failed;
   };
 }
@@ -331,6 +364,15 @@ size_t ScriptedMachine::MemoryBlockSize() { return memory_size; }
 size_t ScriptedMachine::ReadAheadWorkers() { return read_ahead_workers; }
 
 bool ScriptedMachine::ReadAheadOnThreads() { return read_ahead_threads; }
+
+std::thread ScriptedMachine::StartThread(std::function<void()> run) {
+  if (threads_that_start == 0) {
+    throw std::system_error(
+        std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  if (threads_that_start > 0) --threads_that_start;
+  return std::thread(std::move(run));
+}
 
 void ScriptedMachine::Exit(int status) {
   exit_status = status;

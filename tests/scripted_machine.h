@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/machine.h"
@@ -30,6 +31,10 @@ struct ScriptedFile {
   int read_errors = 0;       // the next reads that fail with a device error
   bool break_in_read = false;  // a break arrives during the first read
   double reported_size = -1; // size told by the search; -1: content size
+  // A worker's read of it runs out of memory (throws std::bad_alloc), and
+  // so do the program's own next reads of it, as many.
+  bool read_ahead_out_of_memory = false;
+  int out_of_memory_reads = 0;
 };
 
 class ScriptedMachine : public Machine {
@@ -60,11 +65,20 @@ class ScriptedMachine : public Machine {
   int break_at_search = -1;
   int searches = 0;
   // Files by path, as the program opens them ("dir/NAME.PAS"). A
-  // directory is every path part in front of a "/".
+  // directory is every path part in front of a "/"; find first in one that
+  // holds no file fails with kDosPathNotFound.
   std::map<std::string, ScriptedFile> files;
   // Paths where a file cannot be created (CreateOutputFile refuses them);
   // a file created elsewhere goes into `files`.
   std::set<std::string> unwritable_paths;
+  // Directories ("dir/sub/", with '/') whose find first fails with this
+  // DOS error (one that cannot be read, or too many files open).
+  std::map<std::string, int> directory_errors;
+  // Other spellings of a directory's path ("./src/" for "src/"): a path
+  // that begins with one is the path with the directory's own spelling in
+  // its place. Each directory has a number of its own, which the searches
+  // tell, as a host numbers each directory whatever the spelling.
+  std::map<std::string, std::string> directory_aliases;
   // Read-ahead: how many workers the machine claims (0: the program works
   // file by file), and whether they are real threads; without, each work
   // runs at once, where it is started, so that a run is the same every
@@ -72,12 +86,20 @@ class ScriptedMachine : public Machine {
   // never read ahead: the program reads it itself, and meets the fault.
   size_t read_ahead_workers = 0;
   bool read_ahead_threads = false;
+  // How many more threads the system can make (-1: any number); after
+  // them StartThread fails as a thread limit makes std::thread fail.
+  int threads_that_start = -1;
   int read_aheads = 0;  // whole-file reads made
+  size_t largest_read_ahead = 0;  // the most bytes one of them may read
   // Standard output: the bytes taken, and a capacity after which writes fail
   // (as on a full disk); -1 for no limit. write_errors fail with EIO.
   long stdout_capacity = -1;
   int stdout_write_errors = 0;
   bool stdout_short_write = false;  // accept nothing instead of failing
+  // Standard output is the console; what was written to it in raw mode
+  // is also kept apart, a piece a write.
+  bool stdout_console = false;
+  std::vector<std::string> stdout_raw_writes;
 
   // --- What a test reads back ---------------------------------------------
   std::vector<uint8_t> cell_chars, cell_attrs;
@@ -116,6 +138,8 @@ class ScriptedMachine : public Machine {
                           size_t& written) override;
   int WriteStandardError(const uint8_t* data, size_t size,
                          size_t& written) override;
+  bool StandardOutputIsConsole() override { return stdout_console; }
+  void SetStandardOutputRaw(bool raw) override { stdout_raw_ = raw; }
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
@@ -134,16 +158,22 @@ class ScriptedMachine : public Machine {
   size_t MemoryBlockSize() override;
   size_t ReadAheadWorkers() override;
   bool ReadAheadOnThreads() override;
+  std::thread StartThread(std::function<void()> run) override;
   [[noreturn]] void Exit(int status) override;
   [[noreturn]] void EndByBreak() override;
 
  private:
   void ReleaseTimedKeys();
   bool retrace_phase_ = false;
+  bool stdout_raw_ = false;
   // The running search: its names, a directory's marked with a final '/'.
   std::vector<std::string> search_;
   size_t search_next_ = 0;
   std::string search_dir_;
+  uint32_t search_number_ = 0;
+  std::map<std::string, uint32_t> directory_numbers_;
+  // `path` with '/' for '\' and an alias at its start replaced.
+  std::string Resolved(std::string path) const;
   struct Open {
     std::string path;
     size_t position = 0;

@@ -68,13 +68,19 @@ std::string StdoutTranslation(std::string_view text) {
 }
 
 FormText WrittenBy(void (*write)(const ReportInput& input, ReportSink& sink),
-                   Reading reading, bool key_waiting) {
+                   Reading reading, bool key_waiting, bool on_terminal) {
   FormText out;
   ReportSink sink{[&](std::string_view text) { out.text += text; },
                   [&] {
                     ++out.asked;
                     return key_waiting;
                   }};
+  if (on_terminal) {
+    sink.write_name = [&](std::string_view name) {
+      out.text += name;
+      out.names_apart.emplace_back(name);
+    };
+  }
   ReportInput input;
   input.reading = reading;
   write(input, sink);

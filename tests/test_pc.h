@@ -37,12 +37,16 @@ std::string StdoutTranslation(std::string_view text);
 
 // What a report form writes to its sink, and how many times it asked
 // whether a key was waiting; a key is waiting when `key_waiting` says so.
+// With `on_terminal` the sink takes names with a line end apart, as on a
+// terminal: they are in the text where they came, and in `names_apart`.
 struct FormText {
   std::string text;
   int asked = 0;
+  std::vector<std::string> names_apart;
 };
 FormText WrittenBy(void (*write)(const ReportInput& input, ReportSink& sink),
-                   Reading reading, bool key_waiting = false);
+                   Reading reading, bool key_waiting = false,
+                   bool on_terminal = false);
 
 // The classic report on the current output device, as the program writes
 // it there (a key waiting cuts it short).

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,8 +20,10 @@ namespace {
 constexpr DWORD kNotNormal = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-void PackTime(const FILETIME& written, uint16_t& time, uint16_t& date) {
-  FILETIME local;
+void PackTime(uint64_t written_time, uint16_t& time, uint16_t& date) {
+  FILETIME written, local;
+  written.dwLowDateTime = static_cast<DWORD>(written_time);
+  written.dwHighDateTime = static_cast<DWORD>(written_time >> 32);
   WORD t = 0, d = 0;
   if (!FileTimeToLocalFileTime(&written, &local) ||
       !FileTimeToDosDateTime(&local, &d, &t)) {
@@ -31,22 +34,80 @@ void PackTime(const FILETIME& written, uint16_t& time, uint16_t& date) {
   date = d;
 }
 
-// What a symbolic link or junction leads to: false when it leads nowhere
-// or to a directory; else its size and time.
-bool FollowLink(const std::wstring& path, uint64_t& size, FILETIME& written) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+// What a symbolic link or junction `name` in the directory open at
+// `directory` leads to: false when it leads nowhere or to a directory;
+// else its size and time.
+bool FollowLink(void* directory, const std::wstring& name, uint64_t& size,
+                uint64_t& written) {
+  void* h = nullptr;
+  if (OpenInDirectory(directory, name, FILE_READ_ATTRIBUTES, 0, h) != 0) {
+    return false;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   bool ok = GetFileInformationByHandle(h, &info) &&
             (info.dwFileAttributes & kNotNormal) == 0;
   CloseHandle(h);
   if (!ok) return false;
   size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  written = info.ftLastWriteTime;
+  written = (uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+            info.ftLastWriteTime.dwLowDateTime;
   return true;
+}
+
+// Devices (CON, NUL, COM1) and pipes are not files to read whole.
+int KeepDiskFile(HANDLE h, void*& file) {
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return kDosAccessDenied;
+  }
+  file = h;
+  return kDosOk;
+}
+
+// The DOS error of a directory that cannot be opened or listed.
+int DirectoryError(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return kDosPathNotFound;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return kDosNameTooLong;
+    default:
+      return DosErrorOf(error);
+  }
+}
+
+// The directory a search that handed out the name at the end of `path`
+// listed (nullptr when none did), and the name.
+std::shared_ptr<Win32Directory> FoundIn(const Win32Files& files,
+                                        const std::string& path,
+                                        std::wstring& name) {
+  const HostSearch* search = HandedOutBy(files.searches, path);
+  if (search == nullptr || search->directory == nullptr) return nullptr;
+  name = Utf8ToUtf16(path.substr(search->prefix.size()));
+  return std::static_pointer_cast<Win32Directory>(search->directory);
+}
+
+// Opens `name` for reading in the directory open at `directory`.
+int OpenFoundFile(void* directory, const std::wstring& name, void*& file) {
+  void* h = nullptr;
+  DWORD error = OpenInDirectory(directory, name, GENERIC_READ,
+                                FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY,
+                                h);
+  if (error != 0) return DosErrorOf(error);
+  return KeepDiskFile(h, file);
+}
+
+bool ReadWholeHandle(void* file, uint64_t size, size_t limit,
+                     FileBytes& bytes) {
+  bool ok = ReadWhole(size, limit, bytes,
+                      [file](char* at, size_t room, size_t& got) {
+                        return Win32ReadFile(file,
+                                             reinterpret_cast<uint8_t*>(at),
+                                             room, got) == kDosOk;
+                      });
+  Win32CloseFile(file);
+  return ok;
 }
 
 }  // namespace
@@ -86,18 +147,20 @@ int DosErrorOf(unsigned long error) {
 }
 
 int Win32OpenFile(const std::string& path, void*& file) {
-  HANDLE h = CreateFileW(Utf8ToUtf16(path).c_str(), GENERIC_READ,
+  HANDLE h = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return DosErrorOf(GetLastError());
-  // Devices (CON, NUL, COM1) and pipes are not files to read whole.
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    CloseHandle(h);
-    return kDosAccessDenied;
-  }
-  file = h;
-  return kDosOk;
+  return KeepDiskFile(h, file);
+}
+
+int Win32OpenFound(const Win32Files& files, const std::string& path,
+                   void*& file) {
+  std::wstring name;
+  std::shared_ptr<Win32Directory> directory = FoundIn(files, path, name);
+  if (directory == nullptr) return Win32OpenFile(path, file);
+  return OpenFoundFile(directory->handle, name, file);
 }
 
 int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got) {
@@ -146,18 +209,24 @@ int Win32WriteFile(void* file, const uint8_t* data, size_t size,
   return kDosOk;
 }
 
-bool Win32ReadWhole(const std::string& path, uint64_t size, size_t limit,
-                    FileBytes& bytes) {
-  void* file = nullptr;
-  if (Win32OpenFile(path, file) != kDosOk) return false;
-  bool ok = ReadWhole(size, limit, bytes,
-                      [file](char* at, size_t room, size_t& got) {
-                        return Win32ReadFile(file,
-                                             reinterpret_cast<uint8_t*>(at),
-                                             room, got) == kDosOk;
-                      });
-  Win32CloseFile(file);
-  return ok;
+Machine::WholeRead Win32WholeFileRead(const Win32Files& files,
+                                      const std::string& path, uint64_t size,
+                                      size_t limit) {
+  std::wstring name;
+  std::shared_ptr<Win32Directory> directory = FoundIn(files, path, name);
+  if (directory == nullptr) {
+    return [path, size, limit](FileBytes& bytes) {
+      void* file = nullptr;
+      return Win32OpenFile(path, file) == kDosOk &&
+             ReadWholeHandle(file, size, limit, bytes);
+    };
+  }
+  // The work holds the directory: the walk may have left it meanwhile.
+  return [directory, name = std::move(name), size, limit](FileBytes& bytes) {
+    void* file = nullptr;
+    return OpenFoundFile(directory->handle, name, file) == kDosOk &&
+           ReadWholeHandle(file, size, limit, bytes);
+  };
 }
 
 int Win32FindFirst(Win32Files& files, const std::string& mask,
@@ -165,26 +234,21 @@ int Win32FindFirst(Win32Files& files, const std::string& mask,
   bool directories = (attributes & kAttributeDirectory) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   size_t start = MaskNameStart(mask);
-  std::string directory = mask.substr(0, start);  // "", "C:", "src\" ...
+  std::string prefix = mask.substr(0, start);  // "", "C:", "src\" ...
   std::string_view pattern = std::string_view(mask).substr(start);
-  std::wstring wide_directory = Utf8ToUtf16(directory);
+  std::shared_ptr<Win32Directory> directory;
+  DWORD error = EnterDirectory(files.walk, prefix, directory);
+  if (error == kNoLongerDirectory) return kDosNoMoreFiles;
+  if (error != 0) return DirectoryError(error);
+  std::vector<Win32Entry> entries;
+  error = ListDirectory(directory->handle, entries);
+  if (error != 0) return DirectoryError(error);
 
-  WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileExW((wide_directory + L"*").c_str(),
-                                   FindExInfoBasic, &data,
-                                   FindExSearchNameMatch, nullptr,
-                                   FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
-      return kDosNoMoreFiles;
-    }
-    return error == ERROR_ACCESS_DENIED ? kDosAccessDenied : kDosPathNotFound;
-  }
+  std::vector<std::string> subdirectories;
   std::vector<FoundFile> found;
-  do {
-    std::string name = Utf16ToUtf8(data.cFileName);
-    DWORD kind = data.dwFileAttributes;
+  for (Win32Entry& entry : entries) {
+    std::string name = Utf16ToUtf8(entry.name);
+    DWORD kind = entry.attributes;
     // A directory when asked for: a real one, not hidden, and not a link
     // or junction, which could lead back up.
     bool is_directory =
@@ -196,29 +260,28 @@ int Win32FindFirst(Win32Files& files, const std::string& mask,
         !WildcardMatch(pattern, name)) {
       continue;
     }
-    if (is_directory) {
-      FoundFile f;
-      f.name = std::move(name);
-      f.directory = true;
-      PackTime(data.ftLastWriteTime, f.time, f.date);
-      found.push_back(std::move(f));
-      continue;
-    }
-    uint64_t size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-    FILETIME written = data.ftLastWriteTime;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-        !FollowLink(wide_directory + data.cFileName, size, written)) {
-      continue;
-    }
     FoundFile f;
+    uint64_t written = entry.written;
+    if (is_directory) {
+      f.directory = true;
+      subdirectories.push_back(name);
+    } else {
+      f.size = entry.size;
+      if ((kind & FILE_ATTRIBUTE_REPARSE_POINT) &&
+          !FollowLink(directory->handle, entry.name, f.size, written)) {
+        continue;
+      }
+    }
     f.name = std::move(name);
-    f.size = size;
     PackTime(written, f.time, f.date);
     found.push_back(std::move(f));
-  } while (FindNextFileW(search, &data));
-  FindClose(search);
-  return StartSearch(files.searches, directory, std::move(found), area,
-                     area_size);
+  }
+  // The walk enters only the subdirectories that a search handed out.
+  std::sort(subdirectories.begin(), subdirectories.end());
+  NoteSubdirectories(files.walk.parts, subdirectories);
+  uint32_t number = directory->number;
+  return StartSearch(files.searches, std::move(prefix), std::move(found), area,
+                     area_size, std::move(directory), number);
 }
 
 int Win32FindNext(Win32Files& files, uint8_t* area, size_t area_size) {

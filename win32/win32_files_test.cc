@@ -1,13 +1,16 @@
 // Tests of the Windows directory search and file handles on a temporary
 // directory: names in UTF-8 both ways, the program's own wildcard (not the
-// short names), what counts as a normal file, the forms of a mask, and the
-// path-level calls from another thread.
+// short names), what counts as a normal file, the forms of a mask, the
+// path-level calls from another thread, and the walk down a tree by the
+// directories' handles (deeper than a path may be long, one number for a
+// directory however spelled, a subdirectory swapped after its listing).
 #include "win32/win32_files.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -85,6 +88,29 @@ class Win32FilesTest : public ::testing::Test {
       error = Win32FindNext(files_, area.data(), area.size());
     }
     return found;
+  }
+
+  // The directory number that a search with `mask` writes (0: nothing
+  // matched).
+  uint32_t Number(const std::string& mask) {
+    std::vector<uint8_t> area(kArea, ' ');
+    if (Win32FindFirst(files_, mask, 0, area.data(), area.size()) != kDosOk) {
+      return 0;
+    }
+    uint32_t number = 0;
+    std::memcpy(&number, &area[kAreaDirectoryOffset], sizeof number);
+    return number;
+  }
+  // All that the file at `path` holds, read as the program reads it.
+  std::string Read(const std::string& path) {
+    void* file = nullptr;
+    if (Win32OpenFound(files_, path, file) != kDosOk) return "(not opened)";
+    uint8_t buffer[64];
+    size_t got = 0;
+    int error = Win32ReadFile(file, buffer, sizeof buffer, got);
+    Win32CloseFile(file);
+    if (error != kDosOk) return "(not read)";
+    return std::string(reinterpret_cast<char*>(buffer), got);
   }
 
   std::string dir_;
@@ -206,6 +232,107 @@ TEST_F(Win32FilesTest, PathCallsWorkFromAnotherThread) {
   reader.join();
   EXPECT_EQ(error, kDosOk);
   EXPECT_EQ(total, 100000u);
+}
+
+TEST_F(Win32FilesTest, TreeDeeperThanAPathMayBeLongIsWalkedAndRead) {
+  // Fourteen levels of 30 characters: over 400 characters below dir_.
+  const std::string level(30, 'd');
+  std::wstring host = LongPathForm(dir_);
+  for (int i = 0; i < 14; ++i) {
+    host += L"\\" + Utf8ToUtf16(level);
+    ASSERT_TRUE(CreateDirectoryW(host.c_str(), nullptr)) << i;
+  }
+  HANDLE h = CreateFileW((host + L"\\deep.pas").c_str(), GENERIC_WRITE, 0,
+                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "deep", 4, &n, nullptr));
+  CloseHandle(h);
+
+  // Down as the scan goes: each subdirectory a search handed out.
+  std::string prefix = dir_ + "\\";
+  for (int i = 0; i < 14; ++i) {
+    ASSERT_EQ(Search(prefix + "*", nullptr, kAttributeDirectory),
+              (Found{{level + "/", 0}}))
+        << prefix.size();
+    prefix += level + "/";
+  }
+  ASSERT_EQ(Search(prefix + "*.pas"), (Found{{"deep.pas", 4}}));
+  EXPECT_EQ(Read(prefix + "deep.pas"), "deep");
+  FileBytes bytes;
+  bool read = false;
+  std::thread worker(
+      [&, work = Win32WholeFileRead(files_, prefix + "deep.pas", 4, 1 << 20)] {
+        read = work(bytes);
+      });
+  worker.join();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(bytes.data(), bytes.size()), "deep");
+  // A mask's own directory that long is opened by its path.
+  Win32Files other;
+  std::vector<uint8_t> area(kArea, ' ');
+  EXPECT_EQ(Win32FindFirst(other, prefix + "*.pas", 0, area.data(),
+                           area.size()),
+            kDosOk);
+  void* file = nullptr;
+  ASSERT_EQ(Win32OpenFile(prefix + "deep.pas", file), kDosOk);
+  Win32CloseFile(file);
+}
+
+TEST_F(Win32FilesTest, OneDirectoryHasOneNumberHoweverItsPathIsSpelled) {
+  File("a.pas", "1");
+  ASSERT_TRUE(CreateDirectoryW(Path("sub").c_str(), nullptr));
+  File("sub\\b.pas", "2");
+  std::string upper = dir_;
+  for (char& c : upper) c = static_cast<char>(toupper(c));
+  uint32_t number = Number(dir_ + "\\*.pas");
+  EXPECT_NE(number, 0u);
+  EXPECT_EQ(Number(dir_ + "\\.\\*.pas"), number);
+  EXPECT_EQ(Number(upper + "/*.pas"), number);
+  EXPECT_EQ(Number(dir_ + "\\sub\\..\\*.pas"), number);
+  uint32_t below = Number(dir_ + "\\sub\\*.pas");
+  EXPECT_NE(below, 0u);
+  EXPECT_NE(below, number);
+}
+
+TEST_F(Win32FilesTest, SubdirectorySwappedAfterItsListingIsNotEntered) {
+  ASSERT_TRUE(CreateDirectoryW(Path("elsewhere").c_str(), nullptr));
+  File("elsewhere\\x.pas", "outside");
+  struct Case {
+    const char* what;
+    bool link;  // a link to "elsewhere"; else a file
+  };
+  for (Case c : {Case{"a file", false}, Case{"a link", true}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(CreateDirectoryW(Path("sub").c_str(), nullptr));
+    File("sub\\x.pas", "inside");
+    ASSERT_EQ(Search(dir_ + "\\s*", nullptr, kAttributeDirectory),
+              (Found{{"sub/", 0}}));
+    // Swapped between its listing and the search of it.
+    ASSERT_TRUE(DeleteFileW(Path("sub\\x.pas").c_str()));
+    ASSERT_TRUE(RemoveDirectoryW(Path("sub").c_str()));
+    if (!c.link) {
+      File("sub", "a file now");
+    } else if (!CreateSymbolicLinkW(Path("sub").c_str(),
+                                    Path("elsewhere").c_str(),
+                                    SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+      GTEST_SKIP() << "this system makes no directory link here (error "
+                   << GetLastError() << ")";
+    } else if (GetFileAttributesW(Path("sub\\x.pas").c_str()) ==
+               INVALID_FILE_ATTRIBUTES) {
+      GTEST_SKIP() << "this system's directory link leads nowhere (as Wine's "
+                      "do): the case of a link is not shown, that of a file was";
+    }
+    int error = -1;
+    EXPECT_EQ(Search(dir_ + "\\sub/*.pas", &error), Found{});
+    EXPECT_EQ(error, kDosNoMoreFiles);
+    if (c.link) {
+      RemoveDirectoryW(Path("sub").c_str());
+    } else {
+      DeleteFileW(Path("sub").c_str());
+    }
+  }
 }
 
 }  // namespace

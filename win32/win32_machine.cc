@@ -210,13 +210,16 @@ int Win32Machine::WriteStandardOutput(const uint8_t* data, size_t size,
     }
     written = done;
   } else {
-    // The console shows every byte as its glyph, never as a control code.
+    // The console shows every byte as its glyph, never as a control code;
+    // CR and LF end lines, but in raw mode.
     Flush(true);
+    bool line_ends = !stdout_raw_;
     std::wstring text;
     text.reserve(size);
     for (size_t i = 0; i < size; ++i) {
       uint8_t b = data[i];
-      bool plain = (b >= 0x20 && b < 0x7F) || b == 0x0D || b == 0x0A;
+      bool plain = (b >= 0x20 && b < 0x7F) ||
+                   ((b == 0x0D || b == 0x0A) && line_ends);
       text += plain ? static_cast<wchar_t>(b) : Cp437Unit(b);
     }
     error = WriteConsoleText(stdout_, text);
@@ -258,7 +261,7 @@ int Win32Machine::FindNext(uint8_t* area, size_t area_size) {
 
 int Win32Machine::OpenFile(const std::string& path, HostFile& file) {
   void* handle = nullptr;
-  int error = Win32OpenFile(path, handle);
+  int error = Win32OpenFound(files_, path, handle);
   file = reinterpret_cast<HostFile>(handle);
   return error;
 }
@@ -286,9 +289,8 @@ int Win32Machine::WriteOutputFile(HostFile file, const uint8_t* data,
 
 Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
                                                uint64_t size, size_t limit) {
-  return [path, size, limit](FileBytes& bytes) {
-    return Win32ReadWhole(path, size, limit, bytes);
-  };
+  // Made here, where the searches live.
+  return Win32WholeFileRead(files_, path, size, limit);
 }
 
 // --- Start-up facts and the end --------------------------------------------

@@ -44,6 +44,8 @@ class Win32Machine final : public Machine {
                           size_t& written) override;
   int WriteStandardError(const uint8_t* data, size_t size,
                          size_t& written) override;
+  bool StandardOutputIsConsole() override { return stdout_is_console_; }
+  void SetStandardOutputRaw(bool raw) override { stdout_raw_ = raw; }
   int FindFirst(const std::string& mask, uint16_t attributes, uint8_t* area,
                 size_t area_size) override;
   int FindNext(uint8_t* area, size_t area_size) override;
@@ -82,6 +84,7 @@ class Win32Machine final : public Machine {
   void* stdout_ = nullptr;
   void* stderr_ = nullptr;
   bool stdout_is_console_ = false;
+  bool stdout_raw_ = false;  // CR and LF shown as glyphs too
   bool stdout_written_ = false;  // to the console, since the cursor was known
   bool input_gone_ = false;
   unsigned long long last_flush_tick_ = 0;

@@ -41,9 +41,13 @@ check "full device: status 209" is "$rc" 209
 check "full device: diagnostic" err_has "run-time error 2001"
 check "full device: no completion" bash -c "! grep -q 'Report Completed' '$WORK/err'"
 
-# Standard output into a pipe closed early: no death by SIGPIPE.
+# Standard output into a pipe whose reader has gone: the end by SIGPIPE
+# (status 141) that Unix filters have, without a diagnostic; the screen's
+# lines up to there are on standard error as ever.
 (cd "$big" && setsid "$PROGRAM" '*.PAS' </dev/null 2>"$WORK/err" | head -c 100 >/dev/null; echo "${PIPESTATUS[0]}" > "$WORK/pipe.rc")
-check "closed pipe: status 209" is "$(cat "$WORK/pipe.rc")" 209
+check "closed pipe: status 141" is "$(cat "$WORK/pipe.rc")" 141
+check "closed pipe: no diagnostic" bash -c "! grep -q 'run-time error' '$WORK/err'"
+check "closed pipe: the screen's lines" err_has "Reading F9.PAS"
 
 # Standard output closed: its writes fail as on a full device, however long
 # the report (no descriptor of the program's own stands in for it).

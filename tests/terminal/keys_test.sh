@@ -72,19 +72,47 @@ check "key stop: status 0" status_is 0
 check "key stop: one entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt') = 1 ]"
 check "key stop: message after the progress entry" screen_has " bytesReport Completed."
 
+# With --modern the key is taken: the screen says how far the scan got, and
+# the report holds every file read (here a unit each).
+start_pane 80 25
+run_in_pane "$ONE_CORE$PROGRAM --modern 'big/*.pas' > out.txt"
+wait_for_text "Reading b" 10
+keys k
+check "modern key stop ends" wait_done 30
+check "modern key stop: status 0" status_is 0
+stopped_after() { screen | sed -n 's/^Stopped by a key after \([0-9]*\) files\{0,1\}\.$/\1/p'; }
+check "modern key stop: the message" [ -n "$(stopped_after)" ]
+check "modern key stop: an entry for every file read" [ "$(grep -c 'used by:' "$WORK/run/out.txt")" = "$(stopped_after)" ]
+check "modern key stop: completion below the message" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -A1 '^Stopped by a key' | grep -q '^Report Completed.'"
+
 # Standard output into a pager on the same terminal: the program leaves the
 # terminal alone (no raw mode, no key read, the screen as lines on standard
 # error), so the pager's page holds no progress line, its first key is its
 # own, and the terminal's settings are those from before.
+# When the pager is left on its first page, the program's next write finds
+# no reader: it ends by SIGPIPE (141), as Unix filters do, without a
+# diagnostic.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' | less"
+run_in_pane "set -o pipefail; $ONE_CORE$PROGRAM 'big/*.pas' | less"
 wait_for_text "used by:" 60
 sleep 0.5
 check "pager: the report shown" screen_has "UNIT00001    used by: b1.pas"
 check "pager: no progress line on its page" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q Reading"
 keys q
 check "pager: the first q ends it" wait_done 10
+check "pager: the program ends by SIGPIPE" status_is 141
+check "pager: no diagnostic" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'run-time error'"
 check "pager: terminal state kept" same_terminal_state
+
+# A reader that takes four lines: the same end, the screen's lines before it
+# on the terminal.
+start_pane 80 25
+run_in_pane "set -o pipefail; $PROGRAM 'big/*.pas' | head -4"
+check "head -4: run ends" wait_done 60
+check "head -4: the program ends by SIGPIPE" status_is 141
+check "head -4: the report's first line" screen_line_is "UNIT00001    used by: b1.pas"
+check "head -4: no diagnostic" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'run-time error'"
+check "head -4: terminal state kept" same_terminal_state
 
 # Ctrl-S pauses the progress; the key that resumes is discarded.
 start_pane 80 25
@@ -146,6 +174,64 @@ check "break in report: no completion" bash -c "! tmux -L $SOCKET capture-pane -
 check "break in report: the report cut short" bash -c "[ \$(grep -c 'used by:' '$WORK/report.part') -lt 3000 ]"
 check "terminal state kept after a break in the report" same_terminal_state
 
+# wait_written PID BYTES SECONDS: the process has written BYTES (to any
+# file) within the time.
+wait_written() {
+  local i written
+  for ((i = 0; i < $3 * 100; i++)); do
+    written=$(sed -n 's/^wchar: //p' "/proc/$1/io" 2>/dev/null)
+    [ -n "$written" ] && [ "$written" -ge "$2" ] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+# Ctrl-C while the report goes by on the terminal itself, and Ctrl-C in a
+# Ctrl-S pause of that report (outside the scan as well): the end by SIGINT
+# (130) leaves the cursor where the report left it, on a fresh line, so
+# that the shell's prompt follows the report's last line (neither the pause
+# nor the end moves it back to the progress row, into the report). The
+# keys come once 2 MB of the 7 MB report are out, so surely inside it; the
+# break, while the program is held (SIGSTOP) there.
+wide=$WORK/run/wide
+mkdir -p "$wide"
+units=$(for j in $(seq 1 40); do printf 'Common%02d, ' "$j"; done)
+long_name=$(printf 'x%.0s' $(seq 1 60))
+(cd "$wide" && for i in $(seq 1 2000); do
+  printf 'uses %sLast;\n' "$units" > "$long_name$i.pas"
+done)
+# The shell's prompt is the last line, after a line of the report.
+prompt_after_report() {
+  screen | sed 's/ *$//' | grep -v '^$' | tail -2 > "$WORK/tail"
+  [ "$(sed -n 2p "$WORK/tail")" = '$' ] && grep -q 'pas$' "$WORK/tail"
+}
+# wide_report_pid: the program in the pane, once 2 MB of its report are out.
+wide_report_pid() {
+  wait_for_text "Reading" 10
+  pid=$(pgrep -s "$(pane_session)" -f "^$PROGRAM wide" | head -1)
+  wait_written "$pid" 2000000 30
+}
+for way in held paused; do
+  start_pane 80 25
+  run_in_pane "$PROGRAM 'wide/*.pas'"
+  check "break in the report on the terminal ($way): 2 MB out" wide_report_pid
+  if [ "$way" = held ]; then
+    kill -STOP "$pid"
+    keys C-c
+    sleep 0.3
+    kill -CONT "$pid"
+  else
+    keys C-s
+    sleep 0.5
+    check "break in a pause of the report: no completion yet" bash -c "! tmux -L $SOCKET capture-pane -t t -p | grep -q 'Report Completed'"
+    keys C-c
+  fi
+  check "break in the report on the terminal ($way): ends" wait_done 10
+  check "break in the report on the terminal ($way): status 130" status_is 130
+  check "break in the report on the terminal ($way): the prompt after the report" prompt_after_report
+  check "break in the report on the terminal ($way): terminal state kept" same_terminal_state
+done
+
 # SIGTERM during the scan: the terminal back with its cursor at the start
 # of a line, so the shell's next output does not land in the progress line.
 start_pane 80 25
@@ -159,12 +245,13 @@ wait_for_text "^MARK" 5
 check "sigterm in the scan: the shell's prompt at column 0" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -q '^\$ echo MARK\$'"
 check "sigterm in the scan: terminal state kept" same_terminal_state
 
-# wait_for_stopped_program SECONDS: the program in the pane is stopped.
+# wait_for_stopped_program SECONDS [DIR]: the program in the pane, run on
+# DIR (big), is stopped.
 wait_for_stopped_program() {
   local session pid i
   session=$(pane_session)
   for ((i = 0; i < $1 * 20; i++)); do
-    pid=$(pgrep -s "$session" -f "^$PROGRAM big" | head -1)
+    pid=$(pgrep -s "$session" -f "^$PROGRAM ${2:-big}" | head -1)
     if [ -n "$pid" ] &&
        [ "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)" = T ]; then
       return 0
@@ -192,6 +279,35 @@ check "stopped scan: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/ou
 check "stopped scan: the Stopped line kept" screen_has "Stopped"
 check "stopped scan: completion after it" bash -c "tmux -L $SOCKET capture-pane -t t -p | sed -n '/Stopped/,\$p' | grep -q '^Report Completed.'"
 check "stopped scan: terminal state kept" same_terminal_state
+
+# Ctrl-Z and fg while small files go by fast, each drawn on the progress
+# line by the program's own thread while workers read ahead: after the
+# continue nothing is drawn before the terminal has told where its cursor
+# is, so the shell's lines stay and the progress goes on below them (a
+# draw at the old row, then the answer naming that row, cleared the rest
+# of the screen). A few tries, as the stop comes at a moment of its own.
+small=$WORK/run/small
+mkdir -p "$small"
+(cd "$small" && for i in $(seq 1 40000); do
+  printf 'unit M%d; interface uses Unit%05d; implementation end.\n' "$i" "$i" > "m$i.pas"
+done)
+# The shell's lines (its Stopped line and the fg typed), then the end.
+shell_lines_kept() {
+  screen | sed -n '/Stopped/,$p' | grep -q '^\$ fg' &&
+    screen | sed -n '/^\$ fg/,$p' | grep -q '^Report Completed.'
+}
+for try in 1 2 3 4; do
+  start_pane 80 25
+  run_in_pane "$PROGRAM 'small/*.pas' > out.txt"
+  wait_for_text "Reading m" 10
+  sleep 0.3
+  keys C-z
+  check "fast scan stopped ($try)" wait_for_stopped_program 10 small
+  type_line "fg"
+  check "fast scan continued ($try): completes" wait_done 60
+  check "fast scan continued ($try): the shell's lines kept" shell_lines_kept
+  check "fast scan continued ($try): terminal state kept" same_terminal_state
+done
 
 # The window narrowed to 30 columns during the scan: the progress entry is
 # cut to the new width, never wrapped onto further rows. The scan is paused
@@ -257,23 +373,28 @@ check "narrow: completion" screen_has "Report Completed."
 check "narrow: progress on one row" screen_has "Reading ST~AS       197 bytes"
 
 # Hostile file names: control bytes and bytes from 80h reach the terminal
-# as glyphs, never as control codes.
-start_pane 80 25
+# as glyphs, never as control codes; an LF or a CR in a name too, in the
+# report (both readings) and on the progress line, whose entry stays one
+# row (here the last file's, whose name holds a CR).
+start_pane 80 40
 hostile=$WORK/run/hostile
 mkdir -p "$hostile"
 printf 'uses Evil;\n' > "$hostile/"$'\e]0;PWNED\a.pas'
 printf 'uses Evil;\n' > "$hostile/"$'\e[?1049h.pas'
+printf 'uses Evil;\n' > "$hostile/"$'a\nb.pas'
 printf 'uses Evil;\n' > "$hostile/"$'a\rb.pas'
 printf 'uses Evil;\n' > "$hostile/"$'\x9b\x31m.pas'
+printf 'uses Evil;\n' > "$hostile/"$'\xfe\r12345678.pas'
 title_before=$(tmx display -p -t t '#{pane_title}')
-run_in_pane "$PROGRAM 'hostile/*.pas'"
+run_in_pane "$PROGRAM 'hostile/*.pas'; $PROGRAM --modern 'hostile/*.pas'"
 check "hostile names: run ends" wait_done
 check "hostile names: status 0" status_is 0
 check "hostile names: title unchanged" [ "$(tmx display -p -t t '#{pane_title}')" = "$title_before" ]
 check "hostile names: no alternate screen" [ "$(tmx display -p -t t '#{alternate_on}')" = 0 ]
 check "hostile names: glyphs shown" screen_has "←]0;PWNED•.pas"
-# A CR is dropped on the screen and written as a blank on standard output.
-check "hostile names: CR never reaches the terminal" screen_has "a b.pas"
+check "hostile names: LF and CR as glyphs, classic report" screen_line_is "EVIL         used by: ←[?1049h.pas ←]0;PWNED•.pas a◙b.pas a♪b.pas ¢1m.pas"
+check "hostile names: LF and CR as glyphs, modern report" screen_line_is "Evil used by: ←[?1049h.pas ←]0;PWNED•.pas a◙b.pas a♪b.pas ¢1m.pas"
+check "hostile names: the progress entry whole" screen_line_is "Reading ■♪12345678.pas       11 bytes"
 check "hostile names: terminal state kept" same_terminal_state
 
 finish

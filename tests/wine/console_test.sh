@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, in a real terminal (tmux) that Wine makes
-# its console, and without any console: the prompt's editing keys, a scan
-# with its progress line, Ctrl-C in the scan, standard output on a full
+# its console, and without any console: the prompt's editing keys, Esc, a
+# scan with its progress line, Ctrl-C in the scan, standard output on a full
 # disk, and reports byte for byte equal to the native program's on the same
 # directories, whatever form the mask takes.
 # Usage: console_test.sh WINE_RUN PROGRAM.exe NATIVE_PROGRAM EXAMPLES_DIR
@@ -66,6 +66,25 @@ check "editing keys" screen_has 'Scanning files "abZcq"'
 check "editing keys: nothing matched, status 1" status_is 1
 check "terminal state kept" same_terminal_state
 
+# Esc, which Wine sends as its virtual key without a character: at the
+# prompt it abandons the line; during the scan it is a key like any other,
+# which stops the scan.
+start_pane 80 25
+run_clear "$PROGRAM"
+wait_for_text "File Mask to Scan:" 10
+keys a Escape
+check "esc at the prompt: run ends" wait_done 10
+check "esc at the prompt: terminated on the prompt row" screen_has "File Mask to Scan: aTerminated."
+check "esc at the prompt: status 1" status_is 1
+start_pane 80 25
+run_clear "$PROGRAM 'big/*.pas' > wine.big"
+wait_for_text "Reading b" 20
+keys Escape
+check "esc in the scan: run ends" wait_done 20
+check "esc in the scan: status 0" status_is 0
+check "esc in the scan: one entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/wine.big') = 1 ]"
+check "esc in the scan: the message after the progress entry" screen_has " bytesReport Completed."
+
 # A scan with its progress line, the report into a file: the native
 # program's report, byte for byte.
 start_pane 80 25
@@ -97,6 +116,15 @@ check "break in scan: status 1" status_is 1
 check "break in scan: nothing reported" bash -c "[ ! -s '$WORK/run/wine.big' ]"
 check "break in scan: terminal state kept" same_terminal_state
 
+# Ctrl-C at the prompt ends the program as Windows ends one that Ctrl-C
+# stopped: status 0xC000013A, of which the shell keeps 3Ah.
+start_pane 80 25
+run_clear "$PROGRAM"
+wait_for_text "File Mask to Scan:" 10
+keys C-c
+check "break at the prompt: run ends" wait_done 10
+check "break at the prompt: status 58" status_is 58
+
 # Standard output on a full disk: the diagnostic waits for a key, then 209.
 start_pane 80 25
 run_clear "$PROGRAM 'examples/*.pas' > /dev/full"
@@ -115,6 +143,14 @@ for mask in 'mixed/*.pas' 'mixed\*.PAS' "Z:${here//\//\\}\\mixed\\*.pas" 'Z:mixe
 done
 (cd "$WORK/run" && setsid $WINE_RUN "$EXE" 'mixed/*.pas' </dev/null >wine.out 2>wine.err)
 check "no console: screen lines as native" cmp "$WORK/run/native.mixed.err" "$WORK/run/wine.err"
+# "/?" asks for the help, as of every Windows program.
+(cd "$WORK/run" && setsid $WINE_RUN "$EXE" '/?' </dev/null >wine.out 2>wine.err; echo $? >wine.rc)
+check "/?: status 0" grep -qx 0 "$WORK/run/wine.rc"
+check "/?: the help" grep -q '^Usage: unitxref' "$WORK/run/wine.out"
+# The build puts the message file beside the program, which finds it there
+# from any directory.
+(cd "$WORK/run" && setsid $WINE_RUN "$EXE" 'examples/*.pas' </dev/null >/dev/full 2>wine.err)
+check "built program, full disk: the message beside it" grep -q "Write to standard output failed" "$WORK/run/wine.err"
 # The message file is found beside the program.
 mkdir -p "$WORK/bin" && cp "$EXE" "$MESSAGES" "$WORK/bin/"
 (cd "$WORK/run" && setsid $WINE_RUN "$WORK/bin/$(basename "$EXE")" 'examples/*.pas' </dev/null >/dev/full 2>wine.err; echo $? >wine.rc)
