@@ -14,8 +14,7 @@ std::string Counted(size_t count, std::string_view one, std::string_view many) {
 }  // namespace
 
 void WriteCheckReport(const ReportInput& input, ReportSink& sink) {
-  static const GraphAnalysis kNoAnalysis;
-  const GraphAnalysis& analysis = input.analysis ? *input.analysis : kNoAnalysis;
+  const GraphAnalysis& analysis = AnalysisOf(input);
   ChunkedText out{sink, ""};
   const std::vector<Violation>& violations = analysis.violations;
   if (!analysis.written_baseline.empty()) {

@@ -40,10 +40,8 @@ void Component(std::string& out, const UnitGraph& graph,
 
 void WriteCyclesReport(const ReportInput& input, ReportSink& sink) {
   ChunkedText out{sink, ""};
-  static const GraphAnalysis kNoAnalysis;
-  static const ProjectGraph kNoGraph;
-  const GraphAnalysis& analysis = input.analysis ? *input.analysis : kNoAnalysis;
-  const UnitGraph& graph = input.project ? input.project->graph : kNoGraph.graph;
+  const GraphAnalysis& analysis = AnalysisOf(input);
+  const UnitGraph& graph = GraphOf(input);
   size_t interface = 0;
   for (const CyclicComponent& component : analysis.cycles) {
     Component(out.text, graph, component);

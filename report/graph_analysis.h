@@ -41,3 +41,9 @@ struct GraphAnalysis {
   // By unit: whether a drawing shows it; empty: every unit.
   std::vector<uint8_t> drawn;
 };
+
+struct ReportInput;
+// The input's graph and analysis, or empty ones when it has none, for the
+// forms that write them.
+const UnitGraph& GraphOf(const ReportInput& input);
+const GraphAnalysis& AnalysisOf(const ReportInput& input);

@@ -44,8 +44,7 @@ void AppendLabel(std::string& out, std::string_view text) {
 
 void WriteMermaidReport(const ReportInput& input, ReportSink& sink) {
   ChunkedText out{sink, "flowchart LR\n"};
-  static const ProjectGraph kNoGraph;
-  const UnitGraph& graph = input.project ? input.project->graph : kNoGraph.graph;
+  const UnitGraph& graph = GraphOf(input);
   DrawnUnits drawn = DrawnUnitsOf(input, graph);
   bool external = false;
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {

@@ -8,16 +8,6 @@
 
 namespace {
 
-const GraphAnalysis& AnalysisOf(const ReportInput& input) {
-  static const GraphAnalysis kNoAnalysis;
-  return input.analysis ? *input.analysis : kNoAnalysis;
-}
-
-const UnitGraph& GraphOf(const ReportInput& input) {
-  static const ProjectGraph kNoGraph;
-  return input.project ? input.project->graph : kNoGraph.graph;
-}
-
 std::string NoSuchUnit(const GraphAnalysis& analysis) {
   return "no unit " + ShownText(analysis.asked) +
          " among the units of the graph\n";

@@ -50,8 +50,7 @@ void Node(std::string& out, const UnitGraph& graph, UnitId unit,
 
 void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
   ChunkedText out{sink, "digraph units {\n  node [shape=ellipse];\n"};
-  static const ProjectGraph kNoGraph;
-  const UnitGraph& graph = input.project ? input.project->graph : kNoGraph.graph;
+  const UnitGraph& graph = GraphOf(input);
   DrawnUnits drawn = DrawnUnitsOf(input, graph);
   // The declared units by their file's directory, directories in the
   // order of their first unit.
