@@ -2,6 +2,7 @@
 // one by one.
 #include "report/quoted_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/cp437.h"
@@ -66,6 +67,15 @@ void AppendQuoted(std::string& out, std::string_view text, Escapes escapes) {
   size_t piece = out.size();  // where the string's current piece began
   while (!text.empty()) {
     if (size_t plain = PlainRun(text)) {
+      if (escapes == Escapes::glyphs) {
+        // A run fills the Graphviz piece up to its end, and goes on in
+        // the next one.
+        if (out.size() - piece == kGraphvizPiece) {
+          out += "\" + \"";
+          piece = out.size();
+        }
+        plain = std::min(plain, kGraphvizPiece - (out.size() - piece));
+      }
       out += text.substr(0, plain);
       text.remove_prefix(plain);
       continue;

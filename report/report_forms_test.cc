@@ -343,35 +343,41 @@ TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
 // below Graphviz's limit, cut neither inside an escape nor inside a
 // character; joined again they are the label whole.
 TEST(DotReport, LongLabelsAreWrittenInPieces) {
-  // "a", a quote, "é" in UTF-8 and "é" in code page 437: 5 bytes that
-  // come out as 6.
-  const std::string unit = "a\"\xC3\xA9\x82", quoted = "a\\\"\xC3\xA9\xC3\xA9";
-  std::string name, whole;
-  for (int i = 0; i < 8000; ++i) {
-    name += unit;
-    whole += quoted;
+  // Plain ASCII, which is copied by runs; and "a", a quote, "é" in UTF-8
+  // and "é" in code page 437: 5 bytes that come out as 6.
+  struct Case {
+    std::string unit, quoted;
+  } cases[] = {{"plain", "plain"},
+               {"a\"\xC3\xA9\x82", "a\\\"\xC3\xA9\xC3\xA9"}};
+  std::string name;  // the last case's, for the runs below
+  for (const Case& c : cases) {
+    std::string whole;
+    name.clear();
+    for (int i = 0; i < 8000; ++i) {
+      name += c.unit;
+      whole += c.quoted;
+    }
+    std::string out;
+    AppendQuoted(out, name, Escapes::glyphs);
+    ASSERT_EQ(out.front(), '"');
+    ASSERT_EQ(out.back(), '"');
+    std::string joined;
+    size_t start = 1;
+    for (;;) {
+      size_t end = out.find("\" + \"", start);
+      std::string piece = out.substr(
+          start, (end == std::string::npos ? out.size() - 1 : end) - start);
+      EXPECT_LE(piece.size(), kGraphvizPiece) << c.unit;
+      EXPECT_NE(piece.back(), '\\');         // no escape cut
+      EXPECT_NE(piece.back() & 0xC0, 0xC0);  // no character cut
+      joined += piece;
+      if (end == std::string::npos) break;
+      start = end + 5;
+    }
+    EXPECT_EQ(joined, whole) << c.unit;
+    EXPECT_GE(out.size(), whole.size() + 2 + 5 * (whole.size() / 8192))
+        << c.unit;  // as many pieces as it takes
   }
-  std::string out;
-  AppendQuoted(out, name, Escapes::glyphs);
-  ASSERT_EQ(out.front(), '"');
-  ASSERT_EQ(out.back(), '"');
-  std::string joined;
-  size_t start = 1;
-  for (;;) {
-    size_t end = out.find("\" + \"", start);
-    std::string piece =
-        out.substr(start, (end == std::string::npos ? out.size() - 1 : end) -
-                              start);
-    EXPECT_LE(piece.size(), kGraphvizPiece);
-    EXPECT_NE(piece.back(), '\\');                  // no escape cut
-    EXPECT_NE(piece.back() & 0xC0, 0xC0);           // no character cut
-    joined += piece;
-    if (end == std::string::npos) break;
-    start = end + 5;
-  }
-  EXPECT_EQ(joined, whole);
-  EXPECT_GT(out.size(), whole.size() + 2 + 5 * 4);  // five pieces at least
-
   std::string json;
   AppendQuoted(json, name, Escapes::json);  // JSON has no such limit
   EXPECT_EQ(json.find("\" + \""), std::string::npos);
