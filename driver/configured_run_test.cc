@@ -44,6 +44,35 @@ TEST(ConfiguredRun, TheTargetAndTheDefinesDecide) {
             "SysUtils used by: p.pas\nThings   used by: p.pas\n");
 }
 
+// The project's .unitxref.toml carries a configuration too: its defines
+// come before the command line's, whose undefine has the last word, and a
+// target on the command line stands over the file's.
+TEST(ConfiguredRun, TheProjectFileCarriesAConfiguration) {
+  struct Case {
+    std::string toml;
+    std::vector<std::string> arguments;
+    std::string report;
+  } cases[] = {
+      {"target = \"win32-i386\"\ndefine = [\"DEBUG\"]\n",
+       {},
+       "LineInfo used by: p.pas\nSysUtils used by: p.pas\n"
+       "Things   used by: p.pas\nWindows  used by: p.pas\n"},
+      {"target = \"win32-i386\"\ndefine = [\"DEBUG\"]\n",
+       {"-uDEBUG", "--target=linux-x86_64"},
+       "BaseUnix used by: p.pas\nSysUtils used by: p.pas\n"
+       "Things   used by: p.pas\n"},
+  };
+  for (const Case& c : cases) {
+    TestPc pc;
+    pc.AddFile("p.pas", kPortable);
+    pc.AddFile(".unitxref.toml", c.toml);
+    pc.machine.arguments = c.arguments;
+    pc.machine.arguments.push_back("p.pas");
+    EXPECT_EQ(pc.Run(), 0) << pc.machine.stderr_bytes;
+    EXPECT_EQ(pc.machine.stdout_bytes, c.report) << c.arguments.size();
+  }
+}
+
 TEST(ConfiguredRun, ImplicitUnitsAreUsesOfTheirOwnSection) {
   EXPECT_EQ(Report({"--target=linux-x86_64", "--implicit", "-Mobjfpc"}),
             "BaseUnix used by: p.pas\nObjPas   used by: p.pas\n"

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "config/baseline.h"
+#include "dos/dos_files.h"
 #include "dos/process.h"
 #include "dos/video.h"
 #include "driver/error_guard.h"
 #include "driver/fatal_diagnostic.h"
+#include "driver/graph_analysis.h"
 #include "driver/line_input.h"
 #include "driver/options.h"
 #include "driver/project_arguments.h"
+#include "driver/project_files.h"
 #include "driver/run_configuration.h"
 #include "graph/project_graph.h"
 #include "report/report_forms.h"
@@ -74,6 +78,17 @@ void Say(std::string_view text) {
 
 [[noreturn]] void UsageError(const std::string& why) { StartError(why, true); }
 
+// A project file or baseline that cannot be used: each fault on a line of
+// its own, with the file and line; nothing scanned.
+void ConfigErrors(const std::vector<ConfigError>& errors) {
+  if (errors.empty()) return;
+  SelectOutput(Device::stderr_);
+  for (const ConfigError& error : errors) {
+    WriteString("unitxref: " + DescribeConfigError(error) + "\n");
+  }
+  EndProgram(2);
+}
+
 // The masks to scan: those given, or the one typed at the prompt; in the
 // modern reading a directory stands for its sources, and a directory that
 // does not exist ends the run.
@@ -107,6 +122,19 @@ void WriteReportAs(const ReportForm& form, const ReportInput& input) {
     sink.write_name = [](std::string_view name) { WriteCharacters(name); };
   }
   form.write(input, sink);
+}
+
+// --write-baseline: the violations found, as the baseline of later checks.
+void RecordBaseline(const Options& options, GraphAnalysis& analysis) {
+  std::string text = WriteBaseline(BaselineKeysOf(analysis.violations));
+  int error = DosWriteWhole(options.write_baseline, text);
+  if (error != 0) {
+    SelectOutput(Device::stderr_);
+    WriteString("unitxref: cannot write " + options.write_baseline + ": " +
+                std::string(DosErrorText(error)) + "\n");
+    EndProgram(2);
+  }
+  analysis.written_baseline = options.write_baseline;
 }
 
 // What the run reads besides the masks' files: with a form of the unit
@@ -145,9 +173,23 @@ void ProgramMain() {
 
   ParsedOptions parsed = ParseOptions(CommandArguments());
   if (!parsed.error.empty()) UsageError(parsed.error);
-  const Options& options = parsed.options;
+  Options& options = parsed.options;
   if (options.help) WriteAndEnd(kUsageText);
   if (options.version) WriteAndEnd(kVersionLine);
+  // The project's own settings and the baseline, before anything is
+  // written: a fault in either scans nothing.
+  std::vector<ConfigError> config_errors;
+  ApplyProjectFile(options, config_errors);
+  GraphAnalysis analysis;
+  ReadBaselineFile(options, analysis, config_errors);
+  ConfigErrors(config_errors);
+  if (options.format == "check" && options.rules.empty()) {
+    StartError("nothing to check: no [[forbid]] rule in " +
+                   (options.config_file.empty()
+                        ? std::string(kProjectConfigName)
+                        : options.config_file),
+               false);
+  }
   quiet = options.quiet;
   // Project files stand for their sources and settings; one that cannot be
   // read ends the run before anything is written.
@@ -266,6 +308,17 @@ void ProgramMain() {
     input.project = &project;
     input.excludes = options.excludes;
     input.internal = options.internal;
+    AnalyzeGraph(options, project, analysis);
+    input.analysis = &analysis;
+    if (!options.focus.empty() && analysis.target == kNoId) {
+      SelectOutput(Device::stderr_);
+      WriteString("unitxref: no unit " + options.focus +
+                  " among the units of the graph\n");
+      Terminate();
+    }
+    if (!options.write_baseline.empty()) RecordBaseline(options, analysis);
+    int found = AnalysisStatus(options, analysis);
+    if (status == 0) status = found;
   }
   SelectOutput(Device::stdout_);
   WriteReportAs(form, input);

@@ -155,7 +155,7 @@ TEST(CommandLine, ErrorsHelpAndVersionScanNothing) {
        "unitxref: unknown option '--nope'\n"
        "Try 'unitxref --help' for more information.\n"},
       {{"--format=xml"}, 2, "",
-       "unitxref: unknown format 'xml' (text, json, dot, tsv or units)\n"
+       "unitxref: unknown format 'xml' (text, json, dot, tsv, units or mermaid)\n"
        "Try 'unitxref --help' for more information.\n"},
       {{"--version"}, 0, "unitxref 1.0\n", ""},
   };

@@ -27,6 +27,9 @@ struct ReportForm {
   // graph for it.
   bool unit_graph;
   void (*write)(const ReportInput& input, ReportSink& sink);
+  // Picked by an option of its own (--cycles, --why=UNIT, ...), which the
+  // run needs, never by --format=.
+  bool by_option = false;
 };
 
 // Whether some form has the name `format`.
@@ -35,5 +38,5 @@ bool IsReportFormat(std::string_view format);
 // no form has that name.
 const ReportForm* FindReportForm(std::string_view format, Reading reading);
 // The names that --format= takes, each behind `prefix`, as in
-// "text, json, dot, tsv or units".
+// "text, json, dot, tsv, units or mermaid".
 std::string ReportFormatNames(std::string_view prefix = "");

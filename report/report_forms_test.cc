@@ -268,10 +268,10 @@ TEST(ReportForms, TheTablePicksTheFormForTheReading) {
   EXPECT_EQ(FindReportForm("tsv", Reading::classic), nullptr);
   EXPECT_EQ(FindReportForm("xml", Reading::classic), nullptr);
   EXPECT_FALSE(IsReportFormat("TEXT"));
-  EXPECT_EQ(ReportFormatNames(), "text, json, dot, tsv or units");
+  EXPECT_EQ(ReportFormatNames(), "text, json, dot, tsv, units or mermaid");
   EXPECT_EQ(ReportFormatNames("--format="),
-            "--format=text, --format=json, --format=dot, --format=tsv or "
-            "--format=units");
+            "--format=text, --format=json, --format=dot, --format=tsv, "
+            "--format=units or --format=mermaid");
 }
 
 // A large report for other programs reaches the sink in pieces of about

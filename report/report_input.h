@@ -8,6 +8,7 @@
 
 #include "graph/project_graph.h"
 #include "graph/source_facts.h"
+#include "report/graph_analysis.h"
 #include "store/reading.h"
 
 struct ReportInput {
@@ -21,4 +22,7 @@ struct ReportInput {
   std::span<const std::string> excludes;
   // A drawing leaves the units that no read file declares out.
   bool internal = false;
+  // What the analyses found, for their reports and for a drawing of some
+  // units only; nullptr when none ran.
+  const GraphAnalysis* analysis = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/drawn_units.h"
 #include "report/quoted_text.h"
 
 namespace {
@@ -49,18 +50,15 @@ void Node(std::string& out, const UnitGraph& graph, UnitId unit,
 
 void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
   ChunkedText out{sink, "digraph units {\n  node [shape=ellipse];\n"};
-  static const ProjectGraph kNoGraph;
-  const UnitGraph& graph = input.project ? input.project->graph : kNoGraph.graph;
-  auto drawn = [&](UnitId unit) {
-    return !input.internal || graph.units[unit].kind != UnitKind::external;
-  };
+  const UnitGraph& graph = GraphOf(input);
+  DrawnUnits drawn = DrawnUnitsOf(input, graph);
   // The declared units by their file's directory, directories in the
   // order of their first unit.
   std::vector<std::string_view> directories;
   std::map<std::string_view, std::vector<UnitId>> members;
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     const UnitNode& node = graph.units[unit];
-    if (node.kind == UnitKind::external) continue;
+    if (node.kind == UnitKind::external || !drawn(unit)) continue;
     std::string_view directory = Directory(graph.files[node.file]);
     auto [entry, added] = members.try_emplace(directory);
     if (added) directories.push_back(directory);
@@ -91,23 +89,14 @@ void WriteUnitDotReport(const ReportInput& input, ReportSink& sink) {
       HandOnFullChunk(out);
     }
   }
-  // A user's uses come grouped by the unit used: one edge for each.
-  for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
-    std::span<const UseEdge> uses = graph.UsesOf(unit);
-    for (size_t at = 0; at < uses.size();) {
-      UnitId used = uses[at].to;
-      bool implementation_only = true;
-      for (; at < uses.size() && uses[at].to == used; ++at) {
-        if (uses[at].section != UseSection::implementation) {
-          implementation_only = false;
-        }
-      }
-      if (!drawn(used)) continue;
-      out.text += "  u" + std::to_string(unit) + " -> u" + std::to_string(used);
-      out.text += implementation_only ? " [style=dashed];\n" : ";\n";
-    }
-    HandOnFullChunk(out);
-  }
+  EachDrawnUse(
+      drawn,
+      [&](UnitId user, UnitId used, bool implementation_only) {
+        out.text += "  u" + std::to_string(user) + " -> u" +
+                    std::to_string(used);
+        out.text += implementation_only ? " [style=dashed];\n" : ";\n";
+      },
+      [&] { HandOnFullChunk(out); });
   out.text += "}\n";
   HandOnRest(out);
 }

@@ -1,8 +1,10 @@
 // Writing the modern JSON object: the names, then the unit graph's lists.
 #include "report/unit_json_report.h"
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/json_report.h"
 #include "report/quoted_text.h"
@@ -13,6 +15,7 @@ struct UnitJson {
   const SourceFacts& facts;
   const ProjectGraph& project;
   ChunkedText& out;
+  const std::vector<UnitMetrics>* metrics = nullptr;  // by unit, or none
 
   void Quoted(std::string_view text) {
     AppendQuoted(out.text, text, Escapes::json);
@@ -64,6 +67,29 @@ struct UnitJson {
     out.text += first ? "]" : "\n    ]";
   }
 
+  // "fan_in" and "fan_out" by section, with "units" the distinct units
+  // of all sections, and "depth".
+  void Metrics(const UnitMetrics& figures) {
+    auto fans = [&](std::string_view name,
+                    const std::array<uint32_t, kSectionCount>& by_section,
+                    uint32_t units) {
+      out.text += "\"";
+      out.text += name;
+      out.text += "\": {";
+      for (int section = 0; section < kSectionCount; ++section) {
+        out.text += "\"";
+        out.text += SectionName(static_cast<UseSection>(section));
+        out.text += "\": " + std::to_string(by_section[section]) + ", ";
+      }
+      out.text += "\"units\": " + std::to_string(units) + "}";
+    };
+    out.text += ",\n   \"metrics\": {";
+    fans("fan_in", figures.fan_in, figures.fan_in_units);
+    out.text += ", ";
+    fans("fan_out", figures.fan_out, figures.fan_out_units);
+    out.text += ", \"depth\": " + std::to_string(figures.depth) + "}";
+  }
+
   void Units() {
     out.text += ",\n \"units\": [";
     const UnitGraph& graph = project.graph;
@@ -83,6 +109,7 @@ struct UnitJson {
       Uses(unit, NameKind::unit);
       out.text += ",\n   \"includes\": ";
       Uses(unit, NameKind::include);
+      if (metrics != nullptr) Metrics((*metrics)[unit]);
       out.text += '}';
       HandOnFullChunk(out);
     }
@@ -163,6 +190,9 @@ void WriteUnitJsonReport(const ReportInput& input, ReportSink& sink) {
   static const ProjectGraph kNoGraph;
   UnitJson json{input.facts ? *input.facts : kNoFacts,
                 input.project ? *input.project : kNoGraph, out};
+  if (input.analysis != nullptr && !input.analysis->metrics.empty()) {
+    json.metrics = &input.analysis->metrics;
+  }
   json.Units();
   json.Unresolved();
   json.Duplicates();

@@ -4,14 +4,20 @@
 //              "uses": [{"name", "section", "file", "line", "in",
 //                        "resolved"}, ...],
 //              "includes": [{"name", "section", "file", "line",
-//                            "resolved"}, ...]}, ...]
+//                            "resolved"}, ...],
+//              "metrics": {"fan_in": {SECTION: n, ..., "units": n},
+//                          "fan_out": {...}, "depth": n}}, ...]
 //   "unresolved": [{"name", "used_by": [{"file", "line"}, ...]}, ...]
 //   "duplicates": [{"name", "file", "also": [...]}, ...]
 //   "orphans": [{"name", "file"}, ...]
 // Units as the per-unit report sorts them, each with what it reads (its
 // own file and the files it includes): "file" is where a use or include
 // is written, "resolved" the file it names, or null; "in" a unit's
-// "in 'path'" or null. The shape is version 1 and stays so.
+// "in 'path'" or null. "metrics" counts, in each section (interface,
+// implementation, uses, contains, requires, implicit), the distinct users
+// of the unit and the distinct units it uses, "units" those of all
+// sections, and "depth" is the longest chain of uses below the unit, the
+// units of a cycle counted as one. The shape is version 1 and stays so.
 #pragma once
 
 #include "report/report_input.h"

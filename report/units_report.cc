@@ -9,30 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "report/use_lines.h"
 
 namespace {
 
 constexpr size_t kWidestColumn = 60;
-
-// A name or path on a line of the report, appended to `out`.
-void AppendShown(std::string& out, std::string_view text) {
-  size_t from = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (static_cast<uint8_t>(text[at]) < 0x20) {
-      out.append(text, from, at - from);
-      pc::AppendCp437(out, static_cast<uint8_t>(text[at]));
-      from = at + 1;
-    }
-  }
-  out.append(text, from);
-}
-
-std::string Shown(std::string_view text) {
-  std::string shown;
-  AppendShown(shown, text);
-  return shown;
-}
 
 // A line as its columns: what it says, where, and what it names.
 using Line = std::array<std::string, 3>;
@@ -64,10 +45,28 @@ void WriteBlock(std::string& out, std::span<const Line> lines,
   }
 }
 
+// "fan-in 2 (interface 1, uses 1)": the count of all sections, then each
+// section's that is not 0.
+std::string Fans(std::string_view what,
+                 const std::array<uint32_t, kSectionCount>& by_section,
+                 uint32_t units) {
+  std::string text = std::string(what) + " " + std::to_string(units);
+  std::string parts;
+  for (int section = 0; section < kSectionCount; ++section) {
+    if (by_section[section] == 0) continue;
+    if (!parts.empty()) parts += ", ";
+    parts += std::string(SectionName(static_cast<UseSection>(section))) + " " +
+             std::to_string(by_section[section]);
+  }
+  if (!parts.empty()) text += " (" + parts + ")";
+  return text;
+}
+
 struct UnitsText {
   const SourceFacts& facts;
   const ProjectGraph& project;
   ChunkedText& out;
+  const std::vector<UnitMetrics>* metrics = nullptr;  // by unit, or none
   // The block's lines; their strings are kept from block to block.
   std::vector<Line> lines;
   size_t count = 0;
@@ -89,7 +88,7 @@ struct UnitsText {
   }
 
   void Where(std::string& into, UseRef at) const {
-    AppendShown(into, facts[at.file].name);
+    AppendShownText(into, facts[at.file].name);
     into += ':';
     into += std::to_string(UseAt(at).line);
   }
@@ -98,17 +97,24 @@ struct UnitsText {
     if (file == kNoId) {
       into += none;
     } else {
-      AppendShown(into, facts[file].name);
+      AppendShownText(into, facts[file].name);
     }
   }
 
   void Unit(UnitId unit) {
     const UnitGraph& graph = project.graph;
     const UnitNode& node = graph.units[unit];
-    std::string name = Shown(node.name);
+    std::string name = ShownText(node.name);
     out.text += name + " (" + std::string(UnitKindName(node.kind)) + ", ";
     FileOf(out.text, node.file, "");
     out.text += ")\n";
+    if (metrics != nullptr) {
+      const UnitMetrics& figures = (*metrics)[unit];
+      out.text += "  " + name + " " +
+                  Fans("fan-in", figures.fan_in, figures.fan_in_units) + ", " +
+                  Fans("fan-out", figures.fan_out, figures.fan_out_units) +
+                  ", depth " + std::to_string(figures.depth) + "\n";
+    }
     // Uses by section, in reading order within each; then includes.
     std::vector<const CreditedUse*> uses, includes;
     for (const CreditedUse& use : project.uses[unit]) {
@@ -132,10 +138,10 @@ struct UnitsText {
           use->section != UseSection::requires_) {
         what += "uses ";
       }
-      AppendShown(what, at.name);
+      AppendShownText(what, at.name);
       if (!at.in_path.empty()) {
         what += " in '";
-        AppendShown(what, at.in_path);
+        AppendShownText(what, at.in_path);
         what += '\'';
       }
       Where(line[1], use->at);
@@ -146,7 +152,7 @@ struct UnitsText {
       Line& line = NextLine();
       line[0] += name;
       line[0] += " includes ";
-      AppendShown(line[0], at.name);
+      AppendShownText(line[0], at.name);
       Where(line[1], use->at);
       FileOf(line[2], at.resolved, "(not found)");
     }
@@ -158,7 +164,7 @@ struct UnitsText {
         what += " used outside a unit";
       } else {
         what += " used by ";
-        AppendShown(what, graph.units[user.user].name);
+        AppendShownText(what, graph.units[user.user].name);
         what += " (";
         what += SectionName(user.section);
         what += ')';
@@ -176,7 +182,7 @@ struct UnitsText {
       for (UseRef at : name.uses) {
         Line& line = NextLine();
         line[0] += "unresolved ";
-        AppendShown(line[0], name.name);
+        AppendShownText(line[0], name.name);
         Where(line[1], at);
       }
     }
@@ -184,7 +190,7 @@ struct UnitsText {
       const UnitNode& node = graph.units[duplicate.unit];
       Line& line = NextLine();
       line[0] += "duplicate ";
-      AppendShown(line[0], node.name);
+      AppendShownText(line[0], node.name);
       FileOf(line[1], duplicate.file, "");
       line[2] += "(first: ";
       FileOf(line[2], node.file, "");
@@ -194,7 +200,7 @@ struct UnitsText {
       const UnitNode& node = graph.units[unit];
       Line& line = NextLine();
       line[0] += "orphan ";
-      AppendShown(line[0], node.name);
+      AppendShownText(line[0], node.name);
       FileOf(line[1], node.file, "");
     }
     EndBlock("");
@@ -208,7 +214,11 @@ void WriteUnitsReport(const ReportInput& input, ReportSink& sink) {
   static const SourceFacts kNoFacts;
   static const ProjectGraph kNoGraph;
   UnitsText text{input.facts ? *input.facts : kNoFacts,
-                 input.project ? *input.project : kNoGraph, out, {}, 0};
+                 input.project ? *input.project : kNoGraph, out, nullptr,
+                 {}, 0};
+  if (input.analysis != nullptr && !input.analysis->metrics.empty()) {
+    text.metrics = &input.analysis->metrics;
+  }
   const UnitGraph& graph = text.project.graph;
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     if (graph.units[unit].kind != UnitKind::external) text.Unit(unit);

@@ -308,6 +308,28 @@ int ScriptedMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
 
 void ScriptedMachine::CloseFile(HostFile file) { open_.erase(file); }
 
+int ScriptedMachine::CreateOutputFile(const std::string& path,
+                                      HostFile& file) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (unwritable_paths.count(p) != 0) return kDosAccessDenied;
+  files[p] = ScriptedFile{};
+  file = next_file_++;
+  open_[file] = Open{p, 0};
+  return kDosOk;
+}
+
+int ScriptedMachine::WriteOutputFile(HostFile file, const uint8_t* data,
+                                     size_t size, size_t& written) {
+  written = 0;
+  auto it = open_.find(file);
+  if (it == open_.end()) return kDosInvalidHandle;
+  files[it->second.path].content.append(reinterpret_cast<const char*>(data),
+                                        size);
+  written = size;
+  return kDosOk;
+}
+
 Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                                                   uint64_t, size_t limit) {
   ++read_aheads;
