@@ -219,6 +219,21 @@ def compare(unit, units_root, tree, found):
     return outcome
 
 
+def find_compiled_units(units_roots, sources):
+    """ppudump, the (units root, .ppu path) pairs below the roots, and what
+    of ppudump, the compiled units and the sources is missing (or None)."""
+    ppudump = shutil.which("ppudump")
+    ppus = [(root, os.path.join(directory, name))
+            for root in units_roots
+            for directory, _, files in os.walk(root)
+            for name in files if name.endswith(".ppu")]
+    missing = ("ppudump (package fpc)" if ppudump is None
+               else "no .ppu files (packages fp-units-*)" if not ppus
+               else "the sources (package fpc-source)"
+               if not os.path.isdir(sources) else None)
+    return ppudump, ppus, missing
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default="build/release/unitxref")
@@ -229,15 +244,7 @@ def main():
     args = parser.parse_args()
     units_roots = args.units or [DEFAULT_UNITS]
 
-    ppudump = shutil.which("ppudump")
-    ppus = [(root, os.path.join(directory, name))
-            for root in units_roots
-            for directory, _, files in os.walk(root)
-            for name in files if name.endswith(".ppu")]
-    missing = ("ppudump (package fpc)" if ppudump is None
-               else "no .ppu files (packages fp-units-*)" if not ppus
-               else "the sources (package fpc-source)"
-               if not os.path.isdir(args.sources) else None)
+    ppudump, ppus, missing = find_compiled_units(units_roots, args.sources)
     if missing:
         print(f"compiler_record: skipped: {missing} not installed")
         return 0

@@ -14,6 +14,11 @@
 // a scattered order of units, each use counted at the unit it leads to),
 // and each kernel's growth is also shown against the walk's.
 //
+// With "--once KERNEL SHAPE UNITS" the program builds that graph and runs
+// that kernel once, nothing else: bench/kernel_instructions counts the
+// instructions of the kernel alone under callgrind, a measure that the
+// caches and the machine's load do not change.
+//
 // Two shapes: "clustered", packages of 100 units that use units below them
 // in their package or in lower packages, with a few uses back up inside a
 // package (many small cycles, as in real code); "tangled", uses to any
@@ -223,6 +228,20 @@ double Growth(const Kernel& kernel, uint32_t units, bool tangled, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--once") {
+    const std::string name = argv[2];
+    const bool tangled = std::string(argv[3]) == "tangled";
+    const auto units = static_cast<uint32_t>(std::stoul(argv[4]));
+    for (const Kernel& kernel : kKernels) {
+      if (name != kernel.name) continue;
+      const Generated& input = Input(units, tangled);
+      const UnitGraph& graph = Graph(units, tangled);
+      kernel.run(input, graph);
+      return 0;
+    }
+    std::fprintf(stderr, "no kernel %s\n", name.c_str());
+    return 2;
+  }
   for (const Kernel& kernel : kKernels) {
     for (int shape = 0; shape < 2; ++shape) {
       auto* registered = benchmark::RegisterBenchmark(

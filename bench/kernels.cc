@@ -203,13 +203,13 @@ void BM_WalkAndRecord(benchmark::State& state) {
 
 void BM_ModernNames(benchmark::State& state) {
   size_t found = 0;
+  ModernSource read;
   for (auto _ : state) {
     found = 0;
     for (const SourceFile& file : sources) {
-      ReadModernSource(file.text, [&](NameKind, std::string_view name) {
-        benchmark::DoNotOptimize(name.data());
-        ++found;
-      });
+      ReadModernSource(file.text, read);
+      benchmark::DoNotOptimize(read.names.data());
+      found += read.names.size();
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -34,6 +34,7 @@ MODERN_TREE_LIMIT = 0.7
 TWO_CORES_LIMIT = 1.0
 ONE_CORE_LIMIT = 1.5        # what one core took before the read-ahead
 TINY_LIMIT = 0.7
+GRAPH_TREE_LIMIT = 1.3      # the unit graph / the names alone, modern
 # Adversarial cases whose report is hundreds of times the ordinary one's:
 # they time the store and the report more than the scan, and are shown
 # without a target.
@@ -353,6 +354,50 @@ class Bench:
             f"{medians['cat'] * 1000:.0f} ms | {ratio:.2f}x (target at most "
             f"{MODERN_TREE_LIMIT}x) |"]))
 
+    def graph_tree(self):
+        """The unit graph of the whole Free Pascal tree (`-r .`: the
+        directory stands for its Pascal sources) against the names alone
+        of the same modern reading, in back-to-back pairs: the text of
+        --units, and the JSON, each against the names-only report."""
+        root = self.args.fpc_tree
+
+        def check(name, run):
+            if run.status != 0:
+                sys.exit(f"measure: {name}: unitxref ended with status "
+                         f"{run.status}:\n{run.stderr[-400:]}")
+
+        def command(name, *options):
+            return (name, [self.args.unitxref, "-q", "--modern", *options,
+                           "-r", "."],
+                    os.path.join(self.work, f"graph-{name}.txt"), None, check,
+                    root)
+
+        names = command("names")
+        print(f"measure: the unit graph of the Free Pascal tree, "
+              f"{self.args.rounds} rounds, in pairs", flush=True)
+        rows = []
+        for form, options in (("--units", ("--units",)),
+                              ("--format=json", ("--format=json",))):
+            ratios, times = self.paired(names, command(form, *options),
+                                        self.args.rounds)
+            ratio = statistics.median(ratios)
+            self.target(f"Free Pascal tree, {form} / names only", ratio,
+                        GRAPH_TREE_LIMIT, ratio <= GRAPH_TREE_LIMIT)
+            rows.append(
+                f"| unitxref --modern {form} -r . | "
+                f"{statistics.median(times[form]) * 1000:.0f} ms | "
+                f"{statistics.median(times['names']) * 1000:.0f} ms | "
+                f"{ratio:.2f}x (target at most {GRAPH_TREE_LIMIT}x) |")
+        files = sum(1 for line in open(names[2], "rb"))
+        self.sections.append("\n".join([
+            "### The unit graph of the Free Pascal tree", "",
+            "`unitxref -q --modern -r .` from the root of the tree, the names "
+            f"alone ({files:,} report lines), against the unit graph's forms "
+            "of the same reading. "
+            f"{self.args.rounds} rounds, in back-to-back pairs.", "",
+            "| command | median wall time | names only | graph / names |",
+            "|---|---|---|---|", *rows]))
+
     def many_masks(self):
         """Every file of the flattened corpus given as a mask of its own, as
         the shell hands over an unquoted glob, against the one mask."""
@@ -580,6 +625,11 @@ def main():
                         help="where the copies of the tree are made")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--markdown", help="where to write the figures")
+    parser.add_argument("--only", nargs="+", metavar="MEASUREMENT",
+                        help="run these measurements alone (fpc, cores, "
+                        "tiny, modern_tree, readings, tree_memory, terminal, "
+                        "graph_tree, many_masks, scaling, adversarial, "
+                        "kernels)")
     args = parser.parse_args()
     # Some commands run from the corpus's own directory.
     args.unitxref = os.path.abspath(args.unitxref)
@@ -588,19 +638,24 @@ def main():
 
     bench = Bench(args)
     try:
-        bench.fpc()
-        bench.cores()
-        bench.tiny()
-        bench.modern_tree()
-        versus.readings(bench, run_timed, source_files)
-        if args.copies_root:
-            versus.peak_memory(bench, run_timed)
-        versus.terminal(bench, run_timed)
-        bench.many_masks()
-        bench.scaling()
-        bench.adversarial()
+        measurements = ["fpc", "cores", "tiny", "modern_tree", "readings",
+                        "tree_memory", "terminal", "graph_tree", "many_masks",
+                        "scaling", "adversarial"]
         if args.kernels:
-            bench.kernels()
+            measurements.append("kernels")
+        # The measurements against other readers, in versus.py.
+        elsewhere = {
+            "readings": lambda: versus.readings(bench, run_timed,
+                                                source_files),
+            "tree_memory": lambda: args.copies_root and
+            versus.peak_memory(bench, run_timed),
+            "terminal": lambda: versus.terminal(bench, run_timed),
+        }
+        for measurement in args.only or measurements:
+            if measurement in elsewhere:
+                elsewhere[measurement]()
+            else:
+                getattr(bench, measurement)()
     finally:
         shutil.rmtree(bench.work, ignore_errors=True)
     text = bench.markdown()

@@ -1,9 +1,7 @@
-// Writing, reading and matching a baseline: the fields escaped so that any
+// Writing and reading a baseline: the fields escaped so that any
 // rule name or subject keeps to its line and column.
 #include "config/baseline.h"
 
-#include <algorithm>
-#include <set>
 #include <utility>
 
 namespace {
@@ -42,26 +40,21 @@ bool Unescape(std::string_view field, std::string& out) {
 
 }  // namespace
 
-std::string WriteBaseline(const std::vector<Violation>& violations) {
-  std::set<std::pair<std::string_view, std::string_view>> keys;
-  for (const Violation& violation : violations) {
-    keys.emplace(violation.rule, violation.subject);
-  }
+std::string WriteBaseline(std::span<const BaselineKey> keys) {
   std::string text(kBaselineHeader);
   text += '\n';
-  for (const auto& [rule, subject] : keys) {
-    Escape(rule, text);
+  for (const BaselineKey& key : keys) {
+    Escape(key.rule, text);
     text += '\t';
-    Escape(subject, text);
+    Escape(key.subject, text);
     text += '\n';
   }
   return text;
 }
 
-std::vector<BaselineEntry> ReadBaseline(std::string_view text,
-                                        std::string_view file_name,
-                                        std::vector<ConfigError>& errors) {
-  std::vector<BaselineEntry> entries;
+BaselineFile ReadBaseline(std::string_view text, std::string_view file_name,
+                          std::vector<ConfigError>& errors) {
+  BaselineFile entries;
   auto fail = [&](uint32_t line, std::string message) {
     errors.push_back({std::string(file_name), line, std::move(message)});
   };
@@ -84,8 +77,7 @@ std::vector<BaselineEntry> ReadBaseline(std::string_view text,
       continue;
     }
     size_t tab = line.find('\t');
-    BaselineEntry entry;
-    entry.line = number;
+    BaselineKey entry;
     if (tab == std::string_view::npos ||
         line.find('\t', tab + 1) != std::string_view::npos) {
       fail(number, "a baseline line is a rule and a subject, separated by "
@@ -96,35 +88,10 @@ std::vector<BaselineEntry> ReadBaseline(std::string_view text,
     } else if (entry.rule.empty() || entry.subject.empty()) {
       fail(number, "a baseline line needs both a rule and a subject");
     } else {
-      entries.push_back(std::move(entry));
+      entries.keys.push_back(std::move(entry));
+      entries.lines.push_back(number);
     }
   }
   if (!header) fail(0, "an empty file is not a baseline");
   return entries;
-}
-
-BaselineMatch MatchBaseline(const std::vector<Violation>& violations,
-                            const std::vector<BaselineEntry>& baseline) {
-  std::set<std::pair<std::string_view, std::string_view>> held;
-  for (const BaselineEntry& entry : baseline) {
-    held.emplace(entry.rule, entry.subject);
-  }
-  std::set<std::pair<std::string_view, std::string_view>> seen;
-  BaselineMatch match;
-  for (const Violation& violation : violations) {
-    std::pair<std::string_view, std::string_view> key(violation.rule,
-                                                      violation.subject);
-    if (held.contains(key)) {
-      ++match.ignored;
-      seen.insert(key);
-    } else {
-      match.fresh.push_back(violation);
-    }
-  }
-  for (const BaselineEntry& entry : baseline) {
-    if (!seen.contains({entry.rule, entry.subject})) {
-      match.stale.push_back(entry);
-    }
-  }
-  return match;
 }

@@ -13,38 +13,30 @@
 // backslash inside a field is written \t, \n, \r, \\.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config_error.h"
-#include "graph/rules.h"
-
-struct BaselineEntry {
-  std::string rule;
-  std::string subject;
-  uint32_t line = 0;  // in the baseline file, for messages
-};
+#include "graph/baseline.h"
 
 inline constexpr std::string_view kBaselineHeader = "unitxref baseline 1";
 
-// The baseline of `violations`: the header, then each (rule, subject) once,
-// in byte order.
-std::string WriteBaseline(const std::vector<Violation>& violations);
+// The baseline of `keys` (as BaselineKeysOf gives them: each once,
+// sorted): the header, then one line for each key in the order given.
+std::string WriteBaseline(std::span<const BaselineKey> keys);
+
+// What a baseline file holds: its entries in file order, and the line of
+// each (for messages about a stale one).
+struct BaselineFile {
+  std::vector<BaselineKey> keys;
+  std::vector<uint32_t> lines;
+};
 
 // Reads a baseline's text; `file_name` names it in the errors appended to
 // `errors` (a missing or other header, a line without its tab, a bad
 // escape). The entries that could be read are given even then.
-std::vector<BaselineEntry> ReadBaseline(std::string_view text,
-                                        std::string_view file_name,
-                                        std::vector<ConfigError>& errors);
-
-// A check against a baseline: the violations it does not hold, how many
-// it held, and its entries that no violation matched any more.
-struct BaselineMatch {
-  std::vector<Violation> fresh;
-  size_t ignored = 0;
-  std::vector<BaselineEntry> stale;
-};
-BaselineMatch MatchBaseline(const std::vector<Violation>& violations,
-                            const std::vector<BaselineEntry>& baseline);
+BaselineFile ReadBaseline(std::string_view text, std::string_view file_name,
+                          std::vector<ConfigError>& errors);

@@ -1,5 +1,5 @@
-// The baseline: what is written reads back, matching keeps to rule and
-// subject, and a broken file is an error at its line.
+// The baseline: what is written reads back, a baseline read from its file
+// holds the violations it names, and a broken file is an error at its line.
 #include "config/baseline.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +14,25 @@ std::vector<Violation> Violations() {
 }
 
 TEST(Baseline, IsSortedOneKeyALineAndReadsBack) {
-  std::string text = WriteBaseline(Violations());
+  std::string text = WriteBaseline(BaselineKeysOf(Violations()));
   EXPECT_EQ(text,
             "unitxref baseline 1\n"
             "core-no-ui\tCore.Utils -> Vcl.Forms\n"
             "no-interface-cycles\tA -> B -> A\n"
             "odd\\tname\\\\\tX\\n -> Y\n");
   std::vector<ConfigError> errors;
-  std::vector<BaselineEntry> entries = ReadBaseline(text, "b.txt", errors);
+  BaselineFile read = ReadBaseline(text, "b.txt", errors);
   EXPECT_TRUE(errors.empty());
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[2].rule, "odd\tname\\");
-  EXPECT_EQ(entries[2].subject, "X\n -> Y");
-  EXPECT_EQ(entries[2].line, 4u);
+  ASSERT_EQ(read.keys.size(), 3u);
+  EXPECT_EQ(read.keys[2].rule, "odd\tname\\");
+  EXPECT_EQ(read.keys[2].subject, "X\n -> Y");
+  EXPECT_EQ(read.lines, (std::vector<uint32_t>{2, 3, 4}));
   EXPECT_EQ(WriteBaseline({}), "unitxref baseline 1\n");
 }
 
 TEST(Baseline, IgnoresWhatItHoldsAndNamesWhatIsStale) {
   std::vector<ConfigError> errors;
-  std::vector<BaselineEntry> baseline = ReadBaseline(
+  BaselineFile baseline = ReadBaseline(
       "# accepted on the first run\r\n"
       "unitxref baseline 1\r\n"
       "\r\n"
@@ -40,13 +40,14 @@ TEST(Baseline, IgnoresWhatItHoldsAndNamesWhatIsStale) {
       "core-no-ui\tCore.Old -> Vcl.Forms\r\n",
       "b.txt", errors);
   ASSERT_TRUE(errors.empty());
-  BaselineMatch match = MatchBaseline(Violations(), baseline);
-  EXPECT_EQ(match.ignored, 2u);  // the same use at two places
-  ASSERT_EQ(match.fresh.size(), 2u);
-  EXPECT_EQ(match.fresh[0].rule, "no-interface-cycles");
-  ASSERT_EQ(match.stale.size(), 1u);
-  EXPECT_EQ(match.stale[0].subject, "Core.Old -> Vcl.Forms");
-  EXPECT_EQ(match.stale[0].line, 5u);
+  BaselineComparison match =
+      CompareWithBaseline(Violations(), baseline.keys);
+  // The same use at two places, both held.
+  EXPECT_EQ(match.ignored, (std::vector<size_t>{1, 2}));
+  EXPECT_EQ(match.fresh, (std::vector<size_t>{0, 3}));
+  ASSERT_EQ(match.stale, std::vector<size_t>{1});
+  EXPECT_EQ(baseline.keys[1].subject, "Core.Old -> Vcl.Forms");
+  EXPECT_EQ(baseline.lines[1], 5u);
 }
 
 TEST(Baseline, BrokenFilesAreErrorsAtTheirLines) {

@@ -201,9 +201,18 @@ void Open(DirectiveState& state, std::string_view word, std::string_view rest,
 }
 
 // An ELSE (is_else) or ELSEIF of the innermost conditional.
+// The record of the innermost conditional's open branch ends on `line`.
+void EndBranchRecord(DirectiveState& state, uint32_t line) {
+  if (state.explain && !state.open.empty() &&
+      state.open.back().branch < state.branches.size()) {
+    state.branches[state.open.back().branch].end_line = line;
+  }
+}
+
 void NextBranch(DirectiveState& state, bool is_else, std::string_view rest,
                 std::string_view body, uint32_t line) {
   if (state.open.empty() || state.open.back().else_seen) return;
+  EndBranchRecord(state, line);
   OpenConditional& conditional = state.open.back();
   conditional.branch = state.branches.size();
   conditional.else_seen = is_else;
@@ -330,7 +339,15 @@ BranchState CurrentReading(const DirectiveState& state) {
 bool SetMode(DirectiveState& state, std::string_view mode) {
   std::optional<std::vector<std::string_view>> symbols = ModeSymbols(mode);
   if (!symbols) return false;
+  // DELPHI's default of ansistrings leaves the unicodestring symbols as
+  // they were (fpc 3.2.2: {$DEFINE UNICODE} {$MODE DELPHI} keeps UNICODE);
+  // every other mode without a string default undefines them.
+  bool keeps_string_symbols = SameWithoutCase(mode, "DELPHI");
   for (std::string_view symbol : AllModeSymbols()) {
+    if (keeps_string_symbols &&
+        (symbol == "UNICODE" || symbol == "FPC_UNICODESTRINGS")) {
+      continue;
+    }
     UndefineSymbol(state.symbols, symbol);
   }
   for (std::string_view symbol : *symbols) {
@@ -353,6 +370,7 @@ BranchState ApplyDirective(DirectiveState& state, std::string_view body,
   } else if (Is(word, "ELSE")) {
     NextBranch(state, true, rest, body, line);
   } else if (Is(word, "ENDIF") || Is(word, "IFEND")) {
+    EndBranchRecord(state, line);
     if (!state.open.empty()) state.open.pop_back();
   } else {
     BranchState reading = CurrentReading(state);

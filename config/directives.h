@@ -34,6 +34,9 @@ struct BranchRecord {
   std::string directive;  // as written, blanks trimmed: "IFDEF DEBUG"
   BranchState reading = BranchState::taken;
   std::string why;
+  // The line of the directive that ends the branch; UINT32_MAX while it is
+  // open, and for one the end of the file closes.
+  uint32_t end_line = UINT32_MAX;
 };
 
 // A conditional open at the present point of the text.

@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
              "{$MODESWITCH UNICODESTRINGS} {$IFDEF UNICODE} a {$ENDIF} "
              "{$MODESWITCH UNICODESTRINGS-} {$IFDEF UNICODE} b {$ENDIF}",
              "a -b"},
+        // As fpc 3.2.2 shows: DELPHI's ansistring default keeps a UNICODE
+        // defined before it, the modes without a string default drop it.
+        Case{"",
+             "{$DEFINE UNICODE} {$MODE DELPHI} {$IFDEF UNICODE} a {$ENDIF} "
+             "{$MODE OBJFPC} {$IFDEF UNICODE} b {$ENDIF}",
+             "a -b"},
         // What has no IF is ignored; a second ELSE too.
         Case{"", "{$ENDIF} a {$ELSE} b {$ELSEIF 1 = 2} c", "a b c"},
         Case{"A", "{$IFDEF A} a {$ELSE} b {$ELSE} c {$ENDIF} d",

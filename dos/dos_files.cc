@@ -11,12 +11,15 @@
 #include "platform/read_whole.h"
 #include "services/far_memory.h"
 
-int DosOpenForReading(std::string_view path, uint16_t& handle) {
+namespace {
+
+// DOS 3Dh or 3Ch (`ax`) on the NUL-terminated path as DS:DX.
+int OpenOrCreate(uint16_t ax, std::string_view path, uint16_t& handle) {
   std::string name(path);  // NUL-terminated for DS:DX
   uint16_t segment = pc::RegisterFar(name.data(), name.size() + 1);
   if (segment == 0) return pc::kDosTooManyOpenFiles;
   reg r;
-  r.ax = 0x3D00;
+  r.ax = ax;
   r.ds = segment;
   pc::Flags flags = CallInterruptWithFlags(0x21, r, r);
   pc::ReleaseFar(segment);
@@ -24,8 +27,6 @@ int DosOpenForReading(std::string_view path, uint16_t& handle) {
   handle = r.ax;
   return pc::kDosOk;
 }
-
-namespace {
 
 // DOS 3Fh or 40h on `handle` with the `count` bytes at `data` as DS:DX;
 // `done` is how many were moved.
@@ -49,6 +50,14 @@ int Transfer(uint16_t function, uint16_t handle, void* data, uint16_t count,
 }
 
 }  // namespace
+
+int DosOpenForReading(std::string_view path, uint16_t& handle) {
+  return OpenOrCreate(0x3D00, path, handle);
+}
+
+int DosCreate(std::string_view path, uint16_t& handle) {
+  return OpenOrCreate(0x3C00, path, handle);  // CX = 0: a normal file
+}
 
 int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got) {
   return Transfer(0x3F, handle, buffer, count, got);
@@ -98,6 +107,23 @@ int DosWrite(uint16_t handle, const uint8_t* data, uint16_t count,
   return Transfer(0x40, handle, const_cast<uint8_t*>(data), count, written);
 }
 
+int DosWriteWhole(std::string_view path, std::string_view text) {
+  uint16_t handle = 0;
+  int error = DosCreate(path, handle);
+  if (error != pc::kDosOk) return error;
+  while (!text.empty()) {
+    auto count = static_cast<uint16_t>(std::min<size_t>(text.size(), 0x8000));
+    uint16_t written = 0;
+    error = DosWrite(handle, reinterpret_cast<const uint8_t*>(text.data()),
+                     count, written);
+    if (error == pc::kDosOk && written < count) error = pc::kDosWriteFault;
+    if (error != pc::kDosOk) break;
+    text.remove_prefix(count);
+  }
+  DosClose(handle);
+  return error;
+}
+
 namespace {
 
 // The device-information word of `handle`, 0 (a file) when DOS cannot
@@ -137,6 +163,8 @@ std::string_view DosErrorText(int error) {
       return "Too many open files";
     case pc::kDosAccessDenied:
       return "Permission denied";
+    case pc::kDosWriteFault:
+      return "No space left on device";
     case pc::kDosNameTooLong:
       return "File name too long";
     default:

@@ -31,10 +31,19 @@ struct DosWholeRead {
 DosWholeRead DosReadWhole(std::string_view path, uint64_t size, size_t limit,
                           pc::FileBytes& bytes);
 
+// Creates the file at `path` for writing (one there is emptied): DOS 3Ch.
+int DosCreate(std::string_view path, uint16_t& handle);
+
 // Writes `count` bytes to DOS handle `handle` (1 standard output, 2
-// standard error); `written` is how many were taken.
+// standard error, or a file DosCreate gave); `written` is how many were
+// taken.
 int DosWrite(uint16_t handle, const uint8_t* data, uint16_t count,
              uint16_t& written);
+
+// Writes `text` as the whole of a new file at `path` (one there is
+// replaced), through DosCreate, DosWrite and DosClose: 0 or the DOS error
+// number of the failure (a full disk is kDosWriteFault).
+int DosWriteWhole(std::string_view path, std::string_view text);
 
 // Whether `handle` leads to the console's output, by its device
 // information (DOS 44h/00h).

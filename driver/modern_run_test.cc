@@ -44,8 +44,9 @@ TEST_F(ModernRun, JsonAndDotAreTheWholeOutput) {
   pc_.machine.arguments = {"--format=json", "--modern", "-r", "src/*.pas"};
   EXPECT_EQ(pc_.Run(), 0);
   const std::string& json = pc_.machine.stdout_bytes;
-  EXPECT_EQ(json.substr(0, 50),
-            "{\"files\": [\"main.pas\", \"core/App.Core.pas\"],\n \"nam");
+  EXPECT_EQ(json.substr(0, 65),
+            "{\"version\": 1,\n \"files\": [\"main.pas\", \"core/App.Core.pas\"],"
+            "\n \"nam");
   EXPECT_EQ(json.back(), '\n');
   EXPECT_EQ(json.find("\r"), std::string::npos);
 
@@ -96,8 +97,8 @@ TEST(StopKey, TheModernReadingReportsTheFilesReadWhole) {
   } cases[] = {
       {{"--modern"}, "Alpha used by: b.pas\nBeta  used by: b.pas\n", true},
       {{"--modern", "--format=json"},
-       "{\"name\": \"Beta\", \"kind\": \"unit\", \"used_by\": [\"b.pas\"]}\n"
-       " ]}\n",
+       "{\"name\": \"Beta\", \"used_by\": [{\"file\": \"b.pas\", \"line\": 1}]}\n"
+       " ],\n \"duplicates\": [],\n \"orphans\": []}\n",
        true},
       {{}, "\r\n\r\nALPHA        used by: B.PAS \r\n", false},
       {{"--format=json"},
@@ -154,7 +155,7 @@ TEST(CommandLine, ErrorsHelpAndVersionScanNothing) {
        "unitxref: unknown option '--nope'\n"
        "Try 'unitxref --help' for more information.\n"},
       {{"--format=xml"}, 2, "",
-       "unitxref: unknown format 'xml' (text, json or dot)\n"
+       "unitxref: unknown format 'xml' (text, json, dot, tsv, units or mermaid)\n"
        "Try 'unitxref --help' for more information.\n"},
       {{"--version"}, 0, "unitxref 1.0\n", ""},
   };

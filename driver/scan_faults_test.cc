@@ -34,12 +34,20 @@ TEST_P(UnlistedDirectories, AreNamedAndTheRestIsReported) {
   pc.machine.arguments = c.arguments;
   pc.machine.directory_errors = c.directory_errors;
   EXPECT_EQ(pc.Run(), c.status);
-  std::string screen = pc.machine.Screen();
+  // Named on the screen, or on standard error where an argument ends the
+  // run before the scan.
+  std::string screen = pc.machine.Screen() + pc.machine.stderr_bytes;
   if (c.named.empty()) {
     EXPECT_EQ(screen.find("cannot read"), std::string::npos) << screen;
   } else {
-    EXPECT_NE(screen.find("\n" + c.named + "\nReading"), std::string::npos)
-        << screen;
+    // Named on a line of its own: the progress row starts again below it,
+    // or the run ends there.
+    size_t at = screen.find(c.named + "\n");
+    EXPECT_NE(at, std::string::npos) << screen;
+    if (at != std::string::npos) {
+      std::string after = screen.substr(at + c.named.size() + 1);
+      EXPECT_TRUE(after.empty() || after.starts_with("Reading")) << screen;
+    }
   }
   const std::string& out = pc.machine.stdout_bytes;
   for (const std::string& name : c.reported) {
@@ -88,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Alpha"},
                      {"Delta"}},
         // A mask's directory that does not exist: nothing matches there in
-        // the classic reading, as it always was; the modern one names it.
+        // the classic reading, as it always was; the modern one names it
+        // before it reads anything, as a mistyped argument.
         UnlistedCase{{"missing/*.pas"}, {}, 1, "", {}, {}},
         UnlistedCase{{"--format=json", "missing/*.pas"},
                      {},
@@ -99,9 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
         UnlistedCase{{"--modern", "missing/*.pas", "src/*.pas"},
                      {},
                      2,
-                     "unitxref: cannot read missing/: No such file or directory",
-                     {"Alpha"},
-                     {}}),
+                     "unitxref: no such directory: missing",
+                     {},
+                     {"Alpha"}},
+        // A mask whose parent cannot be listed is not taken for missing:
+        // the scan names the directory with its reason.
+        UnlistedCase{{"--modern", "src/nr/*.pas", "src/*.pas"},
+                     {{"src/", kDenied}},
+                     2,
+                     "unitxref: cannot read src/: Permission denied",
+                     {},
+                     {"Alpha"}}),
     [](const ::testing::TestParamInfo<UnlistedCase>& case_info) {
       std::string text;
       for (const std::string& argument : case_info.param.arguments) {

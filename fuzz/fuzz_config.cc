@@ -40,21 +40,20 @@ void Directives(std::string_view text) {
 
 void Baseline(std::string_view text) {
   std::vector<ConfigError> errors;
-  std::vector<BaselineEntry> entries = ReadBaseline(text, "fuzz", errors);
+  BaselineFile read = ReadBaseline(text, "fuzz", errors);
   std::vector<Violation> violations;
-  for (const BaselineEntry& entry : entries) {
-    violations.push_back({entry.rule, entry.subject, "", 0});
+  for (const BaselineKey& key : read.keys) {
+    violations.push_back({key.rule, key.subject, "", 0, {}});
   }
-  std::string written = WriteBaseline(violations);
+  std::string written = WriteBaseline(BaselineKeysOf(violations));
   std::vector<ConfigError> again_errors;
-  std::vector<BaselineEntry> again = ReadBaseline(written, "fuzz",
-                                                  again_errors);
+  BaselineFile again = ReadBaseline(written, "fuzz", again_errors);
   if (!again_errors.empty()) std::abort();
   std::vector<Violation> read_back;
-  for (const BaselineEntry& entry : again) {
-    read_back.push_back({entry.rule, entry.subject, "", 0});
+  for (const BaselineKey& key : again.keys) {
+    read_back.push_back({key.rule, key.subject, "", 0, {}});
   }
-  if (WriteBaseline(read_back) != written) std::abort();
+  if (WriteBaseline(BaselineKeysOf(read_back)) != written) std::abort();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The ordering: repeatedly take every unit that uses none of the remaining
 // ones to the back, every unit that no remaining one uses to the front, and
 // else the unit whose remaining uses most exceed its remaining users to
-// the front. The uses that run backwards in that order are the set.
+// the front. The uses that run backwards in that order are the set. Then
+// each of them is given back when the component stays acyclic with it (no
+// chain of kept uses leads from its unit back to its user), so that no use
+// of the set is needless; those searches share a budget linear in the
+// component's uses, and what is left when it runs out stays in the set.
 //
 // The component's uses are first copied into adjacency arrays of its own,
 // numbered by place among its members, and each unit's counts and list
@@ -22,6 +26,7 @@ constexpr uint32_t kRemoved = UINT32_MAX;
 // The component's uses between distinct units, both ways, by local number.
 struct LocalGraph {
   std::vector<uint32_t> out_begin, out, in_begin, in;
+  std::vector<EdgeId> edge;  // the graph's use of each entry of `out`
 };
 
 LocalGraph LocalUses(const UnitGraph& graph, const Components& components,
@@ -38,6 +43,7 @@ LocalGraph LocalUses(const UnitGraph& graph, const Components& components,
       }
       const uint32_t to = components.position[edge.to];
       local.out.push_back(to);
+      local.edge.push_back(static_cast<EdgeId>(&edge - graph.edges.data()));
       ++local.in_begin[to + 1];
     }
     local.out_begin.push_back(static_cast<uint32_t>(local.out.size()));
@@ -150,6 +156,65 @@ struct Ordering {
   }
 };
 
+// The budget of the searches that give uses back: a fixed floor plus so
+// many steps per use of the component.
+constexpr uint64_t kGiveBackFloor = uint64_t{1} << 20;
+constexpr uint64_t kGiveBackPerUse = 4;
+
+// Gives back each use that runs backwards in `place` (in the order of
+// their users' places, latest first) when no chain of kept uses leads from
+// its unit to its user. `kept` is by entry of local.out.
+std::vector<uint8_t> GiveBack(const LocalGraph& local,
+                              const std::vector<uint32_t>& place) {
+  const auto size = static_cast<uint32_t>(local.out_begin.size() - 1);
+  std::vector<uint8_t> kept(local.out.size(), 0);
+  std::vector<std::pair<uint32_t, uint32_t>> back;  // (user, entry)
+  for (uint32_t from = 0; from < size; ++from) {
+    for (uint32_t e = local.out_begin[from]; e < local.out_begin[from + 1];
+         ++e) {
+      if (place[from] < place[local.out[e]]) {
+        kept[e] = 1;
+      } else {
+        back.emplace_back(from, e);
+      }
+    }
+  }
+  std::stable_sort(back.begin(), back.end(),
+                   [&](const auto& a, const auto& b) {
+                     return place[a.first] > place[b.first];
+                   });
+  uint64_t budget = kGiveBackFloor + kGiveBackPerUse * local.out.size();
+  std::vector<uint32_t> seen(size, 0);
+  std::vector<uint32_t> queue;
+  uint32_t round = 0;
+  for (const auto& [user, entry] : back) {
+    // Does a chain of kept uses lead from the unit used back to the user?
+    const uint32_t start = local.out[entry];
+    ++round;
+    queue.assign(1, start);
+    seen[start] = round;
+    bool cycle = false;
+    for (size_t head = 0; head < queue.size() && !cycle; ++head) {
+      const uint32_t at = queue[head];
+      for (uint32_t e = local.out_begin[at]; e < local.out_begin[at + 1]; ++e) {
+        if (budget == 0) return kept;
+        --budget;
+        if (!kept[e]) continue;
+        const uint32_t next = local.out[e];
+        if (next == user) {
+          cycle = true;
+          break;
+        }
+        if (seen[next] == round) continue;
+        seen[next] = round;
+        queue.push_back(next);
+      }
+    }
+    if (!cycle) kept[entry] = 1;
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::vector<EdgeId> CycleBreakingUses(const UnitGraph& graph,
@@ -158,9 +223,12 @@ std::vector<EdgeId> CycleBreakingUses(const UnitGraph& graph,
   const LocalGraph local = LocalUses(graph, components, component, mask);
   Ordering ordering{local};
   const std::vector<uint32_t> place = ordering.Places();
+  const std::vector<uint8_t> kept = GiveBack(local, place);
+  // The self-uses, and the uses between distinct units not kept, in edge
+  // order (the local entries are in edge order).
   std::vector<EdgeId> cut;
+  size_t entry = 0;
   for (UnitId unit : components.MembersOf(component)) {
-    const uint32_t from = place[components.position[unit]];
     for (EdgeId at = graph.out_begin[unit]; at < graph.out_begin[unit + 1];
          ++at) {
       const UseEdge& edge = graph.edges[at];
@@ -168,7 +236,11 @@ std::vector<EdgeId> CycleBreakingUses(const UnitGraph& graph,
           components.of[edge.to] != component) {
         continue;
       }
-      if (from >= place[components.position[edge.to]]) cut.push_back(at);
+      if (edge.to == unit) {
+        cut.push_back(at);
+      } else if (!kept[entry++]) {
+        cut.push_back(at);
+      }
     }
   }
   return cut;

@@ -1,7 +1,9 @@
 // A small set of uses whose removal leaves a component without cycles: the
 // edge to cut, for a large component a handful of them. Found by a
 // heuristic, the ordering of Eades, Lin and Smyth, not an exact minimum
-// (that problem is NP-hard); it never keeps more than half of the
+// (that problem is NP-hard), then each use of it given back when that
+// leaves no cycle, so that none is needless (within a budget of searches
+// linear in the component's uses); it never holds more than half of the
 // component's uses between distinct units, plus every self-use.
 #pragma once
 

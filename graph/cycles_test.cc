@@ -98,7 +98,8 @@ TEST(GraphCycles, CycleEdgesCarryFileLineAndSection) {
 
 // Random graphs: every cycle is a real cycle of the right sections from its
 // smallest unit, as short as the model's shortest, and the break set
-// leaves the component acyclic while cutting at most half of its uses.
+// leaves the component acyclic while cutting at most half of its uses,
+// none of them needlessly.
 TEST(GraphCycles, RandomGraphsAsModel) {
   for (uint64_t seed = 0; seed < 800; ++seed) {
     // Dense graphs, and sparse ones whose cycles are longer.
@@ -133,6 +134,17 @@ TEST(GraphCycles, RandomGraphsAsModel) {
       }
       EXPECT_FALSE(graph_model::HasCycleWithout(graph, c.units, c.break_set))
           << what;
+      // No use of the set is needless: giving back any one of its pairs
+      // (all of that pair's parallel uses) makes a cycle again.
+      for (EdgeId cut : c.break_set) {
+        const UseEdge& pair = graph.edges[cut];
+        std::vector<EdgeId> rest;
+        for (EdgeId other : c.break_set) {
+          const UseEdge& edge = graph.edges[other];
+          if (edge.from != pair.from || edge.to != pair.to) rest.push_back(other);
+        }
+        EXPECT_TRUE(graph_model::HasCycleWithout(graph, c.units, rest)) << what;
+      }
       size_t between = 0, self = 0;
       for (UnitId unit : c.units) {
         for (const UseEdge& edge : graph.UsesOf(unit)) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -98,6 +99,17 @@ UnitId GraphBuilder::Unit(std::string_view name) {
   for (char& c : folded_) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  return Insert(name);
+}
+
+UnitId GraphBuilder::Root(std::string_view name, FileId file) {
+  folded_ = FoldedName(name);
+  folded_ += '\0';
+  folded_ += std::to_string(file);
+  return Insert(name);
+}
+
+UnitId GraphBuilder::Insert(std::string_view name) {
   if (2 * (units_.size() + 1) > slots_.size()) Grow();
   const auto hash =
       static_cast<uint32_t>(std::hash<std::string_view>()(folded_));

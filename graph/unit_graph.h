@@ -106,6 +106,11 @@ class GraphBuilder {
   // The unit of that name (without regard to ASCII case), made on first
   // mention with its name as written then, and external until declared.
   UnitId Unit(std::string_view name);
+  // A node of its own for a program or library of `name` declared in
+  // `file` when another file declares that name already: no use names a
+  // program, and each is a root of its own. Its key is the folded name, a
+  // NUL and the file's number, which no name has; Find takes that key.
+  UnitId Root(std::string_view name, FileId file);
   // Records that `file` declares `unit` as `kind`. The first declaration
   // stands; a later one is refused (false), so the caller can report it.
   bool Declare(UnitId unit, UnitKind kind, FileId file);
@@ -121,6 +126,8 @@ class GraphBuilder {
   };
   Slot& Find(std::string_view key, uint32_t hash);
   void Grow();
+  // The unit of key `folded_`, made with `name` when new.
+  UnitId Insert(std::string_view name);
 
   std::vector<UnitNode> units_;
   std::vector<uint32_t> hashes_;  // of each unit's key

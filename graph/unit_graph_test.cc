@@ -83,6 +83,25 @@ TEST(GraphBuilder, FirstDeclarationStandsAndUndeclaredNamesAreExternal) {
   EXPECT_EQ(outside.file, kNoId);
 }
 
+TEST(GraphBuilder, ARootOfANameTakenIsANodeOfItsOwn) {
+  GraphBuilder builder;
+  UnitId first = builder.Unit("Tool");
+  UnitId second = builder.Root("Tool", 7);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(builder.Root("TOOL", 7), second);
+  EXPECT_EQ(builder.Unit("tool"), first);  // a use names the first
+  builder.Declare(first, UnitKind::program, 3);
+  builder.Declare(second, UnitKind::program, 7);
+  builder.Use(second, first, UseSection::program_uses, 7, 1);
+  UnitGraph graph = std::move(builder).Build();
+  ASSERT_EQ(graph.UnitCount(), 2u);
+  EXPECT_EQ(graph.units[0].name, "Tool");
+  EXPECT_EQ(graph.units[1].name, "Tool");
+  EXPECT_EQ(graph.units[graph.Find("tool")].file, 3u);
+  EXPECT_EQ(graph.units[graph.Find(std::string("tool\0" "7", 6))].file, 7u);
+  EXPECT_EQ(graph.edges.size(), 1u);
+}
+
 TEST(GraphBuilder, KeepsParallelUsesSideBySideInterfaceFirst) {
   UnitGraph graph = graph_model::GraphOf("A~B A>C A>B A~B B>A");
   ASSERT_EQ(graph.edges.size(), 5u);

@@ -162,6 +162,13 @@ class Machine {
   virtual int ReadFile(HostFile file, uint8_t* buffer, size_t size,
                        size_t& got) = 0;
   virtual void CloseFile(HostFile file) = 0;
+  // Creates a regular file at `path` for writing, or empties the one
+  // there (DOS 3Ch); CloseFile closes it.
+  virtual int CreateOutputFile(const std::string& path, HostFile& file) = 0;
+  // Writes `size` bytes to a file CreateOutputFile gave; `written` is how
+  // many were taken (fewer: the disk is full).
+  virtual int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
+                              size_t& written) = 0;
   // The read of one file whole, outside DOS (no handle, no device-error
   // prompt), for the read-ahead's workers: made on the program's thread,
   // where the path is the host's to resolve, and run on any thread. Once

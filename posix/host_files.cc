@@ -276,4 +276,31 @@ int HostReadFile(HostFile file, uint8_t* buffer, size_t size, size_t& got) {
 
 void HostCloseFile(HostFile file) { close(static_cast<int>(file)); }
 
+int HostCreateFile(const std::string& path, HostFile& file) {
+  int fd;
+  do {
+    fd = open(HostPath(path).c_str(),
+              O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOSPC || errno == EDQUOT) return kDosWriteFault;
+    // A missing directory is "path not found", as DOS 3Ch says it.
+    return DosErrorOfErrno(errno, true);
+  }
+  file = static_cast<HostFile>(fd);
+  return kDosOk;
+}
+
+int HostWriteFile(HostFile file, const uint8_t* data, size_t size,
+                  size_t& written) {
+  written = 0;
+  while (written < size) {
+    ssize_t n = write(static_cast<int>(file), data + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EIO ? kDosIoError : kDosWriteFault;
+    written += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
 }  // namespace pc

@@ -50,6 +50,13 @@ int HostOpenFile(HostFiles& files, const std::string& path, HostFile& file);
 // device error nothing counts as read (the file position goes back).
 int HostReadFile(HostFile file, uint8_t* buffer, size_t size, size_t& got);
 void HostCloseFile(HostFile file);
+// Creates the file at `path` (a DOS path, as the program built it) for
+// writing, or empties the one there.
+int HostCreateFile(const std::string& path, HostFile& file);
+// Writes all `size` bytes unless the file system refuses some: `written`
+// is how many it took.
+int HostWriteFile(HostFile file, const uint8_t* data, size_t size,
+                  size_t& written);
 // The read of the file at `path` (as the program built it) whole, for a
 // worker of the read-ahead: made on the program's thread, run on any (see
 // Machine::WholeFileRead). It reads in the directory that the search

@@ -259,6 +259,33 @@ TEST_F(HostFilesTest, OpenReadAndClose) {
   HostCloseFile(file);
 }
 
+// A file written whole replaces the one there; a missing directory or a
+// directory in the file's place is refused with the DOS error.
+TEST_F(HostFilesTest, CreateWriteAndReadBack) {
+  File("base.txt", "an older and longer text");
+  for (int round = 0; round < 2; ++round) {
+    HostFile file = 0;
+    ASSERT_EQ(HostCreateFile(dir_ + "\\base.txt", file), kDosOk);
+    size_t written = 0;
+    const std::string text = round == 0 ? "new" : "newer";
+    ASSERT_EQ(HostWriteFile(file, reinterpret_cast<const uint8_t*>(text.data()),
+                            text.size(), written),
+              kDosOk);
+    EXPECT_EQ(written, text.size());
+    HostCloseFile(file);
+    ASSERT_EQ(HostOpenFile(files_, dir_ + "/base.txt", file), kDosOk);
+    uint8_t buffer[64];
+    size_t got = 0;
+    ASSERT_EQ(HostReadFile(file, buffer, sizeof buffer, got), kDosOk);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), text);
+    HostCloseFile(file);
+  }
+  HostFile file = 0;
+  EXPECT_EQ(HostCreateFile(dir_ + "/none/base.txt", file), kDosPathNotFound);
+  ASSERT_EQ(mkdir((dir_ + "/d").c_str(), 0755), 0);
+  EXPECT_EQ(HostCreateFile(dir_ + "/d", file), kDosAccessDenied);
+}
+
 TEST_F(HostFilesTest, NamesHandedOutAreOpenedAsTheyAre) {
   File("x\\y.PAS", "name");
   ASSERT_EQ(mkdir((dir_ + "/x").c_str(), 0755), 0);

@@ -455,6 +455,15 @@ int HostMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
 
 void HostMachine::CloseFile(HostFile file) { HostCloseFile(file); }
 
+int HostMachine::CreateOutputFile(const std::string& path, HostFile& file) {
+  return HostCreateFile(path, file);
+}
+
+int HostMachine::WriteOutputFile(HostFile file, const uint8_t* data,
+                                 size_t size, size_t& written) {
+  return HostWriteFile(file, data, size, written);
+}
+
 Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
                                               uint64_t, size_t limit,
                                               AdmitRead admit) {

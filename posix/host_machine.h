@@ -51,6 +51,9 @@ class HostMachine final : public Machine {
   int ReadFile(HostFile file, uint8_t* buffer, size_t size,
                size_t& got) override;
   void CloseFile(HostFile file) override;
+  int CreateOutputFile(const std::string& path, HostFile& file) override;
+  int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
+                      size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
                           size_t limit, AdmitRead admit) override;
   bool FileSizeNow(const std::string& path, uint64_t& size) override;

@@ -49,7 +49,7 @@ bool WriteUnitLines(const UnitFiles& entry, std::string& files,
 
 }  // namespace
 
-void WriteClassicReport(Reading, ReportSink& sink) {
+void WriteClassicReport(const ReportInput&, ReportSink& sink) {
   std::string files;
   for (const UnitFiles& entry : ReportEntries(Reading::classic)) {
     if (WriteUnitLines(entry, files, sink)) return;

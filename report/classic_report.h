@@ -3,9 +3,9 @@
 // before column 80.
 #pragma once
 
+#include "report/report_input.h"
 #include "report/report_sink.h"
-#include "store/reading.h"
 
-// Writes the entries in the classic reading's order (whatever `reading`);
-// ends early, after the entry, when a key is waiting.
-void WriteClassicReport(Reading reading, ReportSink& sink);
+// Writes the entries in the classic reading's order (whatever the input's
+// reading); ends early, after the entry, when a key is waiting.
+void WriteClassicReport(const ReportInput& input, ReportSink& sink);

@@ -9,8 +9,8 @@
 #include "report/report_model.h"
 #include "store/usage_store.h"
 
-void WriteDotReport(Reading reading, ReportSink& sink) {
-  std::span<UnitFiles> entries = ReportEntries(reading);
+void WriteDotReport(const ReportInput& input, ReportSink& sink) {
+  std::span<UnitFiles> entries = ReportEntries(input.reading);
   ChunkedText out{sink, "digraph uses {\n  rankdir=LR;\n"};
   // Files get their numbers in the order they are first met: the list of
   // files read when the scan kept one, else the names' own lists.

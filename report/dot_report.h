@@ -4,8 +4,8 @@
 // UTF-8 string, so the graph is valid whatever the names hold.
 #pragma once
 
+#include "report/report_input.h"
 #include "report/report_sink.h"
-#include "store/reading.h"
 
 // Writes the whole graph, also when it holds no name.
-void WriteDotReport(Reading reading, ReportSink& sink);
+void WriteDotReport(const ReportInput& input, ReportSink& sink);

@@ -5,11 +5,8 @@
 #include "report/report_model.h"
 #include "store/usage_store.h"
 
-namespace {
-
-// A list of strings, as ["a", "b"].
-template <typename Strings>
-void AppendList(std::string& out, const Strings& strings) {
+void AppendJsonList(std::string& out,
+                    std::span<const std::string_view> strings) {
   out += '[';
   bool first = true;
   for (std::string_view text : strings) {
@@ -20,11 +17,9 @@ void AppendList(std::string& out, const Strings& strings) {
   out += ']';
 }
 
-}  // namespace
-
-void WriteJsonReport(Reading reading, ReportSink& sink) {
-  ChunkedText out{sink, "{\"files\": "};
-  AppendList(out.text, ScannedFiles());
+void AppendFilesAndNames(ChunkedText& out, Reading reading) {
+  out.text += "\"files\": ";
+  AppendJsonList(out.text, ScannedFiles());
   out.text += ",\n \"names\": [";
   bool first = true;
   for (const UnitFiles& entry : ReportEntries(reading)) {
@@ -35,10 +30,16 @@ void WriteJsonReport(Reading reading, ReportSink& sink) {
     out.text += entry.kind == NameKind::include ? ", \"kind\": \"include\""
                                                 : ", \"kind\": \"unit\"";
     out.text += ", \"used_by\": ";
-    AppendList(out.text, entry.files);
+    AppendJsonList(out.text, entry.files);
     out.text += '}';
     HandOnFullChunk(out);
   }
-  out.text += first ? "]}\n" : "\n ]}\n";
+  out.text += first ? "]" : "\n ]";
+}
+
+void WriteJsonReport(const ReportInput& input, ReportSink& sink) {
+  ChunkedText out{sink, "{"};
+  AppendFilesAndNames(out, input.reading);
+  out.text += "}\n";
   HandOnRest(out);
 }

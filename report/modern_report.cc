@@ -48,7 +48,7 @@ void WriteEntry(const UnitFiles& entry, size_t width, std::string& text,
 
 }  // namespace
 
-void WriteModernReport(Reading, ReportSink& sink) {
+void WriteModernReport(const ReportInput&, ReportSink& sink) {
   std::span<UnitFiles> entries = ReportEntries(Reading::modern);
   Shown shown = ShownOn(sink);
   size_t width = 0;

@@ -4,10 +4,11 @@
 // longer, LF line ends and no trailing blanks.
 #pragma once
 
+#include "report/report_input.h"
 #include "report/report_sink.h"
-#include "store/reading.h"
 
-// Writes the entries in the modern reading's order (whatever `reading`);
+// Writes the entries in the modern reading's order (whatever the input's
+// reading);
 // ends early, after the entry, when a key is waiting, as the classic report
 // does.
-void WriteModernReport(Reading reading, ReportSink& sink);
+void WriteModernReport(const ReportInput& input, ReportSink& sink);

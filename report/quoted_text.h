@@ -17,3 +17,8 @@
 enum class Escapes { json, glyphs };
 inline constexpr size_t kGraphvizPiece = 8192;
 void AppendQuoted(std::string& out, std::string_view text, Escapes escapes);
+
+// A field of tab-separated values: its bytes as they are, but a tab, a
+// line feed, a carriage return and a backslash written as "\t", "\n",
+// "\r" and "\\", so that every record is one line of fields.
+void AppendTsvField(std::string& out, std::string_view text);

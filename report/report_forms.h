@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/report_input.h"
 #include "report/report_sink.h"
 #include "store/reading.h"
 
@@ -21,7 +22,14 @@ struct ReportForm {
   // For other programs: the list of the files read goes with it, it is
   // written whole (no key cuts it short), also when it holds no name.
   bool for_programs;
-  void (*write)(Reading reading, ReportSink& sink);
+  // It shows the unit graph: the run keeps the facts of its files,
+  // resolves their names (reading the files they name) and builds the
+  // graph for it.
+  bool unit_graph;
+  void (*write)(const ReportInput& input, ReportSink& sink);
+  // Picked by an option of its own (--cycles, --why=UNIT, ...), which the
+  // run needs, never by --format=.
+  bool by_option = false;
 };
 
 // Whether some form has the name `format`.
@@ -30,5 +38,5 @@ bool IsReportFormat(std::string_view format);
 // no form has that name.
 const ReportForm* FindReportForm(std::string_view format, Reading reading);
 // The names that --format= takes, each behind `prefix`, as in
-// "text, json or dot".
+// "text, json, dot, tsv, units or mermaid".
 std::string ReportFormatNames(std::string_view prefix = "");

@@ -15,13 +15,17 @@
 #include "report/modern_report.h"
 #include "report/quoted_text.h"
 #include "report/report_forms.h"
+#include "report/tsv_report.h"
+#include "report/unit_dot_report.h"
+#include "report/unit_json_report.h"
+#include "report/units_report.h"
 #include "store/usage_store.h"
 #include "tests/test_pc.h"
 
 namespace {
 
 // What a form writes to its sink.
-std::string Written(void (*write)(Reading reading, ReportSink& sink),
+std::string Written(void (*write)(const ReportInput& input, ReportSink& sink),
                     Reading reading) {
   return WrittenBy(write, reading).text;
 }
@@ -235,19 +239,21 @@ TEST(JsonReport, StringsAreEscapedAndAlwaysValidUtf8) {
 // The table picks each reading's form by its name; the names are those
 // the usage error lists.
 TEST(ReportForms, TheTablePicksTheFormForTheReading) {
-  using Writer = void (*)(Reading, ReportSink&);
+  using Writer = void (*)(const ReportInput&, ReportSink&);
   struct Case {
     std::string_view format;
     Reading reading;
     Writer write;
-    bool dos_text, for_programs;
+    bool dos_text, for_programs, unit_graph;
   } cases[] = {
-      {"text", Reading::classic, WriteClassicReport, true, false},
-      {"text", Reading::modern, WriteModernReport, false, false},
-      {"json", Reading::classic, WriteJsonReport, false, true},
-      {"json", Reading::modern, WriteJsonReport, false, true},
-      {"dot", Reading::classic, WriteDotReport, false, true},
-      {"dot", Reading::modern, WriteDotReport, false, true},
+      {"text", Reading::classic, WriteClassicReport, true, false, false},
+      {"text", Reading::modern, WriteModernReport, false, false, false},
+      {"json", Reading::classic, WriteJsonReport, false, true, false},
+      {"json", Reading::modern, WriteUnitJsonReport, false, true, true},
+      {"dot", Reading::classic, WriteDotReport, false, true, false},
+      {"dot", Reading::modern, WriteUnitDotReport, false, true, true},
+      {"tsv", Reading::modern, WriteTsvReport, false, true, true},
+      {"units", Reading::modern, WriteUnitsReport, false, true, true},
   };
   for (const Case& c : cases) {
     const ReportForm* form = FindReportForm(c.format, c.reading);
@@ -255,13 +261,17 @@ TEST(ReportForms, TheTablePicksTheFormForTheReading) {
     EXPECT_EQ(form->write, c.write) << c.format;
     EXPECT_EQ(form->dos_text, c.dos_text) << c.format;
     EXPECT_EQ(form->for_programs, c.for_programs) << c.format;
+    EXPECT_EQ(form->unit_graph, c.unit_graph) << c.format;
     EXPECT_TRUE(IsReportFormat(c.format));
   }
+  // The forms of the unit graph are the modern reading's alone.
+  EXPECT_EQ(FindReportForm("tsv", Reading::classic), nullptr);
   EXPECT_EQ(FindReportForm("xml", Reading::classic), nullptr);
   EXPECT_FALSE(IsReportFormat("TEXT"));
-  EXPECT_EQ(ReportFormatNames(), "text, json or dot");
+  EXPECT_EQ(ReportFormatNames(), "text, json, dot, tsv, units or mermaid");
   EXPECT_EQ(ReportFormatNames("--format="),
-            "--format=text, --format=json or --format=dot");
+            "--format=text, --format=json, --format=dot, --format=tsv, "
+            "--format=units or --format=mermaid");
 }
 
 // A large report for other programs reaches the sink in pieces of about
@@ -277,7 +287,7 @@ TEST(ReportForms, LargeReportsForProgramsArriveInChunks) {
     int asked = 0;
     ReportSink sink{[&](std::string_view text) { pieces.emplace_back(text); },
                     [&] { return ++asked > 0; }};
-    write(Reading::classic, sink);
+    write(ReportInput{}, sink);
     EXPECT_GT(pieces.size(), 3u);
     std::string whole;
     for (const std::string& piece : pieces) {
@@ -333,35 +343,41 @@ TEST(DotReport, EdgesFromFilesAndAValidGraphWhateverTheNames) {
 // below Graphviz's limit, cut neither inside an escape nor inside a
 // character; joined again they are the label whole.
 TEST(DotReport, LongLabelsAreWrittenInPieces) {
-  // "a", a quote, "é" in UTF-8 and "é" in code page 437: 5 bytes that
-  // come out as 6.
-  const std::string unit = "a\"\xC3\xA9\x82", quoted = "a\\\"\xC3\xA9\xC3\xA9";
-  std::string name, whole;
-  for (int i = 0; i < 8000; ++i) {
-    name += unit;
-    whole += quoted;
+  // Plain ASCII, which is copied by runs; and "a", a quote, "é" in UTF-8
+  // and "é" in code page 437: 5 bytes that come out as 6.
+  struct Case {
+    std::string unit, quoted;
+  } cases[] = {{"plain", "plain"},
+               {"a\"\xC3\xA9\x82", "a\\\"\xC3\xA9\xC3\xA9"}};
+  std::string name;  // the last case's, for the runs below
+  for (const Case& c : cases) {
+    std::string whole;
+    name.clear();
+    for (int i = 0; i < 8000; ++i) {
+      name += c.unit;
+      whole += c.quoted;
+    }
+    std::string out;
+    AppendQuoted(out, name, Escapes::glyphs);
+    ASSERT_EQ(out.front(), '"');
+    ASSERT_EQ(out.back(), '"');
+    std::string joined;
+    size_t start = 1;
+    for (;;) {
+      size_t end = out.find("\" + \"", start);
+      std::string piece = out.substr(
+          start, (end == std::string::npos ? out.size() - 1 : end) - start);
+      EXPECT_LE(piece.size(), kGraphvizPiece) << c.unit;
+      EXPECT_NE(piece.back(), '\\');         // no escape cut
+      EXPECT_NE(piece.back() & 0xC0, 0xC0);  // no character cut
+      joined += piece;
+      if (end == std::string::npos) break;
+      start = end + 5;
+    }
+    EXPECT_EQ(joined, whole) << c.unit;
+    EXPECT_GE(out.size(), whole.size() + 2 + 5 * (whole.size() / 8192))
+        << c.unit;  // as many pieces as it takes
   }
-  std::string out;
-  AppendQuoted(out, name, Escapes::glyphs);
-  ASSERT_EQ(out.front(), '"');
-  ASSERT_EQ(out.back(), '"');
-  std::string joined;
-  size_t start = 1;
-  for (;;) {
-    size_t end = out.find("\" + \"", start);
-    std::string piece =
-        out.substr(start, (end == std::string::npos ? out.size() - 1 : end) -
-                              start);
-    EXPECT_LE(piece.size(), kGraphvizPiece);
-    EXPECT_NE(piece.back(), '\\');                  // no escape cut
-    EXPECT_NE(piece.back() & 0xC0, 0xC0);           // no character cut
-    joined += piece;
-    if (end == std::string::npos) break;
-    start = end + 5;
-  }
-  EXPECT_EQ(joined, whole);
-  EXPECT_GT(out.size(), whole.size() + 2 + 5 * 4);  // five pieces at least
-
   std::string json;
   AppendQuoted(json, name, Escapes::json);  // JSON has no such limit
   EXPECT_EQ(json.find("\" + \""), std::string::npos);

@@ -56,14 +56,17 @@ std::string FitEntry(std::string_view name, double size, int room) {
 struct ProgressLine {
   CursorPosition position;  // right after "Reading "
   size_t shown = 0;         // length of the entry on the row now
+  bool quiet = false;       // shows nothing
 
   void Begin() {
+    if (quiet) return;
     WriteString("Reading ");
     position = GetCursor();
     shown = 0;
   }
 
   void Show(std::string_view name, double size) {
+    if (quiet) return;
     // The window may have changed its size since the last entry: the
     // progress position stays inside it, and the entry gets the columns up
     // to, not into, its last one, where writing would start a new line.
@@ -87,11 +90,25 @@ struct ProgressLine {
 // on a line of its own, and the progress row starts again below it.
 void ReportUnreadable(ProgressLine& progress, const ScanEntry& entry,
                       int error) {
-  WriteString("\nunitxref: cannot read ");
+  WriteString(progress.quiet ? "unitxref: cannot read "
+                             : "\nunitxref: cannot read ");
   WriteCharacters(entry.name);
   WriteString(": ");
   WriteString(DosErrorText(error));
   WriteString("\n");
+  progress.Begin();
+}
+
+// What a file's reading could not follow, one line each after its name.
+void ReportProblems(ProgressLine& progress, const ScanEntry& entry,
+                    const std::vector<std::string>& problems) {
+  for (size_t at = 0; at < problems.size(); ++at) {
+    WriteString(progress.quiet || at > 0 ? "unitxref: " : "\nunitxref: ");
+    WriteString(entry.name);
+    WriteString(": ");
+    WriteString(problems[at]);
+    WriteString("\n");
+  }
   progress.Begin();
 }
 
@@ -123,6 +140,7 @@ void SizeInTurn(AheadFile& file) {
 ScanResult ScanFiles(const ScanRequest& request,
                      const std::function<bool()>& may_stop) {
   ProgressLine progress;
+  progress.quiet = request.quiet;
   progress.Begin();
   ScanResult result;
   size_t pass = WorkMark();
@@ -144,7 +162,8 @@ ScanResult ScanFiles(const ScanRequest& request,
     WorkRelease(pass);
     int error = 0;
     try {
-      error = LoadFile(entry, request.reading, file, prepared);
+      error = LoadFile(entry, request.reading, file, prepared,
+                       request.recording);
     } catch (const std::bad_alloc&) {
       // Memory ran short on the program's own thread: the read-ahead gives
       // way, and the file is read again as on one core; short of memory
@@ -154,7 +173,8 @@ ScanResult ScanFiles(const ScanRequest& request,
       if (running == nullptr || running->alone) RaiseError(kErrorWorkMemory);
       GiveWay(*running);
       try {
-        error = LoadFile(entry, request.reading, file, false);
+        error = LoadFile(entry, request.reading, file, false,
+                         request.recording);
       } catch (const std::bad_alloc&) {
         ReleaseBuffers(file);
         RaiseError(kErrorWorkMemory);
@@ -163,9 +183,15 @@ ScanResult ScanFiles(const ScanRequest& request,
     if (error != 0) {
       ReportUnreadable(progress, entry, error);
       ++result.unreadable;
+    } else if (!file.modern.problems.empty()) {
+      // Includes a configuration could not follow; the rest was read.
+      ReportProblems(progress, entry, file.modern.problems);
+      ++result.unreadable;
+      if (request.note_files) NoteScannedFile(entry.name);
     } else if (request.note_files) {
       NoteScannedFile(entry.name);
     }
+    if (request.committed) request.committed();
     WorkRelease(pass);
     result.stopped = KeyPressed() && may_stop();
     return result.stopped;
@@ -175,18 +201,43 @@ ScanResult ScanFiles(const ScanRequest& request,
     return modern || !entry.size_told || entry.size <= kScanSizeLimit;
   };
 
+  auto end_line = [&] {
+    if (!request.quiet) WriteNewline();
+  };
+
   size_t workers = pc::StartReadAheadWorkers();
-  // With workers, the search tells no sizes where the host need not ask
-  // for them: each file's size comes from the descriptor its worker reads
-  // (or is asked in its turn), before the scan looks at it.
+  // The files of the search, then those of each later round. With
+  // workers, the search tells no sizes where the host need not ask for
+  // them: each file's size comes from the descriptor its worker reads (or
+  // is asked in its turn), before the scan looks at it.
   FileSearch files(request.masks, request.recursive, workers > 0);
+  bool search_done = false;
+  std::vector<ScanEntry> round;
+  size_t round_next = 0;
+  auto next_file = [&]() -> std::optional<ScanEntry> {
+    if (!search_done) {
+      if (std::optional<ScanEntry> entry = files.Next()) return entry;
+      search_done = true;
+    }
+    if (round_next < round.size()) return std::move(round[round_next++]);
+    return std::nullopt;
+  };
+  auto next_round = [&] {
+    if (!request.more) return false;
+    round = request.more();
+    round_next = 0;
+    return !round.empty();
+  };
+
   if (workers == 0) {
     // One file's buffers, for each file in turn.
     SourceFile file;
-    while (std::optional<ScanEntry> entry = files.Next()) {
-      if (wanted(*entry) && visit(*entry, file, false)) return result;
-    }
-    WriteNewline();
+    do {
+      while (std::optional<ScanEntry> entry = next_file()) {
+        if (wanted(*entry) && visit(*entry, file, false)) return result;
+      }
+    } while (next_round());
+    end_line();
     return result;
   }
 
@@ -215,7 +266,7 @@ ScanResult ScanFiles(const ScanRequest& request,
     }
     while (!searched && ahead.files.size() < depth &&
            (ahead.files.empty() || ahead.bytes < kReadAheadBytes)) {
-      std::optional<ScanEntry> entry = files.Next();
+      std::optional<ScanEntry> entry = next_file();
       if (!entry) {
         searched = true;
       } else if (wanted(*entry)) {
@@ -223,17 +274,20 @@ ScanResult ScanFiles(const ScanRequest& request,
       }
     }
   };
-  for (fill(); !ahead.files.empty(); fill()) {
-    std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
-    SizeInTurn(*ready);
-    if (!wanted(ready->entry)) {
+  do {
+    searched = false;
+    for (fill(); !ahead.files.empty(); fill()) {
+      std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
+      SizeInTurn(*ready);
+      if (!wanted(ready->entry)) {
+        DoneWith(ahead, std::move(ready));
+        continue;
+      }
+      bool stop = visit(ready->entry, ready->file, !ready->failed);
       DoneWith(ahead, std::move(ready));
-      continue;
+      if (stop) return result;
     }
-    bool stop = visit(ready->entry, ready->file, !ready->failed);
-    DoneWith(ahead, std::move(ready));
-    if (stop) return result;
-  }
-  WriteNewline();
+  } while (next_round());
+  end_line();
   return result;
 }

@@ -6,7 +6,6 @@
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "scan/classic_reading.h"
-#include "scan/modern_reading.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void PrepareFile(SourceFile& file, Reading reading) {
 }
 
 int LoadFile(const ScanEntry& entry, Reading reading, SourceFile& file,
-             bool prepared) {
+             bool prepared, const ModernRecording* recording) {
   if (reading == Reading::classic) {
     StartClassicRead(entry.path);
     if (!prepared) {
@@ -47,11 +46,13 @@ int LoadFile(const ScanEntry& entry, Reading reading, SourceFile& file,
   }
   size_t limit = StartModernRead();
   if (!prepared) {
+    file.path = entry.path;
     DosWholeRead read = ReadThroughDos(entry, limit, file.text);
     int error = read.open_error != 0 ? read.open_error : read.read_error;
     if (error != 0) return error;
     PrepareModern(file);
   }
-  CommitModern(entry.name, file);
+  PrepareModernInTurn(entry, file);
+  CommitModern(entry, file, recording);
   return 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "scan/file_search.h"
+#include "scan/modern_reading.h"
 #include "scan/source_file.h"
 #include "store/reading.h"
 
@@ -17,6 +18,7 @@ void PrepareFile(SourceFile& file, Reading reading);
 // now through DOS and prepared, or, when `prepared`, as a worker read and
 // prepared them), and the commit. Gives 0, or for the modern reading the
 // DOS error of a file that could not be read, which ends nothing: then
-// nothing of it is recorded.
+// nothing of it is recorded. The modern commit records what `recording`
+// asks for besides the store.
 int LoadFile(const ScanEntry& entry, Reading reading, SourceFile& file,
-             bool prepared);
+             bool prepared, const ModernRecording* recording = nullptr);

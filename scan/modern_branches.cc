@@ -42,3 +42,22 @@ ClauseState CloseBranches(BranchStack& stack, ClauseState state) {
   stack.pop_back();
   return after;
 }
+
+ClauseState NextConfiguredBranch(BranchStack& stack, ClauseState state,
+                                 bool was_read) {
+  if (stack.empty()) return state;
+  BranchFrame& frame = stack.back();
+  if (was_read) EndBranch(frame, state);
+  return State(frame.at_open);
+}
+
+ClauseState CloseConfiguredBranches(BranchStack& stack, ClauseState state,
+                                    bool was_read, bool one_read) {
+  if (stack.empty()) return state;
+  BranchFrame& frame = stack.back();
+  if (was_read) EndBranch(frame, state);
+  if (!one_read) EndBranch(frame, State(frame.at_open));
+  ClauseState after = State(frame.first_open);
+  stack.pop_back();
+  return after;
+}

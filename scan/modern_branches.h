@@ -3,9 +3,13 @@
 // conditional opened, and after the conditional the clause stands where
 // the first branch that left it open left it (outside when none did).
 //
-// The stack holds one small frame for each conditional still open; a
-// reading that one day evaluates conditions would keep its verdict on
-// each branch in the same frame.
+// The stack holds one small frame for each conditional still open.
+//
+// In one configuration a branch not read is no part of the text at all,
+// and only the branches read (taken, or undecided) are alternatives: the
+// clause after the conditional stands where the first of them that left
+// it open left it, and where it stood at the opening when the conditional
+// may read none of its branches.
 #pragma once
 
 #include <cstdint>
@@ -43,3 +47,14 @@ ClauseState NextBranch(BranchStack& stack, ClauseState state, bool is_else);
 // an empty branch that leaves the clause where it stood at the opening.
 // With no conditional open, gives `state`.
 ClauseState CloseBranches(BranchStack& stack, ClauseState state);
+
+// In a configuration: {$ELSE} or {$ELSEIF} after a branch that was read
+// (`was_read`) or not; gives where the next branch starts.
+ClauseState NextConfiguredBranch(BranchStack& stack, ClauseState state,
+                                 bool was_read);
+
+// In a configuration: {$ENDIF} or {$IFEND} after a branch that was read
+// or not; `one_read` when some branch of the conditional is surely read,
+// else the conditional may read nothing.
+ClauseState CloseConfiguredBranches(BranchStack& stack, ClauseState state,
+                                    bool was_read, bool one_read);

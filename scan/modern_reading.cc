@@ -1,14 +1,18 @@
 // Preparing and committing a file of the modern reading.
 #include "scan/modern_reading.h"
 
+#include <algorithm>
 #include <string>
 
+#include "graph/name_pattern.h"
 #include "runtime/errors.h"
 #include "runtime/memory.h"
 #include "scan/modern_scanner.h"
 #include "store/usage_store.h"
 
 namespace {
+
+const ModernConfiguration* run_configuration = nullptr;
 
 // The text's room: all of the free working memory, of which a text that
 // fills all but one byte does not fit.
@@ -18,19 +22,75 @@ size_t TextRoom() {
   return room;
 }
 
+bool Excluded(const ModernRecording* recording, std::string_view name) {
+  if (recording == nullptr) return false;
+  return std::any_of(
+      recording->excludes.begin(), recording->excludes.end(),
+      [&](const std::string& pattern) { return NameMatches(pattern, name); });
+}
+
+SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
+                     const ModernRecording* recording) {
+  SourceRecord record;
+  record.name = entry.name;
+  record.path = entry.path;
+  record.kind = source.header.kind;
+  record.unit = source.header.name;
+  record.uses.reserve(source.names.size());
+  for (const ModernName& found : source.names) {
+    if (Excluded(recording, found.name)) continue;
+    SourceUse use;
+    use.kind = found.kind;
+    use.section = found.section;
+    use.own_section = found.own_section;
+    use.line = found.line;
+    use.name = found.name;
+    use.in_path = found.in_path;
+    use.conditional = found.conditional;
+    use.followed = found.followed;
+    record.uses.push_back(std::move(use));
+  }
+  return record;
+}
+
 }  // namespace
 
 void PrepareModern(SourceFile& file) {
-  file.names.clear();
   std::string_view text(file.text.data(), file.text.size());
-  ReadModernSource(text, [&](NameKind kind, std::string_view name) {
-    file.names.emplace_back(kind, name);
-  });
+  if (run_configuration == nullptr || run_configuration->includes == nullptr) {
+    ReadModernSource(text, file.modern, run_configuration);
+    return;
+  }
+  // Ahead of the turn, with the includes the turns have found so far.
+  ModernConfiguration ahead = *run_configuration;
+  ahead.includes = run_configuration->includes_ahead;
+  if (ahead.includes == nullptr) {
+    file.modern.complete = false;
+    return;
+  }
+  ReadModernSource(text, file.modern, &ahead, file.path);
+  if (run_configuration->take_miss && run_configuration->take_miss()) {
+    file.modern.complete = false;
+  }
+}
+
+void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
+  if (run_configuration == nullptr || run_configuration->includes == nullptr ||
+      file.modern.complete) {
+    return;
+  }
+  std::string_view text(file.text.data(), file.text.size());
+  ReadModernSource(text, file.modern, run_configuration, entry.path);
+}
+
+void SetModernConfiguration(const ModernConfiguration* configuration) {
+  run_configuration = configuration;
 }
 
 size_t StartModernRead() { return TextRoom() - 1; }
 
-void CommitModern(std::string_view name, const SourceFile& file) {
+void CommitModern(const ScanEntry& entry, const SourceFile& file,
+                  const ModernRecording* recording) {
   // The text and its NUL, taken from the room; only the pages that a text
   // read there fills would ever be touched, and this one lies elsewhere.
   size_t mark = WorkMark();
@@ -40,8 +100,18 @@ void CommitModern(std::string_view name, const SourceFile& file) {
   if (length >= room - 1) RaiseError(kErrorWorkMemory);
   WorkRelease(mark + length + 1);
   std::string key;
-  for (const auto& [kind, shown] : file.names) {
-    ModernKey(kind, shown, key);
-    RecordKeyedUsage(name, key, shown, kind);
+  for (const ModernName& found : file.modern.names) {
+    if (Excluded(recording, found.name)) continue;
+    ModernKey(found.kind, found.name, key);
+    RecordKeyedUsage(entry.name, key, found.name, found.kind);
+  }
+  if (recording != nullptr && recording->facts != nullptr) {
+    recording->facts->push_back(FactsOf(entry, file.modern, recording));
+  }
+  if (recording != nullptr && recording->explained != nullptr) {
+    for (const std::string& line : file.modern.explained) {
+      recording->explained->push_back(
+          line.starts_with(" ") ? line : entry.name + ":" + line);
+    }
   }
 }

@@ -19,6 +19,8 @@
 
 namespace {
 
+ScanEntry Entry(const std::string& name) { return {"src/" + name, name, 0}; }
+
 SourceFile Prepared(std::string_view bytes) {
   SourceFile file;
   file.text.assign(bytes.begin(), bytes.end());
@@ -28,8 +30,8 @@ SourceFile Prepared(std::string_view bytes) {
 
 TEST(ModernReading, NamesAreKeptUnderTheirKeysAndShownAsFirstWritten) {
   TestPc pc;
-  CommitModern("a.pas", Prepared("uses SysUtils, Classes; {$I defs.inc}"));
-  CommitModern("b.pas", Prepared("uses SYSUTILS, classes;"));
+  CommitModern(Entry("a.pas"), Prepared("uses SysUtils, Classes; {$I defs.inc}"));
+  CommitModern(Entry("b.pas"), Prepared("uses SYSUTILS, classes;"));
   std::vector<std::string> shown;
   for (const UnitFiles& entry : GatherUnitFiles()) {
     shown.push_back(std::string(entry.shown) + ":" +
@@ -37,6 +39,37 @@ TEST(ModernReading, NamesAreKeptUnderTheirKeysAndShownAsFirstWritten) {
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"SysUtils:2", "Classes:2",
                                               "defs.inc:1"}));
+}
+
+// A run that draws the unit graph keeps each file's facts as copies, and
+// the names left out are neither stored nor kept.
+TEST(ModernReading, KeepsTheFactsAndLeavesTheExcludedNamesOut) {
+  TestPc pc;
+  SourceFacts facts;
+  std::vector<std::string> excludes = {"Sys*", "*.inc"};
+  ModernRecording recording{&facts, excludes};
+  {
+    SourceFile file = Prepared(
+        "unit Core;\ninterface\nuses SysUtils, Lib in 'lib\\lib.pas';\n"
+        "{$I defs.inc}\nimplementation\nuses Extra;");
+    CommitModern(Entry("core.pas"), file, &recording);
+  }
+  ASSERT_EQ(facts.size(), 1u);
+  const SourceRecord& core = facts[0];
+  EXPECT_EQ(core.name, "core.pas");
+  EXPECT_EQ(core.path, "src/core.pas");
+  EXPECT_EQ(core.kind, UnitKind::unit);
+  EXPECT_EQ(core.unit, "Core");
+  ASSERT_EQ(core.uses.size(), 2u);
+  EXPECT_EQ(core.uses[0].name, "Lib");
+  EXPECT_EQ(core.uses[0].in_path, "lib\\lib.pas");
+  EXPECT_EQ(core.uses[0].line, 3u);
+  EXPECT_EQ(core.uses[0].section, UseSection::interface_);
+  EXPECT_EQ(core.uses[0].resolved, kNoId);
+  EXPECT_EQ(core.uses[1].name, "Extra");
+  EXPECT_EQ(core.uses[1].section, UseSection::implementation);
+  EXPECT_EQ(StoredPairs(), (std::vector<StoredPair>{{"core.pas", "ulib"},
+                                                    {"core.pas", "uextra"}}));
 }
 
 // The text takes its length and a NUL of all the free working memory; a
@@ -50,7 +83,7 @@ TEST(ModernReading, TheTextNeedsItsLengthAndTwoBytesFree) {
     WorkAllocate(sizeof block - free, 1);
     size_t mark = WorkMark();
     std::optional<RunError> error =
-        ErrorGuard([&] { CommitModern("a.pas", file); });
+        ErrorGuard([&] { CommitModern(Entry("a.pas"), file); });
     EXPECT_EQ(error.has_value(), free < 102) << free;
     if (error) {
       EXPECT_EQ(error->code, kErrorWorkMemory);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/modern_compare.h"
 #include "tests/modern_model.h"
 #include "tests/test_pc.h"
 
@@ -20,9 +21,9 @@ namespace {
 // "u:" before a unit, "i:" before an include.
 std::vector<std::string> Found(std::string_view text) {
   std::vector<std::string> names;
-  ReadModernSource(text, [&](NameKind kind, std::string_view name) {
-    names.push_back((kind == NameKind::unit ? "u:" : "i:") + std::string(name));
-  });
+  for (const model::Name& name : ReadByProgram(text).names) {
+    names.push_back((name.kind == NameKind::unit ? "u:" : "i:") + name.name);
+  }
   return names;
 }
 
@@ -254,6 +255,63 @@ INSTANTIATE_TEST_SUITE_P(
         ModernCase{"uses A, // B\r C;", {"u:A", "u:C"}}),
     NameOfCase);
 
+// What a file declares, the section each name stands in, its line, and a
+// unit's "in" path: each text with the reading's description of it (see
+// Describe: the header, then a name a line).
+TEST(ReadModernSource, FindsTheHeaderSectionsLinesAndPaths) {
+  struct Case {
+    const char* text;
+    const char* described;
+  } cases[] = {
+      {"unit A;\ninterface\nuses B, C in 'c.pas';\nimplementation\nuses D;"
+       "\n{$I x.inc}\nend.",
+       "A (unit)\nu:B 3 interface\nu:C 3 interface in 'c.pas'\n"
+       "u:D 5 implementation\ni:x.inc 6 implementation\n"},
+      // CR LF and lone CR end a line once each.
+      {"program P;\r\nuses\r\n  Forms,\r\n  Main in 'src\\Main.pas' "
+       "{Form1};",
+       "P (program)\nu:Forms 3 uses\nu:Main 4 uses in 'src\\Main.pas'\n"},
+      {"unit U;\r\rinterface\ruses A;", "U (unit)\nu:A 4 interface\n"},
+      {"{$mode objfpc}\nLIBRARY My.Lib;\nuses X;",
+       "My.Lib (library)\nu:X 3 uses\n"},
+      // A package's clauses; an include in a clause stands in its section.
+      {"package Pkg;\nrequires\n  rtl, vcl;\ncontains\n  U1 in 'u1.pas',\n"
+       "  {$I more.inc} U2;\nend.",
+       "Pkg (package)\nu:rtl 3 requires\nu:vcl 3 requires\n"
+       "u:U1 5 contains in 'u1.pas'\ni:more.inc 6 contains\n"
+       "u:U2 6 contains\n"},
+      // Without a header, names before "implementation" take their
+      // includer's section; an include before the header too.
+      {"uses A;\nimplementation\nuses B;",
+       " (external)\nu:A 1 ~interface\nu:B 3 implementation\n"},
+      {"{$I first.inc} unit U; uses A;",
+       "U (unit)\ni:first.inc 1 ~interface\nu:A 1 interface\n"},
+      // Only the first words make a header, comments aside.
+      {"{ unit Fake; } // program No\nunit Real;", "Real (unit)\n"},
+      {"x := 1; unit A;", " (external)\n"},
+      {"unit ;", " (external)\n"},
+      {"unit begin uses A;", " (external)\nu:A 1 ~interface\n"},
+      {"package := 1; requires A;", " (external)\n"},
+      {"Unit.X", " (external)\n"},
+      // "implementation" only as a word of the text; "requires" and
+      // "contains" only in a package.
+      {"unit U; uses A; { implementation } x.implementation; "
+       "&implementation; s := 'implementation'; uses B;",
+       "U (unit)\nu:A 1 interface\nu:B 1 interface\n"},
+      {"unit U; requires A; contains B;", "U (unit)\n"},
+      {"program P; implementation uses A;", "P (program)\nu:A 1 uses\n"},
+      // The first string after "in" is the path, and only a unit recorded
+      // takes one.
+      {"uses A in {$IFDEF X} 'a.pas' {$ELSE} 'b.pas' {$ENDIF};",
+       " (external)\nu:A 1 ~interface in 'a.pas'\n"},
+      {"uses A, System in 'sys.pas', B in 'unclosed",
+       " (external)\nu:A 1 ~interface\nu:B 1 ~interface in 'unclosed'\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Describe(ReadByProgram(c.text)), c.described) << c.text;
+  }
+}
+
 // Every reserved word of the model ends a clause after a name and after a
 // comma; "in" is the one that after a name keeps its own meaning.
 TEST(ReadModernSource, EveryReservedWordEndsAClause) {
@@ -294,19 +352,27 @@ TEST(ReadModernSource, AgreesWithThePlainModel) {
       "{$IFDEF X}", "{$ELSE}", "{$ENDIF}", "(*$IF Y*)", "{$ELSEIF Z}",
       "(*$ifend*)", "{$mode objfpc}", "{$MODE DELPHI}",
       "{$modeswitch nestedcomments-}", "(*)", "const ", "begin", "\xE9",
-      "\xEF\xBB\xBF"};
+      "\xEF\xBB\xBF", "unit ", "Program ", "library ", "package ",
+      "implementation", "IMPLEMENTATION ", "requires ", "Contains ", "im",
+      "re", "co", "\r\n", "{$I a.inc}"};
+  // Texts that begin with a header, or with what only looks like one.
+  const std::vector<std::string> starts = {
+      "", "unit U; ", "unit A.B;\n", "package P;\r\n", "program X; ",
+      "library L ", "{$mode objfpc}\nunit M; interface ", "unit ;",
+      "unit begin ", "package ", "Unit\n{c} Far.Name "};
+  std::uniform_int_distribution<size_t> pick_start(0, starts.size() - 1);
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 120);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
     if (round % 8 == 0) text = "\xEF\xBB\xBF";  // a byte-order mark first
+    text += starts[pick_start(random)];
     for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
-    std::vector<std::string> model;
-    model::ReadModernSource(text, [&](NameKind kind, std::string_view name) {
-      model.push_back((kind == NameKind::unit ? "u:" : "i:") +
-                      std::string(name));
-    });
-    ASSERT_EQ(Found(text), model) << "text: " << text;
+    model::Source expected = model::ReadModernSource(text);
+    model::Source found = ReadByProgram(text);
+    ASSERT_EQ(found, expected) << "text: " << text << "\nprogram:\n"
+                               << Describe(found) << "model:\n"
+                               << Describe(expected);
   }
 }
 

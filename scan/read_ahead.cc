@@ -67,6 +67,7 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
     return;
   }
   AheadFile* target = file.get();
+  target->file.path = entry.path;
   Reading reading = ahead.reading;
   // A worker reads no more than its file is charged for: one byte more
   // than its descriptor told, which shows that the file grew since. Such
@@ -118,9 +119,9 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
     pc::FileBytes().swap(file->file.text);
   }
   // And so are the names of such a file, which no charge counted.
-  ModernNames& names = file->file.names;
+  std::vector<ModernName>& names = file->file.modern.names;
   if (names.capacity() * sizeof(names[0]) > kLargestKeptText) {
-    ModernNames().swap(names);
+    std::vector<ModernName>().swap(names);
   }
   ahead.spare.push_back(std::move(file));
 }

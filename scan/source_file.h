@@ -12,11 +12,7 @@
 
 #include "platform/read_whole.h"
 #include "scan/classic_names.h"
-#include "store/usage_store.h"
-
-// The names of a text in the modern reading, in text order, as views into
-// the text.
-using ModernNames = std::vector<std::pair<NameKind, std::string_view>>;
+#include "scan/modern_scanner.h"
 
 struct SourceFile {
   // The file's bytes as read; the classic reading converts and upper-cases
@@ -30,8 +26,11 @@ struct SourceFile {
   std::vector<std::string_view> tokens;
   std::vector<uint8_t> kinds;
   ClassicNames classic;
-  // The modern reading: the names.
-  ModernNames names;
+  // The modern reading: the header and the names, as views into the text.
+  ModernSource modern;
+  // The path the file is read at, which a configuration looks for its
+  // includes from.
+  std::string path;
 };
 
 // Gives the buffers of a file back, so that memory short for one file's
@@ -40,7 +39,7 @@ inline void ReleaseBuffers(SourceFile& file) {
   pc::FileBytes().swap(file.text);
   std::vector<std::string_view>().swap(file.tokens);
   std::vector<uint8_t>().swap(file.kinds);
-  ModernNames().swap(file.names);
+  file.modern = ModernSource();
 }
 
 // A file's text larger than this is not kept for the next file: few need

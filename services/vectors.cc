@@ -138,6 +138,24 @@ void Fail(reg& r, Flags& f, int error) {
   r.ax = static_cast<uint16_t>(error);
 }
 
+// DOS 3Ch or 3Dh: the path at DS:DX opened by `open`, its handle in AX.
+template <typename Open>
+void OpenHandle(reg& r, Flags& f, Open open) {
+  const char* path = nullptr;
+  size_t length = 0;
+  if (!ResolveFarString(r.ds, r.dx, path, length)) {
+    Fail(r, f, kDosPathNotFound);
+    return;
+  }
+  HostFile file = 0;
+  int error = open(std::string(path, length), file);
+  if (error != kDosOk) {
+    Fail(r, f, error);
+  } else {
+    r.ax = AddDosHandle(file);
+  }
+}
+
 void Dos(reg& r, Flags& f) {
   Machine& m = TheMachine();
   switch (r.ah()) {
@@ -166,27 +184,21 @@ void Dos(reg& r, Flags& f) {
     case 0x1A:
       transfer_segment = r.ds;
       break;
-    case 0x3D: {
-      const char* path = nullptr;
-      size_t length = 0;
-      if (!ResolveFarString(r.ds, r.dx, path, length)) {
-        Fail(r, f, kDosPathNotFound);
-        break;
-      }
-      std::string name(path, length);
-      HostFile file = 0;
-      int error = WithCriticalErrors(false, false, [&] {
-        return m.OpenFile(name, file);
+    case 0x3C:
+      // A file the program writes: its errors are the program's to report.
+      OpenHandle(r, f, [&](const std::string& name, HostFile& file) {
+        return m.CreateOutputFile(name, file);
       });
-      // An ignored error leaves no file to read from.
-      if (error == kIgnored) error = kDosFileNotFound;
-      if (error != kDosOk) {
-        Fail(r, f, error);
-      } else {
-        r.ax = AddDosHandle(file);
-      }
       break;
-    }
+    case 0x3D:
+      OpenHandle(r, f, [&](const std::string& name, HostFile& file) {
+        int error = WithCriticalErrors(false, false, [&] {
+          return m.OpenFile(name, file);
+        });
+        // An ignored error leaves no file to read from.
+        return error == kIgnored ? kDosFileNotFound : error;
+      });
+      break;
     case 0x3E: {
       DosHandle* handle = FindDosHandle(r.bx);
       if (handle == nullptr) {
@@ -222,11 +234,25 @@ void Dos(reg& r, Flags& f) {
     }
     case 0x40: {
       const uint8_t* data = ResolveFar(r.ds, r.dx, r.cx);
-      if (data == nullptr || (r.bx != 1 && r.bx != 2)) {
+      size_t written = 0;
+      if (data != nullptr && r.bx != 1 && r.bx != 2) {
+        // A file the program created: its errors are the program's to
+        // report, never a device error to put to the user.
+        DosHandle* handle = FindDosHandle(r.bx);
+        int error = handle == nullptr
+                        ? kDosInvalidHandle
+                        : m.WriteOutputFile(handle->file, data, r.cx, written);
+        if (error != kDosOk) {
+          Fail(r, f, error);
+        } else {
+          r.ax = static_cast<uint16_t>(written);
+        }
+        break;
+      }
+      if (data == nullptr) {
         Fail(r, f, kDosInvalidHandle);
         break;
       }
-      size_t written = 0;
       if (r.bx == 2) {
         // Standard error: the program's own complaints, never a device
         // error to put to the user.

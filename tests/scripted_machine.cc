@@ -320,6 +320,28 @@ uint64_t ScriptedMachine::TellsSize(const ScriptedFile& f) {
              : static_cast<uint64_t>(f.reported_size);
 }
 
+int ScriptedMachine::CreateOutputFile(const std::string& path,
+                                      HostFile& file) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (unwritable_paths.count(p) != 0) return kDosAccessDenied;
+  files[p] = ScriptedFile{};
+  file = next_file_++;
+  open_[file] = Open{p, 0};
+  return kDosOk;
+}
+
+int ScriptedMachine::WriteOutputFile(HostFile file, const uint8_t* data,
+                                     size_t size, size_t& written) {
+  written = 0;
+  auto it = open_.find(file);
+  if (it == open_.end()) return kDosInvalidHandle;
+  files[it->second.path].content.append(reinterpret_cast<const char*>(data),
+                                        size);
+  written = size;
+  return kDosOk;
+}
+
 Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                                                   uint64_t, size_t limit,
                                                   AdmitRead admit) {

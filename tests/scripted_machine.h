@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,9 @@ class ScriptedMachine : public Machine {
   // directory is every path part in front of a "/"; find first in one that
   // holds no file fails with kDosPathNotFound.
   std::map<std::string, ScriptedFile> files;
+  // Paths where a file cannot be created (CreateOutputFile refuses them);
+  // a file created elsewhere goes into `files`.
+  std::set<std::string> unwritable_paths;
   // Directories ("dir/sub/", with '/') whose find first fails with this
   // DOS error (one that cannot be read, or too many files open).
   std::map<std::string, int> directory_errors;
@@ -146,6 +150,9 @@ class ScriptedMachine : public Machine {
   int ReadFile(HostFile file, uint8_t* buffer, size_t size,
                size_t& got) override;
   void CloseFile(HostFile file) override;
+  int CreateOutputFile(const std::string& path, HostFile& file) override;
+  int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
+                      size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
                           size_t limit, AdmitRead admit) override;
   bool FileSizeNow(const std::string& path, uint64_t& size) override;

@@ -67,7 +67,7 @@ std::string StdoutTranslation(std::string_view text) {
   return out;
 }
 
-FormText WrittenBy(void (*write)(Reading reading, ReportSink& sink),
+FormText WrittenBy(void (*write)(const ReportInput& input, ReportSink& sink),
                    Reading reading, bool key_waiting, bool on_terminal) {
   FormText out;
   ReportSink sink{[&](std::string_view text) { out.text += text; },
@@ -81,14 +81,16 @@ FormText WrittenBy(void (*write)(Reading reading, ReportSink& sink),
       out.names_apart.emplace_back(name);
     };
   }
-  write(reading, sink);
+  ReportInput input;
+  input.reading = reading;
+  write(input, sink);
   return out;
 }
 
 void WriteClassicOnDevice() {
   ReportSink sink{[](std::string_view text) { WriteString(text); },
                   [] { return KeyPressed(); }};
-  WriteClassicReport(Reading::classic, sink);
+  WriteClassicReport(ReportInput{}, sink);
 }
 
 std::vector<uint16_t> TakeWaitingKeys() {

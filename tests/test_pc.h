@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/report_input.h"
 #include "report/report_sink.h"
 #include "store/reading.h"
 #include "str_list/tokenizer.h"
@@ -43,7 +44,7 @@ struct FormText {
   int asked = 0;
   std::vector<std::string> names_apart;
 };
-FormText WrittenBy(void (*write)(Reading reading, ReportSink& sink),
+FormText WrittenBy(void (*write)(const ReportInput& input, ReportSink& sink),
                    Reading reading, bool key_waiting = false,
                    bool on_terminal = false);
 

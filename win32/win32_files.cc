@@ -186,6 +186,29 @@ int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got) {
 
 void Win32CloseFile(void* file) { CloseHandle(file); }
 
+int Win32CreateFile(const std::string& path, void*& file) {
+  HANDLE h = CreateFileW(Utf8ToUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return DosErrorOf(GetLastError());
+  file = h;
+  return kDosOk;
+}
+
+int Win32WriteFile(void* file, const uint8_t* data, size_t size,
+                   size_t& written) {
+  written = 0;
+  while (written < size) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(size - written, 1 << 20));
+    DWORD n = 0;
+    if (!WriteFile(file, data + written, want, &n, nullptr) || n == 0) {
+      int dos = DosErrorOf(GetLastError());
+      return dos == kDosIoError ? kDosIoError : kDosWriteFault;
+    }
+    written += n;
+  }
+  return kDosOk;
+}
+
 std::function<bool(FileBytes&)> Win32WholeFileRead(const Win32Files& files,
                                       const std::string& path, uint64_t size,
                                       size_t limit) {

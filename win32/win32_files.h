@@ -27,6 +27,12 @@ int Win32OpenFile(const std::string& path, void*& file);
 // error the file position is set back, so that a retry reads the same bytes.
 int Win32ReadFile(void* file, uint8_t* buffer, size_t size, size_t& got);
 void Win32CloseFile(void* file);
+// Creates the file at `path` for writing, or empties the one there.
+int Win32CreateFile(const std::string& path, void*& file);
+// Writes all `size` bytes unless the disk refuses some: `written` is how
+// many it took.
+int Win32WriteFile(void* file, const uint8_t* data, size_t size,
+                   size_t& written);
 
 // The DOS error number of a Win32 error code: device errors become
 // kDosIoError, for the critical-error handler.

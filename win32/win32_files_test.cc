@@ -204,6 +204,29 @@ TEST_F(Win32FilesTest, OpenReadAndClose) {
   Win32CloseFile(file);
 }
 
+// A file written whole replaces the one there; a missing directory is
+// refused with the DOS error.
+TEST_F(Win32FilesTest, CreateWriteAndReadBack) {
+  const std::string name = "b\xC3\xA1se.txt";
+  File(name, "an older and longer text");
+  void* file = nullptr;
+  ASSERT_EQ(Win32CreateFile(dir_ + "\\" + name, file), kDosOk);
+  size_t written = 0;
+  const std::string text = "new";
+  ASSERT_EQ(Win32WriteFile(file, reinterpret_cast<const uint8_t*>(text.data()),
+                           text.size(), written),
+            kDosOk);
+  EXPECT_EQ(written, text.size());
+  Win32CloseFile(file);
+  ASSERT_EQ(Win32OpenFile(dir_ + "/" + name, file), kDosOk);
+  uint8_t buffer[64];
+  size_t got = 0;
+  ASSERT_EQ(Win32ReadFile(file, buffer, sizeof buffer, got), kDosOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), text);
+  Win32CloseFile(file);
+  EXPECT_EQ(Win32CreateFile(dir_ + "\\none\\b.txt", file), kDosPathNotFound);
+}
+
 TEST_F(Win32FilesTest, OpenFailures) {
   void* file = nullptr;
   EXPECT_EQ(Win32OpenFile(dir_ + "\\none.pas", file), kDosFileNotFound);

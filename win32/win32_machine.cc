@@ -275,6 +275,18 @@ void Win32Machine::CloseFile(HostFile file) {
   Win32CloseFile(reinterpret_cast<void*>(file));
 }
 
+int Win32Machine::CreateOutputFile(const std::string& path, HostFile& file) {
+  void* handle = nullptr;
+  int error = Win32CreateFile(path, handle);
+  file = reinterpret_cast<HostFile>(handle);
+  return error;
+}
+
+int Win32Machine::WriteOutputFile(HostFile file, const uint8_t* data,
+                                  size_t size, size_t& written) {
+  return Win32WriteFile(reinterpret_cast<void*>(file), data, size, written);
+}
+
 Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
                                                uint64_t size, size_t limit,
                                                AdmitRead admit) {

@@ -53,6 +53,9 @@ class Win32Machine final : public Machine {
   int ReadFile(HostFile file, uint8_t* buffer, size_t size,
                size_t& got) override;
   void CloseFile(HostFile file) override;
+  int CreateOutputFile(const std::string& path, HostFile& file) override;
+  int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
+                      size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
                           size_t limit, AdmitRead admit) override;
   std::vector<std::string> Arguments() override;

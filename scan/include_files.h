@@ -1,0 +1,73 @@
+// The include files of a configuration's reading, found the way the unit
+// graph finds an include and read through DOS on the program's thread, as
+// the scan reads its files: in the directory of the file that holds the
+// directive, then in each directory of the include path, then in the
+// directory of the run's first file; the name in its own case, then in
+// lower case; a name without an extension also with .inc, .pp and .pas
+// after it; a name that begins with "*" with the holder's name before its
+// extension.
+//
+// Each lookup is made once (by the holder's directory and the name), and
+// each file read once: the texts are kept for the run, as a configuration
+// reads the same include for file after file. The read-ahead's workers
+// read from what the turns have found so far, and miss the rest: the file
+// is then read again in its turn. So a worker never opens a file, and
+// finds exactly what the turn would.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/modern_scanner.h"
+
+class IncludeFiles {
+ public:
+  explicit IncludeFiles(std::vector<std::string> include_path)
+      : include_path_(std::move(include_path)) {}
+
+  // The directory of the run's first file, from its path; only the first
+  // call counts.
+  void NoteFirstFile(std::string_view path);
+
+  // As an IncludeReader, on the program's thread: the file found and its
+  // text.
+  bool Read(std::string_view holder, std::string_view name, std::string& path,
+            std::shared_ptr<const std::string>& text);
+
+  // As an IncludeReader, on any thread: what Read found for the same
+  // lookup; a lookup not made yet is a miss.
+  bool ReadAhead(std::string_view holder, std::string_view name,
+                 std::string& path, std::shared_ptr<const std::string>& text);
+
+  // Whether ReadAhead missed on this thread since the last call.
+  static bool TakeMiss();
+
+  // This object's Read and ReadAhead as IncludeReaders; it must outlive
+  // them.
+  IncludeReader Reader();
+  IncludeReader AheadReader();
+
+ private:
+  // The path of the file found for a lookup, or none.
+  std::optional<std::string> Find(std::string_view holder,
+                                  std::string_view name);
+  static std::string Key(std::string_view holder, std::string_view name);
+  std::vector<std::string> include_path_;
+  std::string first_directory_;
+  bool first_noted_ = false;
+  // Written on the program's thread, read by the workers, under `lock_`.
+  mutable std::mutex lock_;
+  std::unordered_map<std::string, std::optional<std::string>> found_;
+  // By path.
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
+};
+
+// The names an include directive's `name` may stand for, in the order they
+// are tried, `holder` being the file that holds the directive.
+std::vector<std::string> IncludeCandidates(std::string_view holder,
+                                           std::string_view name);

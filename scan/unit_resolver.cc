@@ -1,0 +1,334 @@
+// Resolution: the read files noted by path and by the unit they declare,
+// the lookups on disk through the directory cache, the rounds of files to
+// read, and the final pass that says what each name names.
+#include "scan/unit_resolver.h"
+
+#include <algorithm>
+
+#include "graph/name_pattern.h"
+#include "scan/source_paths.h"
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// A directory as given ("lib", "lib/", "." or "") in its plain form,
+// ending in "/" or empty for the current directory.
+std::string DirectoryOf(std::string_view given) {
+  std::string plain = NormalPath(given);
+  if (!plain.empty() && plain.back() != '/') plain += '/';
+  return plain;
+}
+
+std::vector<std::string> Directories(const std::vector<std::string>& given) {
+  std::vector<std::string> plain;
+  for (const std::string& directory : given) {
+    plain.push_back(DirectoryOf(directory));
+  }
+  return plain;
+}
+
+bool Absolute(std::string_view path) { return !path.empty() && path[0] == '/'; }
+
+// The name of a file without its extension, and its extension.
+std::string_view Stem(std::string_view base) {
+  size_t dot = base.rfind('.');
+  return dot == std::string_view::npos ? base : base.substr(0, dot);
+}
+
+}  // namespace
+
+UnitResolver::UnitResolver(const ResolveSettings& settings, SourceFacts& facts)
+    : unit_path_(Directories(settings.unit_path)),
+      include_path_(Directories(settings.include_path)),
+      scopes_(settings.scopes),
+      excludes_(settings.excludes),
+      facts_(facts) {}
+
+void UnitResolver::NoteFiles() {
+  for (; noted_ < facts_.size(); ++noted_) {
+    const SourceRecord& file = facts_[noted_];
+    plain_paths_.push_back(NormalPath(file.path));
+    const std::string& path = plain_paths_.back();
+    if (noted_ == 0) {
+      first_directory_ = DirectoryPart(path);
+      // The run names its files below the directory that a name's path
+      // adds in front of it, or by their paths.
+      by_path_ = file.name == file.path || !file.path.ends_with(file.name);
+      if (!by_path_) {
+        name_base_ = DirectoryOf(
+            file.path.substr(0, file.path.size() - file.name.size()));
+      }
+    }
+    by_path_of_file_.Insert(path, static_cast<uint32_t>(noted_));
+    if (file.kind != UnitKind::external) {
+      declared_.Insert(Folded(file.unit), static_cast<uint32_t>(noted_));
+    }
+  }
+}
+
+std::optional<UnitResolver::Found> UnitResolver::Exists(
+    std::string_view directory, std::string_view name) {
+  key_.assign(directory);
+  key_ += name;
+  FileId read = by_path_of_file_.Find(key_);
+  if (read != NameTable::kNone) return Found{read, {}, 0};
+  std::optional<double> size = directories_.Find(directory, name);
+  if (!size) return std::nullopt;
+  return Found{kNoId, key_, *size};
+}
+
+FileId UnitResolver::FileOf(const Found& found) const {
+  if (found.file != kNoId) return found.file;
+  return by_path_of_file_.Find(found.path);
+}
+
+std::optional<UnitResolver::Found> UnitResolver::OnUnitPath(
+    std::string_view name) {
+  // The file names to try in each directory, in order, each once.
+  std::vector<std::string> files;
+  auto add = [&](std::string file) {
+    if (std::find(files.begin(), files.end(), file) == files.end()) {
+      files.push_back(std::move(file));
+    }
+  };
+  std::string lower = Lower(name);
+  for (const std::string& stem : {std::string(name), lower}) {
+    for (const char* extension : {".pas", ".pp", ".p"}) add(stem + extension);
+  }
+  for (const char* extension : {".pas", ".pp", ".p"}) {
+    add(Upper(std::string(name) + extension));
+  }
+  for (const std::string& directory : unit_path_) {
+    for (const std::string& file : files) {
+      if (std::optional<Found> found = Exists(directory, file)) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+const std::string& UnitResolver::Folded(std::string_view name) {
+  folded_.assign(name);
+  for (char& c : folded_) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded_;
+}
+
+const std::optional<UnitResolver::Found>& UnitResolver::Include(
+    FileId holder, std::string_view name) {
+  const std::string& holder_path = plain_paths_[holder];
+  std::string_view holder_directory = DirectoryPart(holder_path);
+  // Most lookups were made before: by the holder's directory (its path
+  // for a name with "*") and the name as written.
+  bool starred = name.find('*') != std::string_view::npos;
+  key_.assign(starred ? std::string_view(holder_path) : holder_directory);
+  key_ += '\0';
+  key_ += name;
+  uint32_t index = include_index_.Insert(
+      key_, static_cast<uint32_t>(includes_.size()));
+  if (index < includes_.size()) return includes_[index];
+  std::optional<Found>& result = includes_.emplace_back();
+
+  std::string written = NormalPath(name);
+  // "*" stands for the holder's own name, as Delphi writes {$I *.inc}.
+  std::string_view base = BasePart(written);
+  if (!base.empty() && base[0] == '*') {
+    size_t dot = base.rfind('.');
+    std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : base.substr(dot);
+    written = std::string(DirectoryPart(written)) +
+              std::string(Stem(BasePart(holder_path))) + std::string(extension);
+  }
+
+  // The name, and without an extension the name with each of them.
+  static constexpr std::string_view kExtensions[] = {"", ".inc", ".pp",
+                                                     ".pas"};
+  size_t extensions =
+      BasePart(written).find('.') == std::string_view::npos ? 4 : 1;
+  // The directories in their order: the holder's, the include path's,
+  // the first file's; an absolute name is looked up as it is.
+  size_t directories = Absolute(written) ? 1 : include_path_.size() + 2;
+  auto directory = [&](size_t at) -> std::string_view {
+    if (Absolute(written)) return {};
+    if (at == 0) return holder_directory;
+    if (at <= include_path_.size()) return include_path_[at - 1];
+    return first_directory_;
+  };
+  std::string candidate, lower, full;
+  for (size_t extension = 0; extension < extensions; ++extension) {
+    candidate = written;
+    candidate += kExtensions[extension];
+    lower.clear();  // made when the name's own case is not there
+    for (size_t at = 0; at < directories; ++at) {
+      for (int variant = 0; variant < 2; ++variant) {
+        if (variant == 1) {
+          if (lower.empty()) lower = Lower(candidate);
+          if (lower == candidate) continue;
+        }
+        full.assign(directory(at));
+        full += variant == 0 ? candidate : lower;
+        full = NormalPath(full);
+        if (std::optional<Found> found =
+                Exists(DirectoryPart(full), BasePart(full))) {
+          result = std::move(found);
+          return result;
+        }
+      }
+    }
+  }
+  return result;
+}
+
+std::optional<UnitResolver::Found> UnitResolver::InPath(FileId holder,
+                                                        std::string_view path) {
+  std::string written = NormalPath(path);
+  std::string full =
+      Absolute(written)
+          ? written
+          : NormalPath(std::string(DirectoryPart(plain_paths_[holder])) +
+                       written);
+  return Exists(DirectoryPart(full), BasePart(full));
+}
+
+void UnitResolver::Queue(const Found& file, std::vector<ScanEntry>& round) {
+  if (file.file != kNoId || by_path_of_file_.Contains(file.path) ||
+      !queued_.Add(file.path)) {
+    return;
+  }
+  std::string name = by_path_ ? file.path : RelativePath(name_base_, file.path);
+  round.push_back(ScanEntry{file.path, std::move(name), file.size});
+}
+
+bool UnitResolver::Seek(std::string_view name, std::vector<ScanEntry>& round) {
+  const std::string& folded = Folded(name);
+  if (declared_.Contains(folded) || expected_.Contains(folded)) return true;
+  if (!looked_up_.Add(folded)) return false;
+  if (std::any_of(excludes_.begin(), excludes_.end(),
+                  [&](const std::string& p) { return NameMatches(p, name); })) {
+    return false;
+  }
+  std::optional<Found> found = OnUnitPath(name);
+  if (!found) return false;
+  Queue(*found, round);
+  expected_.Add(Folded(name));
+  return true;
+}
+
+void UnitResolver::Discover(std::string_view name,
+                            std::vector<ScanEntry>& round) {
+  // Without a unit path there is nothing to find on disk.
+  if (unit_path_.empty()) return;
+  if (Seek(name, round)) return;
+  for (const std::string& scope : scopes_) {
+    scoped_ = scope;
+    scoped_ += '.';
+    scoped_ += name;
+    if (Seek(scoped_, round)) return;
+  }
+}
+
+FileId UnitResolver::ReadInFirstPlace(FileId holder, std::string_view name) {
+  if (name.empty() || name.find('*') != std::string_view::npos ||
+      Absolute(NormalPath(name))) {
+    return kNoId;
+  }
+  key_.assign(DirectoryPart(plain_paths_[holder]));
+  key_ += name;
+  return by_path_of_file_.Find(NormalPath(key_));
+}
+
+void UnitResolver::Committed() {
+  NoteFiles();
+  for (; included_ < facts_.size(); ++included_) {
+    FileId file = static_cast<FileId>(included_);
+    for (SourceUse& use : facts_[file].uses) {
+      if (use.kind == NameKind::include && use.resolved == kNoId) {
+        use.resolved = ReadInFirstPlace(file, use.name);
+      }
+    }
+  }
+}
+
+std::vector<ScanEntry> UnitResolver::NextRound() {
+  Committed();
+  std::vector<ScanEntry> round;
+  for (; rounded_ < facts_.size(); ++rounded_) {
+    FileId file = static_cast<FileId>(rounded_);
+    for (SourceUse& use : facts_[file].uses) {
+      if (use.kind == NameKind::include) {
+        // A configuration read it in place already: its text is no file of
+        // its own to read.
+        if (use.resolved != kNoId || use.followed) continue;
+        // A file read already is what the include names, as Resolve
+        // would find; one to read is found again there.
+        const std::optional<Found>& found = Include(file, use.name);
+        if (found) {
+          use.resolved = found->file;
+          Queue(*found, round);
+        }
+        continue;
+      }
+      if (!use.in_path.empty()) {
+        if (std::optional<Found> found = InPath(file, use.in_path)) {
+          Queue(*found, round);
+          expected_.Add(Folded(use.name));
+          continue;
+        }
+      }
+      Discover(use.name, round);
+    }
+  }
+  return round;
+}
+
+FileId UnitResolver::Declaring(std::string_view name) {
+  return declared_.Find(Folded(name));
+}
+
+void UnitResolver::Resolve() {
+  NoteFiles();
+  for (FileId holder = 0; holder < facts_.size(); ++holder) {
+    for (SourceUse& use : facts_[holder].uses) {
+      if (use.kind == NameKind::include) {
+        if (use.resolved == kNoId) {
+          const std::optional<Found>& found = Include(holder, use.name);
+          use.resolved = found ? FileOf(*found) : kNoId;
+        }
+        continue;
+      }
+      use.resolved = kNoId;
+      if (!use.in_path.empty()) {
+        std::optional<Found> found = InPath(holder, use.in_path);
+        FileId file = found ? FileOf(*found) : kNoId;
+        if (file != kNoId && facts_[file].kind != UnitKind::external &&
+            FoldedName(facts_[file].unit) == FoldedName(use.name)) {
+          use.resolved = file;
+          continue;
+        }
+      }
+      use.resolved = Declaring(use.name);
+      for (size_t scope = 0; use.resolved == kNoId && scope < scopes_.size();
+           ++scope) {
+        scoped_ = scopes_[scope];
+        scoped_ += '.';
+        scoped_ += use.name;
+        use.resolved = Declaring(scoped_);
+      }
+    }
+  }
+}

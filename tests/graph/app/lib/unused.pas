@@ -1,0 +1,7 @@
+unit Unused;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,9 @@
+unit Core.Types;
+
+interface
+
+{$I ../../inc/types.inc}
+
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit Orphan;
+
+interface
+
+implementation
+
+end.

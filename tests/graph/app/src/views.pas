@@ -1,0 +1,12 @@
+unit Views;
+
+interface
+
+uses
+  Core.Model;
+
+implementation
+
+{$I views_impl.inc}
+
+end.

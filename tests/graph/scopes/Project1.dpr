@@ -1,0 +1,9 @@
+program Project1;
+
+uses
+  System.SysUtils,
+  Classes,
+  Forms;
+
+begin
+end.

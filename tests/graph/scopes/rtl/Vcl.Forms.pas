@@ -1,0 +1,10 @@
+unit Vcl.Forms;
+
+interface
+
+uses
+  System.Classes;
+
+implementation
+
+end.
