@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+import versus
+
 MB = 1_000_000
 
 # The targets that are not written where they are measured.
@@ -617,24 +619,43 @@ def main():
                         metavar=("BASE", "FILES4", "USES4"))
     parser.add_argument("--adversarial", required=True)
     parser.add_argument("--tiny", required=True)
+    parser.add_argument("--read-limit",
+                        help="the read limit's tool (unitxref_read_limit)")
+    parser.add_argument("--copies-root",
+                        help="where the copies of the tree are made")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--markdown", help="where to write the figures")
     parser.add_argument("--only", nargs="+", metavar="MEASUREMENT",
                         help="run these measurements alone (fpc, cores, "
-                        "tiny, modern_tree, graph_tree, many_masks, scaling, "
-                        "adversarial, kernels)")
+                        "tiny, modern_tree, readings, tree_memory, terminal, "
+                        "graph_tree, many_masks, scaling, adversarial, "
+                        "kernels)")
     args = parser.parse_args()
     # Some commands run from the corpus's own directory.
     args.unitxref = os.path.abspath(args.unitxref)
+    if args.read_limit:
+        args.read_limit = os.path.abspath(args.read_limit)
 
     bench = Bench(args)
     try:
-        measurements = ["fpc", "cores", "tiny", "modern_tree", "graph_tree",
-                        "many_masks", "scaling", "adversarial"]
+        measurements = ["fpc", "cores", "tiny", "modern_tree", "readings",
+                        "tree_memory", "terminal", "graph_tree", "many_masks",
+                        "scaling", "adversarial"]
         if args.kernels:
             measurements.append("kernels")
+        # The measurements against other readers, in versus.py.
+        elsewhere = {
+            "readings": lambda: versus.readings(bench, run_timed,
+                                                source_files),
+            "tree_memory": lambda: args.copies_root and
+            versus.peak_memory(bench, run_timed),
+            "terminal": lambda: versus.terminal(bench, run_timed),
+        }
         for measurement in args.only or measurements:
-            getattr(bench, measurement)()
+            if measurement in elsewhere:
+                elsewhere[measurement]()
+            else:
+                getattr(bench, measurement)()
     finally:
         shutil.rmtree(bench.work, ignore_errors=True)
     text = bench.markdown()

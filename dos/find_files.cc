@@ -21,6 +21,8 @@ DirEntry DecodeEntry(const uint8_t* area) {
   entry.size = static_cast<double>(low) + 65536.0 * static_cast<double>(high);
   entry.directory =
       (area[pc::kAreaAttributeOffset] & pc::kAttributeDirectory) != 0;
+  entry.size_told =
+      (area[pc::kAreaAttributeOffset] & pc::kAttributeSizeUntold) == 0;
   const uint8_t* number = area + pc::kAreaDirectoryOffset;
   entry.directory_number = static_cast<uint32_t>(
       number[0] | (number[1] << 8) | (number[2] << 16) |

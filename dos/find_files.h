@@ -12,6 +12,10 @@ struct DirEntry {
   std::string name;  // as the directory search reports it, no directory
   double size = 0;   // bytes
   bool directory = false;  // only when the search asked for directories
+  // False when the search was asked for no sizes (kAttributeSizesLater)
+  // and told none: `size` is then 0, and the file's size is to be asked of
+  // the file itself.
+  bool size_told = true;
   // The host's number for the directory searched (kAreaDirectoryOffset):
   // with the name, one file however the directory's path was spelled.
   uint32_t directory_number = 0;

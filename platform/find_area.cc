@@ -19,9 +19,9 @@ void Put32(uint8_t* p, uint32_t v) {
 
 bool WriteFoundFile(uint8_t* area, size_t area_size, const FoundFile& file) {
   if (kAreaNameOffset + file.name.size() + 1 > area_size) return false;
-  area[kAreaAttributeOffset] =
-      file.directory ? static_cast<uint8_t>(kAttributeDirectory)
-                     : kAttributeArchive;
+  area[kAreaAttributeOffset] = static_cast<uint8_t>(
+      (file.directory ? kAttributeDirectory : kAttributeArchive) |
+      (file.size_told ? 0 : kAttributeSizeUntold));
   Put16(area + kAreaTimeOffset, file.time);
   Put16(area + kAreaDateOffset, file.date);
   Put32(area + kAreaSizeOffset, file.size >= 0xFFFFFFFFull

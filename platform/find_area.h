@@ -34,6 +34,13 @@ constexpr uint16_t kAttributeDirectory = 0x10;
 // hand files out; the caller tells them by their attribute.
 constexpr uint16_t kAttributeOnlyDirectories = 0x0100;
 constexpr uint8_t kAttributeArchive = 0x20;
+// Also this layer's own: the caller takes each file's size later, from the
+// file itself (the read-ahead's workers read it on the descriptor they
+// read from), so that a host need not ask about a name its listing already
+// calls a regular file. A file so found carries kAttributeSizeUntold, and
+// its size field is 0.
+constexpr uint16_t kAttributeSizesLater = 0x0200;
+constexpr uint8_t kAttributeSizeUntold = 0x40;
 
 // The longest file name a host gives, in bytes: 255 bytes on Linux, 255
 // UTF-16 units of a Windows name as UTF-8, three bytes each at most.
@@ -45,6 +52,7 @@ struct FoundFile {
   uint64_t size = 0;
   uint16_t time = 0, date = 0;  // DOS packed time and date of last write
   bool directory = false;
+  bool size_told = true;  // false: nobody asked (kAttributeSizesLater)
 };
 
 // Writes the entry's attribute, time, date, size and name into the area,

@@ -77,11 +77,16 @@ struct DisplayAdapter {
 using HostFile = std::uintptr_t;
 
 // The read-ahead workers a host runs for the cores its process may use:
-// every core but none when there is only one, and no more than keep a disk
-// and the page cache busy (more only wait).
-constexpr size_t kMostReadAheadWorkers = 32;
+// none when there is only one, two on two; from three on, one core is
+// left to the program's own thread, which takes every file in its turn
+// and is the one the scan waits for, and no more than eight, which keep
+// that thread fed (measured on 15 cores: more readers only contend for
+// the kernel's descriptor table and take cores from the program's thread,
+// 1.3x to 1.7x slower with 14 than with 8).
+constexpr size_t kMostReadAheadWorkers = 8;
 inline size_t ReadAheadWorkersFor(size_t cores) {
-  return cores < 2 ? 0 : std::min(cores, kMostReadAheadWorkers);
+  if (cores < 3) return cores < 2 ? 0 : 2;
+  return std::min(cores - 1, kMostReadAheadWorkers);
 }
 
 class Machine {
@@ -166,13 +171,24 @@ class Machine {
                               size_t& written) = 0;
   // The read of one file whole, outside DOS (no handle, no device-error
   // prompt), for the read-ahead's workers: made on the program's thread,
-  // where the path is the host's to resolve, and run on any thread. It puts
-  // at most `limit` bytes into its argument (`size` as the directory search
-  // told it, so that a file no larger takes one read) and gives false when
-  // the file could not be opened or read.
-  using WholeRead = std::function<bool(FileBytes& bytes)>;
+  // where the path is the host's to resolve, and run on any thread. Once
+  // the file is open, `admit` is asked with its size whether to read it;
+  // then at most `limit` bytes, and no more than one byte past that size,
+  // go into its argument (`size` as the directory search told it, 0 when
+  // it told none: a host that cannot ask the file stands by it). The
+  // result says what the file's descriptor told and whether it was read.
+  using WholeRead = std::function<WholeReadResult(FileBytes& bytes)>;
   virtual WholeRead WholeFileRead(const std::string& path, uint64_t size,
-                                  size_t limit) = 0;
+                                  size_t limit, AdmitRead admit) = 0;
+  // The size of a file that a search handed out without it
+  // (kAttributeSizesLater), asked now as that search would have asked:
+  // false when there is no regular file under the name now. A host whose
+  // searches always tell sizes never hands such a file out.
+  virtual bool FileSizeNow(const std::string& path, uint64_t& size) {
+    (void)path;
+    (void)size;
+    return false;
+  }
 
   // --- Start-up facts and the end -----------------------------------------
   // The command line's arguments after the program name, each one word as

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -38,6 +39,19 @@ struct UnfilledAllocator : std::allocator<T> {
 
 // A file's bytes as read.
 using FileBytes = std::vector<char, UnfilledAllocator<char>>;
+
+// What a whole-file read for the read-ahead found: its file's size as the
+// descriptor read from tells it (`sized`: the file could be opened as a
+// regular one; a host that reads by name alone gives the size the search
+// told), and whether the file was read whole.
+struct WholeReadResult {
+  bool read = false;
+  bool sized = false;
+  uint64_t size = 0;
+};
+// Asked on the worker with the file's size, before anything of it is read:
+// whether to read it (false: the file is left for its turn).
+using AdmitRead = std::function<bool(uint64_t size)>;
 
 // `read(at, room, got)` reads at most `room` bytes to `at`, setting `got`;
 // false when the read failed. Reads at most `limit` bytes into `bytes`;

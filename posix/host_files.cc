@@ -71,44 +71,84 @@ int DosErrorOfErrno(int error, bool directory) {
 
 }  // namespace
 
-bool HostReadWhole(DirectoryWalk& walk, int directory, const std::string& name,
-                   uint64_t size, size_t limit, FileBytes& bytes) {
-  if (!TakeAheadDescriptor(walk)) return false;
+WholeReadResult HostReadWhole(DirectoryWalk& walk, int directory,
+                              const std::string& name, size_t limit,
+                              const AdmitRead& admit, FileBytes& bytes) {
+  WholeReadResult result;
+  if (!TakeAheadDescriptor(walk)) return result;
   int fd = OpenHostFile(directory, name);
   // The same check as the program's own open, on the descriptor read
   // from: the name may lead elsewhere now than when it was listed (to a
-  // device, a FIFO).
-  bool ok = fd >= 0 && IsRegular(fd) &&
-            ReadWhole(size, limit, bytes,
-                      [fd](char* at, size_t room, size_t& got) {
-                        ssize_t n;
-                        do {
-                          n = read(fd, at, room);
-                        } while (n < 0 && errno == EINTR);
-                        got = n > 0 ? static_cast<size_t>(n) : 0;
-                        return n >= 0;
-                      });
+  // device, a FIFO). Its size is the file's as it is read.
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    result.sized = true;
+    result.size = static_cast<uint64_t>(st.st_size);
+    if (!admit || admit(result.size)) {
+      size_t most = result.size < limit ? static_cast<size_t>(result.size) + 1
+                                        : limit;
+      result.read = ReadWhole(result.size, most, bytes,
+                              [fd](char* at, size_t room, size_t& got) {
+                                ssize_t n;
+                                do {
+                                  n = read(fd, at, room);
+                                } while (n < 0 && errno == EINTR);
+                                got = n > 0 ? static_cast<size_t>(n) : 0;
+                                return n >= 0;
+                              });
+    }
+  }
   if (fd >= 0) close(fd);
   GiveAheadDescriptor(walk);
-  return ok;
+  return result;
 }
 
 Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
-                                     uint64_t size, size_t limit) {
+                                     size_t limit, AdmitRead admit) {
   DirectoryWalk* walk = &files.walk;
   const HostSearch* search = HandedOutBy(files.searches, path);
   if (search == nullptr || search->directory == nullptr) {
-    return [walk, host = HostPath(path), size, limit](FileBytes& bytes) {
-      return HostReadWhole(*walk, AT_FDCWD, host, size, limit, bytes);
+    return [walk, host = HostPath(path), limit,
+            admit = std::move(admit)](FileBytes& bytes) {
+      return HostReadWhole(*walk, AT_FDCWD, host, limit, admit, bytes);
     };
   }
   std::shared_ptr<DirectoryPin> pin = PinDirectory(
       files.walk, std::static_pointer_cast<HostDirectory>(search->directory));
-  return [walk, pin, name = path.substr(search->prefix.size()), size,
-          limit](FileBytes& bytes) {
-    return pin != nullptr &&
-           HostReadWhole(*walk, pin->fd(), name, size, limit, bytes);
+  return [walk, pin, name = path.substr(search->prefix.size()), limit,
+          admit = std::move(admit)](FileBytes& bytes) {
+    if (pin == nullptr) return WholeReadResult{};
+    return HostReadWhole(*walk, pin->fd(), name, limit, admit, bytes);
   };
+}
+
+bool HostFileSizeNow(HostFiles& files, const std::string& path,
+                     uint64_t& size) {
+  const HostSearch* search = HandedOutBy(files.searches, path);
+  struct stat st;
+  int result;
+  if (search != nullptr && search->directory != nullptr) {
+    DirectoryUse use(files.walk,
+                     std::static_pointer_cast<HostDirectory>(search->directory));
+    if (use.error() != 0) return false;
+    result = fstatat(use.fd(), path.c_str() + search->prefix.size(), &st,
+                     AT_SYMLINK_NOFOLLOW);
+  } else {
+    // A path the program opens by itself: asked on the file opened as the
+    // program opens it (a path longer than the system takes, too), or by
+    // its name when it cannot be opened (it is named in its turn then).
+    std::string host = HostPath(path);
+    int fd = OpenHostFile(AT_FDCWD, host);
+    if (fd >= 0) {
+      result = fstat(fd, &st);
+      close(fd);
+    } else {
+      result = fstatat(AT_FDCWD, host.c_str(), &st, 0);
+    }
+  }
+  if (result != 0 || !S_ISREG(st.st_mode)) return false;
+  size = static_cast<uint64_t>(st.st_size);
+  return true;
 }
 
 int HostFindFirst(HostFiles& files, const std::string& mask,
@@ -116,6 +156,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   bool directories = (attributes & kAttributeDirectory) != 0;
   bool only_directories =
       directories && (attributes & kAttributeOnlyDirectories) != 0;
+  bool sizes_later = (attributes & kAttributeSizesLater) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   std::string prefix = mask.substr(0, MaskNameStart(mask));
   std::string pattern = mask.substr(prefix.size());
@@ -147,6 +188,16 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     unsigned char type = listing.types[index];
     if (!directories && type == DT_DIR) continue;
     if (only_directories && type == DT_REG) continue;
+    if (sizes_later && type == DT_REG) {
+      // A file by the listing's word, its size asked later of the file
+      // itself (a name that is no regular file by then is passed over
+      // then).
+      FoundFile f;
+      f.name = name;
+      f.size_told = false;
+      found.push_back(std::move(f));
+      continue;
+    }
     // A name the listing calls a file or a directory is no link: asking
     // about the name itself is enough. A link, or a name of unknown type,
     // is asked about as what it leads to, and as itself if that is a

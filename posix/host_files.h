@@ -64,14 +64,23 @@ int HostWriteFile(HostFile file, const uint8_t* data, size_t size,
 // read-ahead's share; it fails when the share is taken (the file is then
 // read in its turn).
 Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
-                                     uint64_t size, size_t limit);
-// Reads at most `limit` bytes of the regular file `name` in the directory
-// open at `directory` (AT_FDCWD: `name` is a host path), from any thread,
-// with a descriptor of the read-ahead's share; `size` is what the search
-// told, so that a file no larger takes one read (a short read is its
-// end). False when no descriptor is left, or the file cannot be opened, is
-// no regular file now, or a read fails.
-bool HostReadWhole(DirectoryWalk& walk, int directory, const std::string& name,
-                   uint64_t size, size_t limit, FileBytes& bytes);
+                                     size_t limit, AdmitRead admit);
+// Opens the regular file `name` in the directory open at `directory`
+// (AT_FDCWD: `name` is a host path), from any thread, with a descriptor of
+// the read-ahead's share, and tells its size on that descriptor; when
+// `admit` takes that size, reads at most `limit` bytes of it and no more
+// than one past the size (a short read is its end). Neither sized nor read
+// when no descriptor is left, or the file cannot be opened or is no
+// regular file now; sized and not read when a read fails.
+WholeReadResult HostReadWhole(DirectoryWalk& walk, int directory,
+                              const std::string& name, size_t limit,
+                              const AdmitRead& admit, FileBytes& bytes);
+// The size of the file at `path` that a search handed out without it
+// (kAttributeSizesLater), asked in the directory the search listed as the
+// search asks about a name its listing calls a regular file (a path no
+// search handed out, or whose search is forgotten, is asked on the file
+// as the program opens it).
+bool HostFileSizeNow(HostFiles& files, const std::string& path,
+                     uint64_t& size);
 
 }  // namespace pc

@@ -23,6 +23,7 @@ namespace pc {
 namespace {
 
 constexpr size_t kArea = 0x1E + 256 + 2;
+constexpr uint32_t kUntold = UINT32_MAX;
 
 class HostFilesTest : public ::testing::Test {
  protected:
@@ -55,12 +56,15 @@ class HostFilesTest : public ::testing::Test {
       uint32_t size = 0;
       for (int i = 3; i >= 0; --i) size = (size << 8) | area[0x1A + i];
       // A directory is marked with its attribute and a final "/" here.
+      // A file whose size was not asked for is marked kUntold.
       bool directory = area[0x15] == 0x10;
-      EXPECT_TRUE(directory || area[0x15] == 0x20);
+      bool untold = area[0x15] == (0x20 | kAttributeSizeUntold);
+      EXPECT_TRUE(directory || untold || area[0x15] == 0x20);
+      EXPECT_TRUE(!untold || size == 0);
       found.emplace_back(
           std::string(reinterpret_cast<const char*>(&area[0x1E])) +
               (directory ? "/" : ""),
-          directory ? 0 : size);
+          directory ? 0 : untold ? kUntold : size);
       error = HostFindNext(files_, area.data(), area.size());
     }
     if (!found.empty()) {
@@ -304,14 +308,75 @@ TEST_F(HostFilesTest, AWholeReadReadsRegularFilesOnly) {
   ASSERT_EQ(symlink("/dev/zero", (dir_ + "/zero.pas").c_str()), 0);
   ASSERT_EQ(mkfifo((dir_ + "/f.pas").c_str(), 0644), 0);
   FileBytes bytes;
-  EXPECT_TRUE(
-      HostReadWhole(files_.walk, AT_FDCWD, dir_ + "/a.pas", 4, 100, bytes));
+  WholeReadResult read =
+      HostReadWhole(files_.walk, AT_FDCWD, dir_ + "/a.pas", 100, {}, bytes);
+  EXPECT_TRUE(read.read && read.sized);
+  EXPECT_EQ(read.size, 4u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "text");
   for (const char* name : {"/zero.pas", "/f.pas", ""}) {
-    EXPECT_FALSE(HostReadWhole(files_.walk, AT_FDCWD, dir_ + name, 0, 1 << 20,
-                               bytes))
-        << name;
+    read = HostReadWhole(files_.walk, AT_FDCWD, dir_ + name, 1 << 20, {}, bytes);
+    EXPECT_FALSE(read.read || read.sized) << name;
   }
+}
+
+// The whole read tells the file's size on its descriptor and asks whether
+// to read before it reads: a file declined is sized and left unread; one
+// admitted takes no more than its size and one byte (a file that grows
+// while it is read shows it), nor more than the limit.
+TEST_F(HostFilesTest, AWholeReadSizesItsFileBeforeItReads) {
+  File("a.pas", std::string(1000, 'a'));
+  struct {
+    bool admitted;
+    size_t limit;
+    bool read;
+    size_t bytes;
+  } cases[] = {{false, 1 << 20, false, 0},
+               {true, 1 << 20, true, 1000},
+               {true, 10, true, 10}};
+  for (auto c : cases) {
+    FileBytes bytes;
+    uint64_t asked = 0;
+    WholeReadResult read = HostReadWhole(
+        files_.walk, AT_FDCWD, dir_ + "/a.pas", c.limit,
+        [&](uint64_t size) {
+          asked = size;
+          return c.admitted;
+        },
+        bytes);
+    EXPECT_EQ(asked, 1000u);
+    EXPECT_TRUE(read.sized);
+    EXPECT_EQ(read.size, 1000u);
+    EXPECT_EQ(read.read, c.read);
+    EXPECT_EQ(bytes.size(), c.bytes);
+  }
+}
+
+// A search asked for no sizes asks nothing about the names its listing
+// calls regular files (their sizes are asked later, in the directory it
+// listed: a name that is no regular file by then has none); links and
+// directories are asked about as always.
+TEST_F(HostFilesTest, ASearchForNamesAloneLeavesRegularFilesUnasked) {
+  File("a.pas", "12345");
+  ASSERT_EQ(symlink("a.pas", (dir_ + "/l.pas").c_str()), 0);
+  ASSERT_EQ(mkdir((dir_ + "/d.pas").c_str(), 0755), 0);
+  File("gone.pas", "1");
+  EXPECT_EQ(Search(dir_ + "/*.pas", kArea, nullptr, kAttributeSizesLater),
+            (Found{{"a.pas", kUntold}, {"gone.pas", kUntold}, {"l.pas", 5}}));
+  ASSERT_EQ(unlink((dir_ + "/gone.pas").c_str()), 0);
+  uint64_t size = 0;
+  EXPECT_TRUE(HostFileSizeNow(files_, dir_ + "/a.pas", size));
+  EXPECT_EQ(size, 5u);
+  EXPECT_FALSE(HostFileSizeNow(files_, dir_ + "/gone.pas", size));
+  // A path no search knows of is asked on the file itself.
+  HostFiles unsearched;
+  EXPECT_TRUE(HostFileSizeNow(unsearched, dir_ + "/l.pas", size));
+  EXPECT_EQ(size, 5u);
+  EXPECT_FALSE(HostFileSizeNow(unsearched, dir_ + "/gone.pas", size));
+  // Swapped for a FIFO since its listing: no regular file.
+  ASSERT_EQ(unlink((dir_ + "/a.pas").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/a.pas").c_str(), 0644), 0);
+  EXPECT_FALSE(HostFileSizeNow(files_, dir_ + "/a.pas", size));
+  EXPECT_FALSE(HostFileSizeNow(unsearched, dir_ + "/a.pas", size));
 }
 
 // The number of the directory searched, which the search leaves in the
@@ -364,7 +429,7 @@ TEST_F(HostFilesTest, TreesDeeperThanTheLongestPath) {
     ASSERT_EQ(Search(prefix + "*.pas"), (Found{{"f.pas", i < 10 ? 1 : i < 100 ? 2 : 3}}));
     EXPECT_EQ(Read(prefix + "f.pas"), std::to_string(i));
     FileBytes bytes;
-    EXPECT_TRUE(HostWholeFileRead(files_, prefix + "f.pas", 3, 8)(bytes));
+    EXPECT_TRUE(HostWholeFileRead(files_, prefix + "f.pas", 8, {})(bytes).read);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::to_string(i));
     ASSERT_EQ(Search(prefix + "*", kArea, nullptr,
                      kAttributeDirectory | kAttributeOnlyDirectories),
@@ -418,11 +483,11 @@ TEST_F(HostFilesTest, WholeReadsStayWithinTheirShareOfDescriptors) {
   ASSERT_EQ(Search(dir_ + "/*.pas"), (Found{{"a.pas", 1}, {"b.pas", 1}}));
   for (long share : {0, 1, 2}) {
     files_.walk.ahead_descriptors = share;
-    Machine::WholeRead a = HostWholeFileRead(files_, dir_ + "/a.pas", 1, 8);
-    Machine::WholeRead b = HostWholeFileRead(files_, dir_ + "/b.pas", 1, 8);
+    Machine::WholeRead a = HostWholeFileRead(files_, dir_ + "/a.pas", 8, {});
+    Machine::WholeRead b = HostWholeFileRead(files_, dir_ + "/b.pas", 8, {});
     FileBytes bytes;
-    EXPECT_EQ(a(bytes), share == 2) << share;
-    EXPECT_EQ(b(bytes), share == 2) << share;
+    EXPECT_EQ(a(bytes).read, share == 2) << share;
+    EXPECT_EQ(b(bytes).read, share == 2) << share;
     a = nullptr;
     b = nullptr;
     EXPECT_EQ(files_.walk.ahead_descriptors, share);  // all given back

@@ -23,14 +23,6 @@
 namespace pc {
 namespace {
 
-// The coarse monotonic clock in milliseconds: it advances once a kernel
-// tick and reads without asking the time hardware.
-long CoarseTick() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
 constexpr int kReportTimeoutMs = 300;
 // Cursor rows are bytes and row 127 hides the cursor, so the screen uses
@@ -73,12 +65,22 @@ size_t UsableCores() {
 // a large file needs is there when the read-ahead gives way to the
 // program's own read. (Without a limit nothing is changed: more arenas are
 // faster.)
+//
+// A file's buffers of 2 MB and more (a large file of the modern reading) are
+// mapped and unmapped as they come and go, whichever thread frees them:
+// left to the C library, which raises that threshold to the largest block
+// freed so far, they would stay in the workers' arenas after their files,
+// and the memory of a large tree grow past the read-ahead's budget (the
+// classic reading's, a megabyte at most, stay below it and are reused).
 void ShareAddressSpace() {
 #if defined(M_ARENA_MAX)
   rlimit space;
   if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
     mallopt(M_ARENA_MAX, 2);
   }
+#endif
+#if defined(M_MMAP_THRESHOLD)
+  mallopt(M_MMAP_THRESHOLD, 2 << 20);
 #endif
 }
 
@@ -135,13 +137,22 @@ void HostMachine::Finish() {
   if (Terminal()) RestoreTerminal();
 }
 
-void HostMachine::Flush() {
+void HostMachine::Follow() {
   if (Terminal()) {
     bool continued = TakeContinued();
     bool resized = TakeResized();
     if (continued || resized) FollowTerminal(continued, resized);
   }
+}
+
+void HostMachine::Flush() {
+  Follow();
   if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
+}
+
+void HostMachine::Frame() {
+  Follow();
+  if (screen_.fd >= 0) ScreenFrame(screen_, CoarseMilliseconds());
 }
 
 // After a stop or a change of size the terminal's cursor is somewhere else
@@ -263,15 +274,16 @@ void HostMachine::ScrollUp(int top, int left, int bottom, int right,
 }
 
 void HostMachine::SetHardwareCursor(int row, int column) {
-  Flush();
+  Follow();
   ScreenSetCursor(screen_, row, column);
+  Frame();
   hardware_row_ = row;
   hardware_column_ = column;
   stdout_written_ = false;
 }
 
 void HostMachine::GetHardwareCursor(int& row, int& column) {
-  Flush();
+  Follow();  // (asking the terminal draws the frame first)
   if (stdout_shares_terminal_ && stdout_written_) {
     stdout_written_ = false;
     int r = 0, c = 0;
@@ -298,13 +310,13 @@ void HostMachine::GetHardwareCursor(int& row, int& column) {
 bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
 
 bool HostMachine::KeyWaiting() {
-  Flush();
+  Frame();
   if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
   // The program polls on every string it writes; the terminal is asked at
   // most once per tick of the coarse clock (a few milliseconds), so that a
   // poll with no key costs neither a system call nor a precise clock
   // reading. Nobody types faster than that.
-  long tick = CoarseTick();
+  long tick = CoarseMilliseconds();
   if (!DecoderPending(decoder_) && tick == last_look_tick_) return false;
   last_look_tick_ = tick;
   Pump(0);
@@ -334,7 +346,9 @@ uint16_t HostMachine::ReadKey() {
   }
 }
 
-void HostMachine::Idle() { Flush(); }
+// The program polls the keyboard through here on every string it writes:
+// a frame goes out when one is due.
+void HostMachine::Idle() { Frame(); }
 
 // --- DOS console -----------------------------------------------------------
 
@@ -362,7 +376,12 @@ int HostMachine::TakeConsoleCharacter() {
 int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
                                      size_t& written) {
   written = 0;
-  Flush();
+  // The screen's text before the report's on a terminal both write to.
+  if (stdout_shares_terminal_) {
+    Flush();
+  } else {
+    Frame();
+  }
   int error = 0;
   if (!stdout_is_tty_) {
     error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
@@ -446,9 +465,14 @@ int HostMachine::WriteOutputFile(HostFile file, const uint8_t* data,
 }
 
 Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
-                                              uint64_t size, size_t limit) {
-  // Made here, where the searches live.
-  return HostWholeFileRead(files_, path, size, limit);
+                                              uint64_t, size_t limit,
+                                              AdmitRead admit) {
+  // Made here, where the searches live; the size comes from the file.
+  return HostWholeFileRead(files_, path, limit, std::move(admit));
+}
+
+bool HostMachine::FileSizeNow(const std::string& path, uint64_t& size) {
+  return HostFileSizeNow(files_, path, size);
 }
 
 // --- Start-up facts and the end ----------------------------------------------

@@ -55,7 +55,8 @@ class HostMachine final : public Machine {
   int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
                       size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
-                          size_t limit) override;
+                          size_t limit, AdmitRead admit) override;
+  bool FileSizeNow(const std::string& path, uint64_t& size) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
@@ -68,7 +69,13 @@ class HostMachine final : public Machine {
   using Clock = std::chrono::steady_clock;
 
   bool Terminal() const { return terminal_.fd >= 0; }
+  // A stop and continue, or a new size, since the last look: the screen
+  // follows the terminal.
+  void Follow();
+  // Follows the terminal and sends the screen's frame: now (Flush), or
+  // when one is due (Frame).
   void Flush();
+  void Frame();
   // Reads what the terminal has sent within `timeout_ms` into the decoder
   // and applies the escape timeout. False when the terminal is gone.
   bool Pump(int timeout_ms);

@@ -2,6 +2,8 @@
 #include "posix/host_screen.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 
 #include "platform/cp437.h"
 #include "platform/line_screen.h"
@@ -48,12 +50,56 @@ void Select(HostScreen& s, uint8_t attribute) {
   s.attribute = attribute;
 }
 
+constexpr uint32_t kUnknownCell = UINT32_MAX;
+
+uint32_t ShownCell(uint8_t character, uint8_t attribute) {
+  return character | (uint32_t{attribute} << 8);
+}
+
+// Draws the cell as the framebuffer holds it (a row above the terminal's
+// top cannot be drawn: it counts as shown, there is nothing to draw).
 void Draw(HostScreen& s, int row, int column) {
   size_t i = Index(s, row, column);
+  s.shown[i] = ShownCell(s.chars[i], s.attrs[i]);
   if (!MoveTo(s, row, column)) return;
   Select(s, s.attrs[i]);
   AppendCp437(s.out, s.chars[i]);
   if (++s.term_column >= s.columns) s.position_known = false;  // wrap pending
+}
+
+void Changed(HostScreen& s, int first, int last) {
+  if (s.changed_last < s.changed_first) {
+    s.changed_first = first;
+    s.changed_last = last;
+    return;
+  }
+  s.changed_first = std::min(s.changed_first, first);
+  s.changed_last = std::max(s.changed_last, last);
+}
+
+// Draws every cell put since the last frame that the terminal does not
+// show as the framebuffer holds it.
+void DrawChanged(HostScreen& s) {
+  for (int r = s.changed_first; r <= s.changed_last; ++r) {
+    for (int c = 0; c < s.columns; ++c) {
+      size_t i = Index(s, r, c);
+      if (!s.put[i]) continue;
+      s.put[i] = 0;
+      if (s.shown[i] != ShownCell(s.chars[i], s.attrs[i])) Draw(s, r, c);
+    }
+  }
+  s.changed_first = 0;
+  s.changed_last = -1;
+}
+
+// The terminal's rows moved up by one under the screen (its bottom row
+// blank in `attribute`, or unknown when it could not be cleared).
+void ShownScrolled(HostScreen& s, uint8_t attribute, bool cleared) {
+  size_t columns = static_cast<size_t>(s.columns);
+  std::move(s.shown.begin() + static_cast<long>(columns), s.shown.end(),
+            s.shown.begin());
+  std::fill(s.shown.end() - static_cast<long>(columns), s.shown.end(),
+            cleared ? ShownCell(' ', attribute) : kUnknownCell);
 }
 
 // The column after the row's last character that is not a blank.
@@ -66,6 +112,12 @@ void WriteLines(HostScreen& s, const std::string& lines) {
 }
 
 }  // namespace
+
+long CoarseMilliseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 std::string AttributeSequence(uint8_t attribute) {
   if (attribute == 0x07) return "\x1b[0m";
@@ -89,6 +141,12 @@ void ScreenInit(HostScreen& s, int fd, int rows, int columns, int row_offset) {
   size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
   s.chars.assign(cells, ' ');
   s.attrs.assign(cells, 0x07);
+  // What the terminal shows below its cursor is not known: every cell put
+  // is drawn the first time.
+  s.shown.assign(cells, kUnknownCell);
+  s.put.assign(cells, 0);
+  s.changed_first = 0;
+  s.changed_last = -1;
   s.out.clear();
   s.position_known = false;
   s.attribute = -1;
@@ -109,7 +167,10 @@ void ScreenPut(HostScreen& s, int row, int column, uint8_t character,
   s.chars[i] = character;
   s.attrs[i] = attribute;
   s.last_row = row;
-  Draw(s, row, column);
+  // A cell that the terminal shows as it is put needs no drawing.
+  if (s.shown[i] == ShownCell(character, attribute)) return;
+  s.put[i] = 1;
+  Changed(s, row, row);
 }
 
 void ScreenScroll(HostScreen& s, int top, int left, int bottom, int right,
@@ -119,9 +180,13 @@ void ScreenScroll(HostScreen& s, int top, int left, int bottom, int right,
     return;
   }
   if (!ClipRectangle(s.rows, s.columns, top, left, bottom, right)) return;
-  ShiftCellsUp(s.chars, s.attrs, s.columns, top, left, bottom, right, attribute);
   if (top == 0 && bottom == s.rows - 1 && left == 0 && right == s.columns - 1) {
+    // The terminal scrolls itself: what changed before goes out first.
+    DrawChanged(s);
+    ShiftCellsUp(s.chars, s.attrs, s.columns, top, left, bottom, right,
+                 attribute);
     Select(s, attribute);
+    bool cleared = true;
     if (bottom + s.row_offset == s.terminal_rows - 1) {
       // Index at the bottom row scrolls the terminal itself.
       MoveTo(s, bottom, 0);
@@ -132,14 +197,19 @@ void ScreenScroll(HostScreen& s, int top, int left, int bottom, int right,
       // its text staying where it is, and its new bottom row is cleared.
       ++s.row_offset;
       s.position_known = false;
-      if (MoveTo(s, bottom, 0)) s.out += "\x1b[K";
+      cleared = MoveTo(s, bottom, 0);
+      if (cleared) s.out += "\x1b[K";
     }
+    ShownScrolled(s, attribute, cleared);
     if (s.last_row > 0) --s.last_row;
     return;
   }
+  ShiftCellsUp(s.chars, s.attrs, s.columns, top, left, bottom, right, attribute);
   for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) Draw(s, r, c);
+    std::fill_n(s.put.begin() + static_cast<long>(Index(s, r, left)),
+                right - left + 1, uint8_t{1});
   }
+  Changed(s, top, bottom);
 }
 
 void ScreenSetCursor(HostScreen& s, int row, int column) {
@@ -157,22 +227,30 @@ void ScreenSetCursor(HostScreen& s, int row, int column) {
   } else {
     s.cursor_row = row;
     s.cursor_column = column;
-    s.cursor_known = MoveTo(s, row, column);
+    // Moved there when the frame goes out (a row above the terminal's top
+    // is not on it).
+    s.cursor_known = row + s.row_offset >= 0;
     if (!s.cursor_visible) s.out += "\x1b[?25h";
     s.cursor_visible = true;
     NoteCursorHidden(false);
   }
+}
+
+void ScreenFrame(HostScreen& s, long now_ms) {
+  if (s.fd < 0 || now_ms - s.last_frame < kFrameMs) return;
   ScreenFlush(s);
 }
 
 void ScreenFlush(HostScreen& s) {
   if (s.fd < 0) return;
+  DrawChanged(s);
   if (s.cursor_visible && s.cursor_known) {
     s.cursor_known = MoveTo(s, s.cursor_row, s.cursor_column);
   }
   if (s.out.empty()) return;
   bool drawn = DrawUnlessStopped(s.fd, s.out.data(), s.out.size(), s.stops_seen);
   s.out.clear();
+  s.last_frame = CoarseMilliseconds();
   if (!drawn) {
     s.position_known = false;
     s.attribute = -1;
@@ -185,6 +263,9 @@ void ScreenFlush(HostScreen& s) {
 void ScreenForget(HostScreen& s, bool cursor_moved) {
   s.position_known = false;
   s.attribute = -1;
+  // Something else wrote on the terminal: the cells drawn since are drawn
+  // again the first time they are put.
+  std::fill(s.shown.begin(), s.shown.end(), kUnknownCell);
   if (cursor_moved) s.cursor_known = false;
 }
 
@@ -219,6 +300,10 @@ int ScreenResize(HostScreen& s, int terminal_rows, int terminal_columns,
   }
   s.chars.swap(chars);
   s.attrs.swap(attrs);
+  s.shown.assign(s.chars.size(), kUnknownCell);
+  s.put.assign(s.chars.size(), 0);
+  s.changed_first = 0;
+  s.changed_last = -1;
   s.rows = rows;
   s.columns = columns;
   s.terminal_rows = terminal_rows;
@@ -241,6 +326,15 @@ void ScreenRedrawFrom(HostScreen& s, int anchor, int terminal_row,
     terminal_row = std::min(terminal_row + 1, s.terminal_rows - 1);
   }
   s.row_offset = terminal_row - anchor;
+  // The rows above the anchor stay as the terminal shows them, and what
+  // changed there since the last frame is dropped with it: they are not
+  // drawn again.
+  for (size_t i = 0; i < s.shown.size(); ++i) {
+    s.shown[i] = ShownCell(s.chars[i], s.attrs[i]);
+  }
+  std::fill(s.put.begin(), s.put.end(), uint8_t{0});
+  s.changed_first = 0;
+  s.changed_last = -1;
   int last = anchor;
   for (int r = anchor + 1; r < s.rows; ++r) {
     if (TrimmedEnd(s, r) > 0) last = r;

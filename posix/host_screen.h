@@ -1,7 +1,11 @@
 // The display of the host PC: character cells drawn on the terminal with
 // cursor-positioning sequences, buffered and sent in one write; or, without
 // a terminal, the screen as plain lines, each row written out once the
-// program leaves it.
+// program leaves it. On a terminal the cells are the program's framebuffer:
+// what changed since the terminal was last drawn goes out in a frame (at
+// most kFrameMs apart while the program only writes and polls; at once
+// when it waits, ends or asks the terminal), drawn as the cells that
+// differ from what the terminal shows.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,13 @@ struct HostScreen {
   int terminal_rows = 25;
   int last_row = -1;  // the row last written to
   std::vector<uint8_t> chars, attrs;  // what the screen shows
+  // What the terminal shows of each cell, as far as drawn: its character
+  // and attribute, or unknown; the cells put since the last frame that may
+  // differ from it, and the rows they lie in.
+  std::vector<uint32_t> shown;
+  std::vector<uint8_t> put;
+  int changed_first = 0, changed_last = -1;
+  long last_frame = 0;                // when a frame went out (ms)
   std::string out;                    // terminal bytes not sent yet
   // Where the terminal's cursor is, when known, in screen coordinates.
   bool position_known = false;
@@ -49,11 +60,19 @@ void ScreenScroll(HostScreen& screen, int top, int left, int bottom, int right,
                   uint8_t attribute);
 // Shows the hardware cursor there, or hides it for a row off the screen.
 void ScreenSetCursor(HostScreen& screen, int row, int column);
-// Sends the buffered output, ending with the terminal's cursor at the
-// hardware cursor while that is visible. No system call when nothing is due.
-// After a stop that the screen has not followed yet the output is dropped
-// instead: it was drawn for a terminal that the shell has written on since.
+// Sends the buffered output and the cells changed since the last frame,
+// ending with the terminal's cursor at the hardware cursor while that is
+// visible. No system call when nothing is due. After a stop that the
+// screen has not followed yet the output is dropped instead: it was drawn
+// for a terminal that the shell has written on since.
 void ScreenFlush(HostScreen& screen);
+// The same, when a frame is due: `now_ms` (a monotonic clock) is at least
+// kFrameMs after the last one went out.
+constexpr long kFrameMs = 33;
+void ScreenFrame(HostScreen& screen, long now_ms);
+// The monotonic clock in milliseconds: it advances once a kernel tick (a
+// few milliseconds) and reads without asking the time hardware.
+long CoarseMilliseconds();
 // Something else wrote on the terminal: its cursor and attributes are
 // unknown now. With `cursor_moved`, that writing moved the hardware cursor
 // too (standard output on the same terminal): it is left where the text

@@ -41,6 +41,8 @@ TEST_F(HostScreenTest, TerminalGetsPositionedGlyphsInOneWrite) {
   HostScreen s;
   ScreenInit(s, pipe_[1], 25, 80, 0);
   ScreenSetCursor(s, 127, 0);  // hidden
+  EXPECT_EQ(Drain(), "");        // buffered until a flush, as the cells
+  ScreenFlush(s);
   EXPECT_EQ(Drain(), "\x1b[?25l");
   Text(s, 2, 3, "ab\x01");
   ScreenPut(s, 2, 6, 'B', 15);
@@ -51,16 +53,51 @@ TEST_F(HostScreenTest, TerminalGetsPositionedGlyphsInOneWrite) {
   EXPECT_EQ(Drain(), "");  // nothing due
   // Shown, the cursor goes back to its place after drawing.
   ScreenSetCursor(s, 4, 0);
-  EXPECT_EQ(Drain(), "\x1b[5;1H\x1b[?25h");
+  ScreenFlush(s);
+  EXPECT_EQ(Drain(), "\x1b[?25h\x1b[5;1H");
   ScreenPut(s, 4, 0, 'x', 7);
   ScreenFlush(s);
   EXPECT_EQ(Drain(), "\x1b[0mx\x1b[5;1H");
+}
+
+// The cells go out as frames: one when it is due, drawing only the cells
+// put since the last that the terminal does not show so already; a cell
+// put again after others wrote on the terminal is drawn again.
+TEST_F(HostScreenTest, FramesDrawWhatChangedWhenDue) {
+  HostScreen s;
+  ScreenInit(s, pipe_[1], 25, 80, 0);
+  ScreenSetCursor(s, 127, 0);
+  Text(s, 0, 0, "Reading A.PAS");
+  ScreenFrame(s, s.last_frame + kFrameMs);
+  EXPECT_EQ(Drain(), "\x1b[?25l\x1b[1;1H\x1b[0mReading A.PAS");
+  long sent = s.last_frame;
+  // Entries that follow within the frame's time wait, and only the cells
+  // that differ from the terminal's go out, the last entry's.
+  Text(s, 0, 8, "B.PAS");
+  ScreenFrame(s, sent + kFrameMs - 1);
+  Text(s, 0, 8, "C.PAS");
+  ScreenFrame(s, sent + kFrameMs - 1);
+  Text(s, 0, 8, "C.PPP");
+  EXPECT_EQ(Drain(), "");
+  ScreenFrame(s, sent + kFrameMs);
+  EXPECT_EQ(Drain(), "\x1b[1;9HC\x1b[1;12HPP");
+  // The same cells again: nothing to draw.
+  Text(s, 0, 0, "Reading C.PPP");
+  ScreenFlush(s);
+  EXPECT_EQ(Drain(), "");
+  ScreenForget(s, false);
+  ScreenPut(s, 0, 0, 'R', 7);
+  ScreenFlush(s);
+  EXPECT_EQ(Drain(), "\x1b[1;1H\x1b[0mR");
+  // What the screen holds is the framebuffer, whenever the frame goes.
+  EXPECT_EQ(CellsText(s.chars.data(), 80), "Reading C.PPP");
 }
 
 TEST_F(HostScreenTest, WholeScreenScrollScrollsTheTerminal) {
   HostScreen s;
   ScreenInit(s, pipe_[1], 10, 40, 5);
   ScreenSetCursor(s, 127, 0);
+  ScreenFlush(s);
   Drain();
   Text(s, 9, 0, "last");
   ScreenScroll(s, 0, 0, 9, 39, 7);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dos/dos_files.h"
+#include "dos/process.h"
 #include "platform/machine.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
@@ -119,6 +120,21 @@ bool Named(const ScanEntry& entry, Reading reading) {
            entry.error == pc::kDosPathNotFound);
 }
 
+// Gives a file whose search told no size the size its worker's descriptor
+// told, or else the size asked now. A file gone since its directory was
+// listed (or no regular file any more) has none: it shows 0 bytes, and its
+// read fails in its turn and is reported, as when it goes after a search
+// that told its size; it is not left out of the report unseen.
+void SizeInTurn(AheadFile& file) {
+  ScanEntry& entry = file.entry;
+  if (entry.size_told) return;
+  uint64_t size = file.size;
+  if (!file.sized && !pc::FileSizeNow(entry.path, size)) size = 0;
+  // As the search's size field holds it: 32 bits at most.
+  entry.size = static_cast<double>(std::min<uint64_t>(size, 0xFFFFFFFFu));
+  entry.size_told = true;
+}
+
 }  // namespace
 
 ScanResult ScanFiles(const ScanRequest& request,
@@ -182,15 +198,19 @@ ScanResult ScanFiles(const ScanRequest& request,
   };
   auto wanted = [&](const ScanEntry& entry) {
     if (entry.error != 0) return Named(entry, request.reading);
-    return modern || entry.size <= kScanSizeLimit;
+    return modern || !entry.size_told || entry.size <= kScanSizeLimit;
   };
 
   auto end_line = [&] {
     if (!request.quiet) WriteNewline();
   };
 
-  // The files of the search, then those of each later round.
-  FileSearch files(request.masks, request.recursive);
+  size_t workers = pc::StartReadAheadWorkers();
+  // The files of the search, then those of each later round. With
+  // workers, the search tells no sizes where the host need not ask for
+  // them: each file's size comes from the descriptor its worker reads (or
+  // is asked in its turn), before the scan looks at it.
+  FileSearch files(request.masks, request.recursive, workers > 0);
   bool search_done = false;
   std::vector<ScanEntry> round;
   size_t round_next = 0;
@@ -209,7 +229,6 @@ ScanResult ScanFiles(const ScanRequest& request,
     return !round.empty();
   };
 
-  size_t workers = pc::StartReadAheadWorkers();
   if (workers == 0) {
     // One file's buffers, for each file in turn.
     SourceFile file;
@@ -232,6 +251,11 @@ ScanResult ScanFiles(const ScanRequest& request,
     ~DropOnExit() { DropAhead(ahead); }
   } drop{ahead};
   size_t depth = ReadAheadDepth(workers);
+  // The largest file a worker reads of those whose search told no size:
+  // the classic reading skips a larger one, and the modern one reads a
+  // file larger than the working memory in its turn, to fail there.
+  uint64_t most = modern ? MemoryBlockSize() - 1
+                         : static_cast<uint64_t>(kScanSizeLimit);
   bool searched = false;
   // The files are started in batches, when half of the last batch was
   // taken: a worker that sleeps is woken once for many.
@@ -246,7 +270,7 @@ ScanResult ScanFiles(const ScanRequest& request,
       if (!entry) {
         searched = true;
       } else if (wanted(*entry)) {
-        StartAhead(ahead, *entry);
+        StartAhead(ahead, *entry, most);
       }
     }
   };
@@ -254,6 +278,11 @@ ScanResult ScanFiles(const ScanRequest& request,
     searched = false;
     for (fill(); !ahead.files.empty(); fill()) {
       std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
+      SizeInTurn(*ready);
+      if (!wanted(ready->entry)) {
+        DoneWith(ahead, std::move(ready));
+        continue;
+      }
       bool stop = visit(ready->entry, ready->file, !ready->failed);
       DoneWith(ahead, std::move(ready));
       if (stop) return result;

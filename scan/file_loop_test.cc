@@ -105,6 +105,31 @@ TEST(ScanFiles, BareNameIsRecordedWhateverTheDirectory) {
   EXPECT_TRUE(Stored("MAIN.PAS", "LIB"));
 }
 
+// With workers the search tells no sizes: a file gone between its
+// directory's listing and its worker's open has none, shows 0 bytes, and
+// is reported in its turn as one that cannot be read; the files around it
+// are read as ever.
+TEST(ScanFiles, AFileGoneSinceItsListingIsReportedInItsTurn) {
+  TestPc pc;
+  pc.machine.read_ahead_workers = 2;
+  pc.AddFile("A.PAS", "uses X;");
+  pc.AddFile("B.PAS", "uses Lost;");
+  pc.machine.files["B.PAS"].gone_after_listing = true;
+  pc.AddFile("C.PAS", "uses Y;");
+  ScanRequest request = Classic("*.PAS");
+  request.reading = Reading::modern;
+  ScanResult result = ScanFiles(request, [] { return false; });
+  EXPECT_EQ(result.unreadable, 1u);
+  EXPECT_EQ(pc.machine.Row(0), "Reading B.PAS               0 bytes");
+  EXPECT_EQ(pc.machine.Row(1),
+            "unitxref: cannot read B.PAS: No such file or directory");
+  EXPECT_EQ(pc.machine.Row(2), "Reading C.PAS               7 bytes");
+  // (Stored under the modern reading's key: the kind, the name folded.)
+  EXPECT_TRUE(Stored("A.PAS", "ux"));
+  EXPECT_TRUE(Stored("C.PAS", "uy"));
+  EXPECT_FALSE(Stored("B.PAS", "ulost"));
+}
+
 // The working area is back where the scan began after every file: with a
 // key waiting, the scan asks whether it may stop after each one.
 TEST(ScanFiles, WorkingMemoryIsGivenBackAfterEveryFile) {

@@ -4,8 +4,11 @@
 #include "platform/find_area.h"
 #include "platform/wildcard.h"
 
-FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse)
-    : masks(std::move(search_masks)), recursive(recurse) {
+FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
+                       bool sizes_later)
+    : masks(std::move(search_masks)),
+      recursive(recurse),
+      file_attributes(sizes_later ? pc::kAttributeSizesLater : 0) {
   companions.resize(masks.size());
   kept.resize(masks.size());
   walked_earlier.resize(masks.size(), false);
@@ -51,6 +54,7 @@ ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
   found.name = (name_with_directory ? directory : std::string()) + relative +
                entry.name;
   found.size = entry.size;
+  found.size_told = entry.size_told;
   return found;
 }
 
@@ -81,7 +85,8 @@ void FileSearch::BeginMask() {
 void FileSearch::EnterDirectory() {
   const std::string& directory = directories[walking];
   search =
-      std::make_unique<FindFiles>(directory + relative + patterns[walking], 0);
+      std::make_unique<FindFiles>(directory + relative + patterns[walking],
+                                  file_attributes);
   if (!recursive) return;
   // A directory that one search cannot list is named once, and searched no
   // more.
@@ -92,7 +97,8 @@ void FileSearch::EnterDirectory() {
     return false;
   };
   for (size_t companion : companions[walking]) {
-    FindFiles files(directory + relative + patterns[companion], 0);
+    FindFiles files(directory + relative + patterns[companion],
+                    file_attributes);
     while (std::optional<DirEntry> entry = files.Next()) {
       kept[companion].push_back(EntryOf(*entry));
     }

@@ -23,6 +23,9 @@ struct ScanEntry {
   std::string path;  // as the file is opened
   std::string name;  // as the report names the file
   double size = 0;
+  // False when the search was asked for no sizes and told none (`size` is
+  // then 0): the scan takes the size from the file before it looks at it.
+  bool size_told = true;
   // For a directory that could not be listed: the DOS error of its search
   // (0 for a file), and whether it is a mask's own directory rather than
   // one below it. Its name ends with "/".
@@ -41,7 +44,10 @@ inline uint64_t EntryBytes(const ScanEntry& entry) {
 }
 
 struct FileSearch {
-  FileSearch(std::vector<std::string> masks, bool recursive);
+  // With `sizes_later`, the searches are asked for no sizes where the host
+  // need not ask about a file to find it (kAttributeSizesLater).
+  FileSearch(std::vector<std::string> masks, bool recursive,
+             bool sizes_later = false);
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
 
@@ -50,6 +56,7 @@ struct FileSearch {
 
   std::vector<std::string> masks;
   bool recursive;
+  uint16_t file_attributes;  // what the searches for files ask for
   // Each mask's directory part and file part.
   std::vector<std::string> directories, patterns;
   // With masks in different directories, a file's name starts with its

@@ -34,7 +34,21 @@ size_t ReadAheadDepth(size_t workers) {
   return std::min(8 * workers + 8, pc::kMostReadAheads);
 }
 
-void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
+uint64_t AheadCharge(uint64_t size, size_t limit, Reading reading) {
+  return Need(size < limit ? size + 1 : limit, reading);
+}
+
+bool TakeCharge(std::atomic<uint64_t>& bytes, uint64_t charge) {
+  uint64_t now = bytes.load();
+  do {
+    if (now != 0 && (charge > kReadAheadBytes || now > kReadAheadBytes - charge)) {
+      return false;
+    }
+  } while (!bytes.compare_exchange_weak(now, now + charge));
+  return true;
+}
+
+void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
   std::unique_ptr<AheadFile> file;
   if (ahead.spare.empty()) {
     file = std::make_unique<AheadFile>();
@@ -44,46 +58,57 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry) {
   }
   file->entry = entry;
   file->started = entry.error == 0 && !ahead.alone;
+  file->charge = 0;
+  file->failed = true;  // until the worker has prepared it
+  file->sized = false;
+  file->size = 0;
   if (!file->started) {
-    file->charge = 0;
-    file->failed = true;
     ahead.files.push_back(std::move(file));
     return;
   }
   AheadFile* target = file.get();
   target->file.path = entry.path;
   Reading reading = ahead.reading;
-  uint64_t size = EntryBytes(entry);
   // A worker reads no more than its file is charged for: one byte more
-  // than the search told, which shows that the file grew since. Such a
-  // file is read in its turn, as on one core, so that the budget holds
-  // whatever the files do meanwhile.
+  // than its descriptor told, which shows that the file grew since. Such
+  // a file is read in its turn, as on one core, so that the budget holds
+  // whatever the files do meanwhile; and so is one larger than the search
+  // told.
   size_t limit = AheadLimit(reading);
-  if (size < limit) limit = static_cast<size_t>(size) + 1;
-  target->charge = Need(limit, reading);
-  target->failed = true;  // until the worker has prepared it
-  ahead.bytes += target->charge;
+  if (entry.size_told) most = std::min(most, EntryBytes(entry));
+  std::atomic<uint64_t>* bytes = &ahead.bytes;
   ahead.files.push_back(std::move(file));
+  auto admit = [target, bytes, limit, reading, most](uint64_t size) {
+    if (size > most) return false;
+    uint64_t charge = AheadCharge(size, limit, reading);
+    if (!TakeCharge(*bytes, charge)) return false;
+    target->charge = charge;
+    return true;
+  };
   // On a worker: the bytes of the file become what its commit needs. Out
   // of memory there is no failure of the run either: the file is read in
   // its turn.
-  pc::StartReadAhead(entry.path, size, limit, target->file.text,
-                     [target, reading, size](bool failed) {
-                       if (failed || target->file.text.size() > size) return;
-                       try {
-                         PrepareFile(target->file, reading);
-                         target->failed = false;
-                       } catch (const std::bad_alloc&) {
-                         ReleaseBuffers(target->file);
-                       }
-                     });
+  pc::StartReadAhead(
+      entry.path, entry.size_told ? EntryBytes(entry) : 0, limit,
+      target->file.text, admit,
+      [target, reading](const pc::WholeReadResult& result) {
+        target->sized = result.sized;
+        target->size = result.size;
+        if (!result.read || target->file.text.size() > result.size) return;
+        try {
+          PrepareFile(target->file, reading);
+          target->failed = false;
+        } catch (const std::bad_alloc&) {
+          ReleaseBuffers(target->file);
+        }
+      });
 }
 
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
   if (ahead.files.front()->started) pc::TakeReadAhead();
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
-  ahead.bytes -= file->charge;
+  ahead.bytes.fetch_sub(file->charge);
   return file;
 }
 
@@ -92,6 +117,11 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
   // back rather than kept for a file that will rarely need that much.
   if (file->file.text.capacity() > kLargestKeptText) {
     pc::FileBytes().swap(file->file.text);
+  }
+  // And so are the names of such a file, which no charge counted.
+  std::vector<ModernName>& names = file->file.modern.names;
+  if (names.capacity() * sizeof(names[0]) > kLargestKeptText) {
+    std::vector<ModernName>().swap(names);
   }
   ahead.spare.push_back(std::move(file));
 }

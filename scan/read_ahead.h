@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -23,8 +24,13 @@ struct AheadFile {
   // and as it would.
   bool failed = true;
   SourceFile file;
-  // What the file counts against the read-ahead's budget.
+  // What the file counts against the read-ahead's budget: set by the
+  // worker, once it knows the file's size and before it reads.
   uint64_t charge = 0;
+  // The file's size as the worker's descriptor told it (when `sized`): for
+  // a file whose search told none, its size in its turn.
+  bool sized = false;
+  uint64_t size = 0;
   // Whether a worker was started on it: not for a directory that could not
   // be listed, which only keeps its place in the search order.
   bool started = false;
@@ -36,7 +42,9 @@ struct AheadFile {
 struct ReadAhead {
   Reading reading;
   std::deque<std::unique_ptr<AheadFile>> files;
-  uint64_t bytes = 0;
+  // The charges of the files started and not taken, which the workers
+  // make (Admit) and the scan gives back as it takes them.
+  std::atomic<uint64_t> bytes{0};
   std::vector<std::unique_ptr<AheadFile>> spare;
   // The read-ahead gave way (GiveWay): files only keep their places, and
   // each is read in its turn.
@@ -44,20 +52,30 @@ struct ReadAhead {
 };
 
 // How many files are started ahead at most, for `workers` workers, and how
-// much memory they may take in all (a larger file is started alone). A
-// file counts with the most its text, tokens and kinds can take (a token
-// for each byte) for the bytes a worker may read of it: those the search
-// told and one more, which a file that grew since fills (it is then read
-// in its turn), so that fewer files dense with tokens are ahead at a time
-// and the files are charged what is read of them. The buffers are reused from file to file, each growing to what the
-// largest file it held needed, but a text larger than kLargestKeptText is
-// not kept.
+// much memory they may take in all. A file counts with the most its text,
+// tokens and kinds can take (a token for each byte) for the bytes a worker
+// may read of it: its size on the worker's descriptor and one more, which
+// a file that grew since fills (it is then read in its turn). The worker
+// charges it when it knows that size, before it reads: a file that does
+// not fit beside the others is left for its turn, but for one that would
+// be ahead alone. The buffers are reused from file to file, each growing
+// to what the largest file it held needed, but a text larger than
+// kLargestKeptText is not kept.
 size_t ReadAheadDepth(size_t workers);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 
+// What a file of `size` bytes, read with at most `limit`, is charged.
+uint64_t AheadCharge(uint64_t size, size_t limit, Reading reading);
+// Takes `charge` from the budget, unless it does not fit beside what is
+// charged already (anything fits when nothing is).
+bool TakeCharge(std::atomic<uint64_t>& bytes, uint64_t charge);
+
 // Starts a worker on the file, behind the others (a directory that could
-// not be listed only takes its place in the order).
-void StartAhead(ReadAhead& ahead, const ScanEntry& entry);
+// not be listed only takes its place in the order). A file whose search
+// told no size is read when its size on the descriptor is one the scan
+// reads (`most` bytes at most); one the search told is read when it is no
+// larger than told.
+void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most);
 // Waits for the oldest file to be ready and hands it over; it comes back
 // with DoneWith when the scan has finished with it.
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);

@@ -1,6 +1,7 @@
 // The one work queue of the read-ahead, whatever the host.
 #include "services/read_ahead_pool.h"
 
+#include <chrono>
 #include <functional>
 #include <new>
 #include <utility>
@@ -12,6 +13,7 @@ namespace pc {
 namespace {
 
 WorkQueue queue;
+constexpr std::chrono::microseconds kTakerSpin{50};
 
 }  // namespace
 
@@ -23,24 +25,34 @@ size_t StartReadAheadWorkers() {
     StartWorkers(queue, wanted, [&machine](std::function<void()> run) {
       return machine.StartThread(std::move(run));
     });
+    // With more than two workers the host left a core to the program's
+    // thread (ReadAheadWorkersFor): it may look again before it sleeps.
+    queue.spin = queue.workers.size() > 2 ? kTakerSpin
+                                          : std::chrono::microseconds{0};
   }
   return queue.workers.size();
 }
 
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                    FileBytes& bytes, Prepare prepare) {
-  StartWork(queue, [read = TheMachine().WholeFileRead(path, size, limit),
+                    FileBytes& bytes, AdmitRead admit, Prepare prepare) {
+  StartWork(queue, [read = TheMachine().WholeFileRead(path, size, limit,
+                                                      std::move(admit)),
                     &bytes, prepare = std::move(prepare)] {
     // Out of memory on a worker is no failure of the run: the file is
     // read in its turn, as on one core, with its buffer given back first.
-    bool read_whole = false;
+    WholeReadResult result;
     try {
-      read_whole = read(bytes);
+      result = read(bytes);
     } catch (const std::bad_alloc&) {
       FileBytes().swap(bytes);
+      result.read = false;
     }
-    prepare(!read_whole);
+    prepare(result);
   });
+}
+
+bool FileSizeNow(const std::string& path, uint64_t& size) {
+  return TheMachine().FileSizeNow(path, size);
 }
 
 void TakeReadAhead() { TakeWork(queue); }

@@ -26,15 +26,21 @@ size_t StartReadAheadWorkers();
 // The program keeps at most this many works started and not taken.
 constexpr size_t kMostReadAheads = WorkQueue::kSlots;
 
-// Called on the worker once the file is read, with `failed` true when it
-// could not be opened or read, or its bytes took more memory than there
-// was: the program then reads it itself, through DOS, in its turn.
-using Prepare = std::function<void(bool failed)>;
+// Called on the worker once the read is over, with what it found (see
+// WholeReadResult): a file that was not read whole (it could not be opened
+// or read, `admit` declined it, or its bytes took more memory than there
+// was) the program reads itself, through DOS, in its turn.
+using Prepare = std::function<void(const WholeReadResult& result)>;
 // Starts the work for the file at `path` (`size` as the directory search
-// told it) behind the others: at most `limit` bytes into `bytes`, which
-// must stay until the work is taken or dropped.
+// told it, 0 when it told none) behind the others: `admit` is asked with
+// the file's size whether to read it, and then at most `limit` bytes go
+// into `bytes`, which must stay until the work is taken or dropped.
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
-                    FileBytes& bytes, Prepare prepare);
+                    FileBytes& bytes, AdmitRead admit, Prepare prepare);
+// The size of a file that a search handed out without it, asked now
+// (Machine::FileSizeNow): false when there is no regular file under its
+// name now.
+bool FileSizeNow(const std::string& path, uint64_t& size);
 // Waits until the oldest work started is done, and forgets it.
 void TakeReadAhead();
 // Forgets every work not taken: those not begun never run; waits for the

@@ -1,11 +1,14 @@
 // The ring: the starter fills slot `started` and publishes it; a worker
 // claims the next work by advancing `claimed` from below `started`, runs
-// it and marks its slot done; the taker waits for slot `taken`. Sleeping
-// and waking go through the lock; each side announces that it will sleep
-// before it looks a last time, so that a wake-up is never lost. (A worker
-// that is awake looks for work before it sleeps, so a work is never left
-// while some worker could take it: at worst the last awake worker takes
-// them one after the other.)
+// it and marks its slot done; the taker waits for slot `taken`, and runs
+// it itself when no worker has claimed it yet. Before it sleeps the taker
+// looks again for a while (`spin`, when it has a core of its own): a taker
+// a moment ahead of the workers goes on without a sleep and a wake-up.
+// Sleeping and waking go through the lock; each side announces
+// that it will sleep before it looks a last time, so that a wake-up is
+// never lost. (A worker that is awake looks for work before it sleeps, so
+// a work is never left while some worker could take it: at worst the last
+// awake worker takes them one after the other.)
 #include "services/work_queue.h"
 
 #if !defined(_WIN32)
@@ -14,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -35,6 +39,28 @@ bool Claim(WorkQueue& queue, uint64_t& n) {
   return false;
 }
 
+// Looks for up to `spin` whether `ready` holds, letting other threads run
+// meanwhile; gives what it saw last.
+template <typename Ready>
+bool Spin(std::chrono::microseconds spin, Ready ready) {
+  if (ready()) return true;
+  if (spin.count() == 0) return false;
+  auto until = std::chrono::steady_clock::now() + spin;
+  do {
+    std::this_thread::yield();
+    if (ready()) return true;
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+bool WorkWaiting(WorkQueue& queue) {
+  return queue.stopping.load() ||
+         queue.claimed.load() < queue.started.load();
+}
+
+// Runs work `n`, claimed, and marks it done.
+void Run(WorkQueue& queue, uint64_t n);
+
 void Finish(WorkQueue& queue, uint64_t n, WorkQueue::Slot& slot) {
   slot.done.store(true);
   if (queue.awaited.load() == n) {
@@ -54,28 +80,29 @@ void Serve(WorkQueue& queue) {
         std::lock_guard<std::mutex> lock(queue.mutex);
         queue.work_waiting.notify_one();
       }
-      WorkQueue::Slot& slot = SlotOf(queue, n);
-      std::function<void()> run = std::move(slot.run);
-      slot.run = nullptr;
-      run();
-      Finish(queue, n, slot);
+      Run(queue, n);
       continue;
     }
     std::unique_lock<std::mutex> lock(queue.mutex);
     queue.sleeping.fetch_add(1);
-    queue.work_waiting.wait(lock, [&] {
-      return queue.stopping.load() ||
-             queue.claimed.load() < queue.started.load();
-    });
+    queue.work_waiting.wait(lock, [&] { return WorkWaiting(queue); });
     queue.sleeping.fetch_sub(1);
     if (queue.stopping.load()) return;
   }
 }
 
+void Run(WorkQueue& queue, uint64_t n) {
+  WorkQueue::Slot& slot = SlotOf(queue, n);
+  std::function<void()> run = std::move(slot.run);
+  slot.run = nullptr;
+  run();
+  Finish(queue, n, slot);
+}
+
 // Waits until work `n` is done.
 void WaitDone(WorkQueue& queue, uint64_t n) {
   WorkQueue::Slot& slot = SlotOf(queue, n);
-  if (slot.done.load()) return;
+  if (Spin(queue.spin, [&] { return slot.done.load(); })) return;
   queue.awaited.store(n);
   {
     std::unique_lock<std::mutex> lock(queue.mutex);
@@ -141,12 +168,20 @@ void StartWork(WorkQueue& queue, std::function<void()> run) {
 void TakeWork(WorkQueue& queue) {
   uint64_t started = queue.started.load();
   if (queue.taken == started) return;
-  if (!SlotOf(queue, queue.taken).done.load()) {
-    // The works are claimed in order, so the later ones of the run are
-    // mostly done by the time the last one is.
-    WaitDone(queue, std::min(queue.taken + kTakeRun, started) - 1);
-    WaitDone(queue, queue.taken);
+  // The oldest work, which no worker has claimed yet, is run here rather
+  // than waited for.
+  uint64_t oldest = queue.taken;
+  if (queue.claimed.compare_exchange_strong(oldest, oldest + 1)) {
+    Run(queue, queue.taken);
+    ++queue.taken;
+    return;
   }
+  if (queue.spin.count() == 0 && !SlotOf(queue, queue.taken).done.load()) {
+    // Without a core of its own the taker sleeps until a run of works is
+    // done, so that it is not woken, taking a worker's core, for each.
+    WaitDone(queue, std::min(queue.taken + kTakeRun, started) - 1);
+  }
+  WaitDone(queue, queue.taken);
   ++queue.taken;
 }
 

@@ -4,12 +4,14 @@
 //
 // One thread starts, takes and drops works; the workers claim them in order
 // from a ring of slots without a lock, so that busy workers and the taker
-// never wait for each other. The lock and its conditions serve only to
+// never wait for each other (the taker claims the oldest work itself when
+// no worker has). The lock and its conditions serve only to
 // sleep: a worker with nothing to do, or the taker whose oldest work is not
 // done.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +46,10 @@ struct WorkQueue {
   static constexpr uint64_t kNobody = UINT64_MAX;
   std::atomic<uint64_t> awaited{kNobody};
   std::atomic<bool> stopping{false};
+  // How long the taker looks again before it sleeps on a work not done:
+  // worth it only when the taker has a core of its own beside the
+  // workers', else it takes theirs (none by default).
+  std::chrono::microseconds spin{0};
   std::vector<std::thread> workers;
 
   WorkQueue() = default;
@@ -67,9 +73,14 @@ size_t StartWorkers(WorkQueue& queue, size_t threads,
 // Queues a work behind the others; with no workers, runs it at once. The
 // caller keeps at most kSlots works started and not taken.
 void StartWork(WorkQueue& queue, std::function<void()> run);
-// Waits until the oldest work is done, and forgets it. A taker that has to
-// wait sleeps until a run of works is done (up to kTakeRun), so that one
-// faster than the workers is not woken for every work.
+// Waits until the oldest work is done, and forgets it; a work that no
+// worker has begun is run here, at once. A taker that has to wait longer
+// than the queue's `spin` sleeps until that work is done, and no longer:
+// waiting for a run of later works as well would leave it idle while the
+// one it could take is ready, and the workers idle in turn while it
+// catches up. A taker that does not spin (it has no core of its own) does
+// sleep until a run of works is done (up to kTakeRun), so that it is not
+// woken for every work.
 constexpr uint64_t kTakeRun = 8;
 void TakeWork(WorkQueue& queue);
 // Forgets every work: those not begun never run; waits for the running ones.

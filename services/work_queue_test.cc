@@ -70,6 +70,36 @@ TEST(WorkQueue, AnEmptyQueueTakesAndDropsAndServesOn) {
   StopWorkers(queue);
 }
 
+// A taker does not wait for a work that no worker has begun: it runs it
+// itself, in its turn, whatever the workers do meanwhile.
+TEST(WorkQueue, TheTakerRunsTheOldestWorkWhenNoWorkerHasBegunIt) {
+  WorkQueue queue;
+  std::atomic<bool> go{false};
+  // Workers that start serving only when told to.
+  size_t workers = StartWorkers(queue, 2, [&](std::function<void()> run) {
+    return std::thread([&go, run = std::move(run)] {
+      while (!go) std::this_thread::yield();
+      run();
+    });
+  });
+  ASSERT_EQ(workers, 2u);
+  std::vector<std::thread::id> ran_on(4);
+  for (size_t i = 0; i < ran_on.size(); ++i) {
+    StartWork(queue, [&ran_on, i] { ran_on[i] = std::this_thread::get_id(); });
+  }
+  for (size_t i = 0; i < ran_on.size(); ++i) {
+    TakeWork(queue);
+    EXPECT_EQ(ran_on[i], std::this_thread::get_id()) << i;
+  }
+  go = true;
+  // The workers serve what comes after.
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 8; ++i) StartWork(queue, [&] { ++ran; });
+  for (int i = 0; i < 8; ++i) TakeWork(queue);
+  EXPECT_EQ(ran, 8);
+  StopWorkers(queue);
+}
+
 // Without workers a work runs where it is started, and is done in its turn.
 TEST(WorkQueue, WithoutWorkersAWorkRunsAtOnce) {
   WorkQueue queue;

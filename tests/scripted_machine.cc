@@ -184,6 +184,7 @@ int ScriptedMachine::WriteStandardError(const uint8_t* data, size_t size,
 int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
                                uint8_t* area, size_t area_size) {
   bool directories = (attributes & kAttributeDirectory) != 0;
+  search_sizes_later_ = (attributes & kAttributeSizesLater) != 0;
   size_t start = MaskNameStart(mask);
   search_dir_ = Resolved(mask.substr(0, start));
   std::string part = mask.substr(start);
@@ -261,10 +262,11 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
     if (it == files.end()) continue;
     const ScriptedFile& f = it->second;
     found.name = name;
-    found.size = f.reported_size < 0 ? f.content.size()
-                 : f.reported_size >= 18446744073709551615.0
-                     ? UINT64_MAX
-                     : static_cast<uint64_t>(f.reported_size);
+    found.size = TellsSize(f);
+    if (search_sizes_later_) {
+      found.size = 0;
+      found.size_told = false;
+    }
     if (!WriteFoundFile(area, area_size, found)) continue;
     return kDosOk;
   }
@@ -274,7 +276,10 @@ int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
 int ScriptedMachine::OpenFile(const std::string& path, HostFile& file) {
   std::string p = Resolved(path);
   auto it = files.find(p);
-  if (it == files.end() || it->second.vanished) return kDosFileNotFound;
+  if (it == files.end() || it->second.vanished ||
+      it->second.gone_after_listing) {
+    return kDosFileNotFound;
+  }
   if (it->second.unreadable || !it->second.regular) return kDosAccessDenied;
   file = next_file_++;
   open_[file] = Open{p, 0};
@@ -308,6 +313,13 @@ int ScriptedMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
 
 void ScriptedMachine::CloseFile(HostFile file) { open_.erase(file); }
 
+uint64_t ScriptedMachine::TellsSize(const ScriptedFile& f) {
+  return f.reported_size < 0 ? f.content.size()
+         : f.reported_size >= 18446744073709551615.0
+             ? UINT64_MAX
+             : static_cast<uint64_t>(f.reported_size);
+}
+
 int ScriptedMachine::CreateOutputFile(const std::string& path,
                                       HostFile& file) {
   std::string p = path;
@@ -331,23 +343,51 @@ int ScriptedMachine::WriteOutputFile(HostFile file, const uint8_t* data,
 }
 
 Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
-                                                  uint64_t, size_t limit) {
+                                                  uint64_t, size_t limit,
+                                                  AdmitRead admit) {
   ++read_aheads;
-  largest_read_ahead = std::max(largest_read_ahead, limit);
   std::string p = Resolved(path);
   // The read gets the file as it is now, its own copy: a thread reads it
-  // while the program's own reads change the original's fault counts.
+  // while the program's own reads change the original's fault counts. Its
+  // descriptor tells the size a search tells (the file changes only
+  // between a test's steps).
   auto it = files.find(p);
-  bool failed = it == files.end() || it->second.vanished ||
-                it->second.unreadable || !it->second.regular ||
-                it->second.read_errors > 0;
-  std::string content = failed ? "" : it->second.content.substr(0, limit);
+  bool opened = it != files.end() && !it->second.vanished &&
+                !it->second.gone_after_listing && !it->second.unreadable &&
+                it->second.regular;
+  bool failed = !opened || it->second.read_errors > 0;
+  uint64_t size = opened ? TellsSize(it->second) : 0;
+  // The most it may read: the limit, and no more than one byte past the
+  // size.
+  largest_read_ahead = std::max(
+      largest_read_ahead, size < limit ? static_cast<size_t>(size) + 1 : limit);
+  std::string content = failed ? "" : it->second.content;
   bool out_of_memory = !failed && it->second.read_ahead_out_of_memory;
-  return [failed, out_of_memory, content = std::move(content)](FileBytes& bytes) {
-    bytes.assign(content.begin(), content.end());
+  return [opened, failed, out_of_memory, size, limit, admit = std::move(admit),
+          content = std::move(content)](FileBytes& bytes) {
+    WholeReadResult result;
+    result.sized = opened;
+    result.size = size;
+    if (!opened || (admit && !admit(size))) return result;
+    size_t most = size < limit ? static_cast<size_t>(size) + 1 : limit;
+    bytes.assign(content.begin(),
+                 content.begin() + static_cast<long>(std::min(most, content.size())));
     if (out_of_memory) throw std::bad_alloc();
-    return !failed;
+    result.read = !failed;
+    return result;
   };
+}
+
+bool ScriptedMachine::FileSizeNow(const std::string& path, uint64_t& size) {
+  // A file that vanishes does so after this (at its open), as after a
+  // search that told its size: its size is told.
+  auto it = files.find(Resolved(path));
+  if (it == files.end() || !it->second.regular ||
+      it->second.gone_after_listing) {
+    return false;
+  }
+  size = TellsSize(it->second);
+  return true;
 }
 
 std::vector<std::string> ScriptedMachine::Arguments() { return arguments; }

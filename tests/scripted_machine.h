@@ -27,6 +27,9 @@ struct ScriptedFile {
   std::string content;
   bool regular = true;       // false: a directory, FIFO or the like
   bool vanished = false;     // listed by find first, then gone at open
+  // Listed by a find first that told no size, then gone before anything
+  // asked about it: it has no size to be had, and its open fails.
+  bool gone_after_listing = false;
   bool unreadable = false;   // open fails (permissions)
   int read_errors = 0;       // the next reads that fail with a device error
   bool break_in_read = false;  // a break arrives during the first read
@@ -151,7 +154,8 @@ class ScriptedMachine : public Machine {
   int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
                       size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
-                          size_t limit) override;
+                          size_t limit, AdmitRead admit) override;
+  bool FileSizeNow(const std::string& path, uint64_t& size) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
@@ -171,6 +175,9 @@ class ScriptedMachine : public Machine {
   size_t search_next_ = 0;
   std::string search_dir_;
   uint32_t search_number_ = 0;
+  bool search_sizes_later_ = false;  // the search tells no sizes
+  // The size a search tells of the file, or its descriptor.
+  static uint64_t TellsSize(const ScriptedFile& f);
   std::map<std::string, uint32_t> directory_numbers_;
   // `path` with '/' for '\' and an alias at its start replaced.
   std::string Resolved(std::string path) const;

@@ -209,7 +209,7 @@ int Win32WriteFile(void* file, const uint8_t* data, size_t size,
   return kDosOk;
 }
 
-Machine::WholeRead Win32WholeFileRead(const Win32Files& files,
+std::function<bool(FileBytes&)> Win32WholeFileRead(const Win32Files& files,
                                       const std::string& path, uint64_t size,
                                       size_t limit) {
   std::wstring name;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/machine.h"
@@ -54,7 +55,7 @@ int Win32OpenFound(const Win32Files& files, const std::string& path,
 // thread, run on any (see Machine::WholeFileRead); `size` is what the
 // search told, so that a file no larger takes one read. It fails when the
 // file cannot be opened, is no regular file now, or a read fails.
-Machine::WholeRead Win32WholeFileRead(const Win32Files& files,
+std::function<bool(FileBytes&)> Win32WholeFileRead(const Win32Files& files,
                                       const std::string& path, uint64_t size,
                                       size_t limit);
 

@@ -288,9 +288,19 @@ int Win32Machine::WriteOutputFile(HostFile file, const uint8_t* data,
 }
 
 Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
-                                               uint64_t size, size_t limit) {
-  // Made here, where the searches live.
-  return Win32WholeFileRead(files_, path, size, limit);
+                                               uint64_t size, size_t limit,
+                                               AdmitRead admit) {
+  // Made here, where the searches live. They always tell sizes here: the
+  // read goes by the size told, and no more than one byte past it.
+  uint64_t most = size < limit ? size + 1 : limit;
+  return [read = Win32WholeFileRead(files_, path, size, static_cast<size_t>(most)),
+          size, admit = std::move(admit)](FileBytes& bytes) {
+    WholeReadResult result;
+    result.size = size;
+    if (admit && !admit(size)) return result;
+    result.read = read(bytes);
+    return result;
+  };
 }
 
 // --- Start-up facts and the end --------------------------------------------

@@ -57,7 +57,7 @@ class Win32Machine final : public Machine {
   int WriteOutputFile(HostFile file, const uint8_t* data, size_t size,
                       size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
-                          size_t limit) override;
+                          size_t limit, AdmitRead admit) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
