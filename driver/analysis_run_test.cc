@@ -119,6 +119,17 @@ TEST(CyclesRun, SelfUseLargeComponentAndTheBranchesOfAConditional) {
             "\n"
             "3 components with cycles (2 with an interface cycle)\n");
   EXPECT_EQ(run.status, 1);
+
+  // In one configuration the cycle through W is gone, whichever way ONE
+  // goes: no single build has both of its uses.
+  for (const char* define : {"-dONE", "-uONE"}) {
+    Outcome one = RunOn(files, {"--cycles", define});
+    EXPECT_EQ(one.out.find("V -> W"), std::string::npos) << define;
+    EXPECT_NE(one.out.find("2 components with cycles (1 with an interface "
+                           "cycle)\n"),
+              std::string::npos)
+        << one.out;
+  }
 }
 
 TEST(WhyRun, ShortestChainsFromTheRootsOrFromAStart) {
