@@ -1,11 +1,7 @@
-// The include files of a configuration's reading, found the way the unit
-// graph finds an include and read through DOS on the program's thread, as
-// the scan reads its files: in the directory of the file that holds the
-// directive, then in each directory of the include path, then in the
-// directory of the run's first file; the name in its own case, then in
-// lower case; a name without an extension also with .inc, .pp and .pas
-// after it; a name that begins with "*" with the holder's name before its
-// extension.
+// The include files of a configuration's reading, found by the include
+// lookup (the unit graph's too) and read through DOS on the program's
+// thread, as the scan reads its files; the run's first directory is its
+// first mask's.
 //
 // Each lookup is made once (by the holder's directory and the name), and
 // each file read once: the texts are kept for the run, as a configuration
@@ -23,12 +19,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scan/include_lookup.h"
 #include "scan/modern_scanner.h"
 
 class IncludeFiles {
  public:
-  explicit IncludeFiles(std::vector<std::string> include_path)
-      : include_path_(std::move(include_path)) {}
+  explicit IncludeFiles(const std::vector<std::string>& include_path) {
+    places_.include_path = PlainDirectories(include_path);
+  }
 
   // The directory of the run's first file, from its path; only the first
   // call counts.
@@ -57,8 +55,7 @@ class IncludeFiles {
   std::optional<std::string> Find(std::string_view holder,
                                   std::string_view name);
   static std::string Key(std::string_view holder, std::string_view name);
-  std::vector<std::string> include_path_;
-  std::string first_directory_;
+  IncludePlaces places_;
   bool first_noted_ = false;
   // Written on the program's thread, read by the workers, under `lock_`.
   mutable std::mutex lock_;
@@ -66,8 +63,3 @@ class IncludeFiles {
   // By path.
   std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
 };
-
-// The names an include directive's `name` may stand for, in the order they
-// are tried, `holder` being the file that holds the directive.
-std::vector<std::string> IncludeCandidates(std::string_view holder,
-                                           std::string_view name);

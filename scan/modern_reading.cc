@@ -48,6 +48,7 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
     use.in_path = found.in_path;
     use.conditional = found.conditional;
     use.followed = found.followed;
+    use.holder = found.holder;
     record.uses.push_back(std::move(use));
   }
   return record;

@@ -63,6 +63,9 @@ struct ModernName {
   // An include read in place: the names that follow it, up to its end,
   // are its text's.
   bool followed = false;
+  // An include directive in the text of an include read in place: that
+  // include's path. Empty: the file's own directive.
+  std::string holder;
 };
 
 struct ModernSource {
