@@ -78,6 +78,9 @@ bool IncludeFiles::ReadAhead(std::string_view holder, std::string_view name,
   std::lock_guard<std::mutex> hold(lock_);
   auto known = found_.find(key);
   if (known == found_.end()) {
+    // After its first miss a reading goes its own way: only that lookup
+    // is one its turn makes too.
+    if (!ahead_missed) missed_.emplace_back(NormalPath(holder), name);
     ahead_missed = true;
     return false;
   }
@@ -91,6 +94,16 @@ bool IncludeFiles::TakeMiss() {
   bool missed = ahead_missed;
   ahead_missed = false;
   return missed;
+}
+
+void IncludeFiles::ResolveMissed() {
+  std::vector<std::pair<std::string, std::string>> missed;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (missed_.empty()) return;
+    missed.swap(missed_);
+  }
+  for (const auto& [holder, name] : missed) Find(holder, name);
 }
 
 IncludeReader IncludeFiles::Reader() {

@@ -6,9 +6,13 @@
 // Each lookup is made once (by the holder's directory and the name), and
 // each file read once: the texts are kept for the run, as a configuration
 // reads the same include for file after file. The read-ahead's workers
-// read from what the turns have found so far, and miss the rest: the file
-// is then read again in its turn. So a worker never opens a file, and
-// finds exactly what the turn would.
+// read from what the program's thread has found so far, and miss the rest:
+// the file is then read again in its turn. So a worker never opens a file,
+// and finds exactly what the turn would. The first lookup that each
+// reading ahead missed is made on the program's thread before the next
+// turn (ResolveMissed), so that the files read ahead after it, which
+// often include the same file, find it: a lookup depends on the files
+// there only, not on when it is made.
 #pragma once
 
 #include <memory>
@@ -17,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scan/include_lookup.h"
@@ -45,6 +50,10 @@ class IncludeFiles {
   // Whether ReadAhead missed on this thread since the last call.
   static bool TakeMiss();
 
+  // On the program's thread: makes the lookups that readings ahead missed
+  // first, as Read would.
+  void ResolveMissed();
+
   // This object's Read and ReadAhead as IncludeReaders; it must outlive
   // them.
   IncludeReader Reader();
@@ -62,4 +71,6 @@ class IncludeFiles {
   std::unordered_map<std::string, std::optional<std::string>> found_;
   // By path.
   std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
+  // The holder and name of each reading ahead's first miss.
+  std::vector<std::pair<std::string, std::string>> missed_;
 };

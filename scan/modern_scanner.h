@@ -119,6 +119,9 @@ struct ModernConfiguration {
   // Whether `includes_ahead` missed in the reading just made on this
   // thread (and forget it).
   std::function<bool()> take_miss{};
+  // On the program's thread before each file's turn: the lookups that
+  // readings ahead missed, made for the files read ahead after them.
+  std::function<void()> resolve_missed{};
   // The unit whose uses are explained (see ModernSource); "" for none.
   std::string explain{};
 };
