@@ -107,6 +107,27 @@ TEST(ConfiguredRun, IncludesFollowedOnTheIncludePathAndTheirCycles) {
       << pc.machine.Screen();
 }
 
+TEST(ConfiguredRun, AnIncludeInAnIncludeIsLookedUpFromThatInclude) {
+  TestPc pc;
+  pc.AddFile("src/a.pas", "unit A; interface {$I ../inc/outer.inc} end.");
+  pc.AddFile("b/b.pas", "unit B; interface {$I ../inc/outer.inc} end.");
+  pc.AddFile("inc/outer.inc", "{$I inner.inc} {$I beside_b.inc}");
+  pc.AddFile("inc/inner.inc", "uses Inner;");
+  // The includers' directories hold files of these names too: neither is
+  // what the include names.
+  pc.AddFile("src/inner.inc", "uses Wrong;");
+  pc.AddFile("b/beside_b.inc", "uses WrongToo;");
+  pc.machine.arguments = {"-q", "-dX", "--format=json", "src/a.pas",
+                          "b/b.pas"};
+  EXPECT_EQ(pc.Run(), 0) << pc.machine.Screen();
+  const std::string& json = pc.machine.stdout_bytes;
+  // What the include names is read; neither file beside an includer is.
+  EXPECT_NE(json.find("\"Inner\""), std::string::npos) << json;
+  for (const char* wrong : {"Wrong", "src/inner.inc", "b/beside_b.inc"}) {
+    EXPECT_EQ(json.find(wrong), std::string::npos) << wrong << "\n" << json;
+  }
+}
+
 TEST(ConfiguredRun, ExplainWritesItsAnswerInPlaceOfTheReport) {
   EXPECT_EQ(Report({"--explain=things", "--target=win64-x86_64"}),
             "p.pas:4: Things: read, undecided (conditional)\n"

@@ -29,6 +29,9 @@ struct SourceUse {
   // An include that the configuration read in place: what it names is
   // among its includer's uses already.
   bool followed = false;
+  // An include directive that an include read in place holds: the path of
+  // that include, from which it is looked up. Empty: the file holds it.
+  std::string holder;
   // The file it names (an index into the run's files), or kNoId when it
   // names none of them: an unresolved unit, an include not found.
   FileId resolved = kNoId;

@@ -1,18 +1,18 @@
-// The include files of a configuration's reading, found the way the unit
-// graph finds an include and read through DOS on the program's thread, as
-// the scan reads its files: in the directory of the file that holds the
-// directive, then in each directory of the include path, then in the
-// directory of the run's first file; the name in its own case, then in
-// lower case; a name without an extension also with .inc, .pp and .pas
-// after it; a name that begins with "*" with the holder's name before its
-// extension.
+// The include files of a configuration's reading, found by the include
+// lookup (the unit graph's too) and read through DOS on the program's
+// thread, as the scan reads its files; the run's first directory is its
+// first mask's.
 //
 // Each lookup is made once (by the holder's directory and the name), and
 // each file read once: the texts are kept for the run, as a configuration
 // reads the same include for file after file. The read-ahead's workers
-// read from what the turns have found so far, and miss the rest: the file
-// is then read again in its turn. So a worker never opens a file, and
-// finds exactly what the turn would.
+// read from what the program's thread has found so far, and miss the rest:
+// the file is then read again in its turn. So a worker never opens a file,
+// and finds exactly what the turn would. The first lookup that each
+// reading ahead missed is made on the program's thread before the next
+// turn (ResolveMissed), so that the files read ahead after it, which
+// often include the same file, find it: a lookup depends on the files
+// there only, not on when it is made.
 #pragma once
 
 #include <memory>
@@ -21,14 +21,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "scan/include_lookup.h"
 #include "scan/modern_scanner.h"
 
 class IncludeFiles {
  public:
-  explicit IncludeFiles(std::vector<std::string> include_path)
-      : include_path_(std::move(include_path)) {}
+  explicit IncludeFiles(const std::vector<std::string>& include_path) {
+    places_.include_path = PlainDirectories(include_path);
+  }
 
   // The directory of the run's first file, from its path; only the first
   // call counts.
@@ -47,6 +50,10 @@ class IncludeFiles {
   // Whether ReadAhead missed on this thread since the last call.
   static bool TakeMiss();
 
+  // On the program's thread: makes the lookups that readings ahead missed
+  // first, as Read would.
+  void ResolveMissed();
+
   // This object's Read and ReadAhead as IncludeReaders; it must outlive
   // them.
   IncludeReader Reader();
@@ -57,17 +64,13 @@ class IncludeFiles {
   std::optional<std::string> Find(std::string_view holder,
                                   std::string_view name);
   static std::string Key(std::string_view holder, std::string_view name);
-  std::vector<std::string> include_path_;
-  std::string first_directory_;
+  IncludePlaces places_;
   bool first_noted_ = false;
   // Written on the program's thread, read by the workers, under `lock_`.
   mutable std::mutex lock_;
   std::unordered_map<std::string, std::optional<std::string>> found_;
   // By path.
   std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
+  // The holder and name of each reading ahead's first miss.
+  std::vector<std::pair<std::string, std::string>> missed_;
 };
-
-// The names an include directive's `name` may stand for, in the order they
-// are tried, `holder` being the file that holds the directive.
-std::vector<std::string> IncludeCandidates(std::string_view holder,
-                                           std::string_view name);

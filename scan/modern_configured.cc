@@ -54,6 +54,10 @@ void ConfiguredDirective(ModernPass& pass, const ModernDirective& directive,
       if (was_read) {
         Record(pass, NameKind::include, directive.include, at);
         size_t recorded = pass.out.names.size() - 1;
+        // Looked up from the include that holds it, as the compiler does.
+        if (pass.chain.size() > 1) {
+          pass.out.names[recorded].holder = pass.chain.back();
+        }
         if (FollowInclude(pass, directive.include, line)) {
           pass.out.names[recorded].followed = true;
         }

@@ -48,6 +48,7 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
     use.in_path = found.in_path;
     use.conditional = found.conditional;
     use.followed = found.followed;
+    use.holder = found.holder;
     record.uses.push_back(std::move(use));
   }
   return record;
@@ -75,10 +76,11 @@ void PrepareModern(SourceFile& file) {
 }
 
 void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
-  if (run_configuration == nullptr || run_configuration->includes == nullptr ||
-      file.modern.complete) {
+  if (run_configuration == nullptr || run_configuration->includes == nullptr) {
     return;
   }
+  if (run_configuration->resolve_missed) run_configuration->resolve_missed();
+  if (file.modern.complete) return;
   std::string_view text(file.text.data(), file.text.size());
   ReadModernSource(text, file.modern, run_configuration, entry.path);
 }

@@ -63,6 +63,9 @@ struct ModernName {
   // An include read in place: the names that follow it, up to its end,
   // are its text's.
   bool followed = false;
+  // An include directive in the text of an include read in place: that
+  // include's path. Empty: the file's own directive.
+  std::string holder;
 };
 
 struct ModernSource {
@@ -116,6 +119,9 @@ struct ModernConfiguration {
   // Whether `includes_ahead` missed in the reading just made on this
   // thread (and forget it).
   std::function<bool()> take_miss{};
+  // On the program's thread before each file's turn: the lookups that
+  // readings ahead missed, made for the files read ahead after them.
+  std::function<void()> resolve_missed{};
   // The unit whose uses are explained (see ModernSource); "" for none.
   std::string explain{};
 };

@@ -5,26 +5,12 @@
 
 #include <algorithm>
 
+#include "config/ascii_text.h"
 #include "graph/name_pattern.h"
+#include "scan/include_lookup.h"
 #include "scan/source_paths.h"
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 // A directory as given ("lib", "lib/", "." or "") in its plain form,
 // ending in "/" or empty for the current directory.
@@ -34,30 +20,18 @@ std::string DirectoryOf(std::string_view given) {
   return plain;
 }
 
-std::vector<std::string> Directories(const std::vector<std::string>& given) {
-  std::vector<std::string> plain;
-  for (const std::string& directory : given) {
-    plain.push_back(DirectoryOf(directory));
-  }
-  return plain;
-}
-
 bool Absolute(std::string_view path) { return !path.empty() && path[0] == '/'; }
 
-// The name of a file without its extension, and its extension.
-std::string_view Stem(std::string_view base) {
-  size_t dot = base.rfind('.');
-  return dot == std::string_view::npos ? base : base.substr(0, dot);
-}
 
 }  // namespace
 
 UnitResolver::UnitResolver(const ResolveSettings& settings, SourceFacts& facts)
-    : unit_path_(Directories(settings.unit_path)),
-      include_path_(Directories(settings.include_path)),
+    : unit_path_(PlainDirectories(settings.unit_path)),
       scopes_(settings.scopes),
       excludes_(settings.excludes),
-      facts_(facts) {}
+      facts_(facts) {
+  places_.include_path = PlainDirectories(settings.include_path);
+}
 
 void UnitResolver::NoteFiles() {
   for (; noted_ < facts_.size(); ++noted_) {
@@ -106,12 +80,12 @@ std::optional<UnitResolver::Found> UnitResolver::OnUnitPath(
       files.push_back(std::move(file));
     }
   };
-  std::string lower = Lower(name);
+  std::string lower = AsciiLower(name);
   for (const std::string& stem : {std::string(name), lower}) {
     for (const char* extension : {".pas", ".pp", ".p"}) add(stem + extension);
   }
   for (const char* extension : {".pas", ".pp", ".p"}) {
-    add(Upper(std::string(name) + extension));
+    add(AsciiUpper(std::string(name) + extension));
   }
   for (const std::string& directory : unit_path_) {
     for (const std::string& file : files) {
@@ -130,68 +104,29 @@ const std::string& UnitResolver::Folded(std::string_view name) {
 }
 
 const std::optional<UnitResolver::Found>& UnitResolver::Include(
-    FileId holder, std::string_view name) {
-  const std::string& holder_path = plain_paths_[holder];
-  std::string_view holder_directory = DirectoryPart(holder_path);
+    std::string_view holder_path, std::string_view name) {
   // Most lookups were made before: by the holder's directory (its path
   // for a name with "*") and the name as written.
   bool starred = name.find('*') != std::string_view::npos;
-  key_.assign(starred ? std::string_view(holder_path) : holder_directory);
+  key_.assign(starred ? holder_path : DirectoryPart(holder_path));
   key_ += '\0';
   key_ += name;
   uint32_t index = include_index_.Insert(
       key_, static_cast<uint32_t>(includes_.size()));
   if (index < includes_.size()) return includes_[index];
   std::optional<Found>& result = includes_.emplace_back();
-
-  std::string written = NormalPath(name);
-  // "*" stands for the holder's own name, as Delphi writes {$I *.inc}.
-  std::string_view base = BasePart(written);
-  if (!base.empty() && base[0] == '*') {
-    size_t dot = base.rfind('.');
-    std::string_view extension =
-        dot == std::string_view::npos ? std::string_view() : base.substr(dot);
-    written = std::string(DirectoryPart(written)) +
-              std::string(Stem(BasePart(holder_path))) + std::string(extension);
-  }
-
-  // The name, and without an extension the name with each of them.
-  static constexpr std::string_view kExtensions[] = {"", ".inc", ".pp",
-                                                     ".pas"};
-  size_t extensions =
-      BasePart(written).find('.') == std::string_view::npos ? 4 : 1;
-  // The directories in their order: the holder's, the include path's,
-  // the first file's; an absolute name is looked up as it is.
-  size_t directories = Absolute(written) ? 1 : include_path_.size() + 2;
-  auto directory = [&](size_t at) -> std::string_view {
-    if (Absolute(written)) return {};
-    if (at == 0) return holder_directory;
-    if (at <= include_path_.size()) return include_path_[at - 1];
-    return first_directory_;
-  };
-  std::string candidate, lower, full;
-  for (size_t extension = 0; extension < extensions; ++extension) {
-    candidate = written;
-    candidate += kExtensions[extension];
-    lower.clear();  // made when the name's own case is not there
-    for (size_t at = 0; at < directories; ++at) {
-      for (int variant = 0; variant < 2; ++variant) {
-        if (variant == 1) {
-          if (lower.empty()) lower = Lower(candidate);
-          if (lower == candidate) continue;
-        }
-        full.assign(directory(at));
-        full += variant == 0 ? candidate : lower;
-        full = NormalPath(full);
-        if (std::optional<Found> found =
-                Exists(DirectoryPart(full), BasePart(full))) {
-          result = std::move(found);
-          return result;
-        }
-      }
-    }
-  }
+  places_.first_directory = first_directory_;
+  LookUpInclude(holder_path, name, places_, [&](const std::string& path) {
+    result = Exists(DirectoryPart(path), BasePart(path));
+    return result.has_value();
+  });
   return result;
+}
+
+std::string_view UnitResolver::HolderOf(FileId file, const SourceUse& use) {
+  if (use.holder.empty()) return plain_paths_[file];
+  holder_ = NormalPath(use.holder);
+  return holder_;
 }
 
 std::optional<UnitResolver::Found> UnitResolver::InPath(FileId holder,
@@ -242,12 +177,13 @@ void UnitResolver::Discover(std::string_view name,
   }
 }
 
-FileId UnitResolver::ReadInFirstPlace(FileId holder, std::string_view name) {
+FileId UnitResolver::ReadInFirstPlace(std::string_view holder,
+                                      std::string_view name) {
   if (name.empty() || name.find('*') != std::string_view::npos ||
       Absolute(NormalPath(name))) {
     return kNoId;
   }
-  key_.assign(DirectoryPart(plain_paths_[holder]));
+  key_.assign(DirectoryPart(holder));
   key_ += name;
   return by_path_of_file_.Find(NormalPath(key_));
 }
@@ -258,7 +194,7 @@ void UnitResolver::Committed() {
     FileId file = static_cast<FileId>(included_);
     for (SourceUse& use : facts_[file].uses) {
       if (use.kind == NameKind::include && use.resolved == kNoId) {
-        use.resolved = ReadInFirstPlace(file, use.name);
+        use.resolved = ReadInFirstPlace(HolderOf(file, use), use.name);
       }
     }
   }
@@ -276,7 +212,8 @@ std::vector<ScanEntry> UnitResolver::NextRound() {
         if (use.resolved != kNoId || use.followed) continue;
         // A file read already is what the include names, as Resolve
         // would find; one to read is found again there.
-        const std::optional<Found>& found = Include(file, use.name);
+        const std::optional<Found>& found =
+            Include(HolderOf(file, use), use.name);
         if (found) {
           use.resolved = found->file;
           Queue(*found, round);
@@ -306,7 +243,8 @@ void UnitResolver::Resolve() {
     for (SourceUse& use : facts_[holder].uses) {
       if (use.kind == NameKind::include) {
         if (use.resolved == kNoId) {
-          const std::optional<Found>& found = Include(holder, use.name);
+          const std::optional<Found>& found =
+              Include(HolderOf(holder, use), use.name);
           use.resolved = found ? FileOf(*found) : kNoId;
         }
         continue;

@@ -9,12 +9,10 @@
 //   then the whole file name in upper case;
 // - a name not found as written is looked up the same way behind each
 //   unit scope in turn (System.NAME, then Vcl.NAME);
-// - an include: in the directory of the file that holds the directive,
-//   then in each directory of the include path, then in the directory of
-//   the run's first file; the name in its own case, then in lower case; a
-//   name without an extension also with .inc, .pp and .pas after it, and
-//   a name that begins with "*" with the holder's name before its
-//   extension.
+// - an include: by the include lookup (scan/include_lookup.h), from the
+//   file that holds the directive (for one in an include that a
+//   configuration read in place, that include), the run's first
+//   directory being the directory of its first file.
 // Files found this way that the scan has not read are read too, in rounds
 // (NextRound), and what they name is looked up in turn; once every round
 // is read, Resolve fills in each use's file. As the scan commits the files
@@ -35,6 +33,7 @@
 #include "graph/source_facts.h"
 #include "scan/directory_cache.h"
 #include "scan/file_search.h"
+#include "scan/include_lookup.h"
 #include "scan/name_table.h"
 
 struct ResolveSettings {
@@ -70,8 +69,12 @@ class UnitResolver {
     double size = 0;
   };
   std::optional<Found> OnUnitPath(std::string_view name);
-  const std::optional<Found>& Include(FileId holder, std::string_view name);
-  FileId ReadInFirstPlace(FileId holder, std::string_view name);
+  const std::optional<Found>& Include(std::string_view holder_path,
+                                      std::string_view name);
+  FileId ReadInFirstPlace(std::string_view holder, std::string_view name);
+  // The plain path of the file that holds an include directive of `file`:
+  // the file, or the include a configuration read in place that holds it.
+  std::string_view HolderOf(FileId file, const SourceUse& use);
   std::optional<Found> InPath(FileId holder, std::string_view path);
   // The file `name` in `directory` (plain): a file read, which needs no
   // listing, or one the directory's listing holds.
@@ -88,7 +91,8 @@ class UnitResolver {
   // `name` folded into `folded_`, which is kept from one name to the next.
   const std::string& Folded(std::string_view name);
 
-  std::vector<std::string> unit_path_, include_path_, scopes_, excludes_;
+  std::vector<std::string> unit_path_, scopes_, excludes_;
+  IncludePlaces places_;  // the include path's and the first directory
   SourceFacts& facts_;
   DirectoryCache directories_;
   size_t noted_ = 0;  // files whose path and declaration are noted
@@ -111,5 +115,5 @@ class UnitResolver {
   // index in `includes_`, whose entries stay where they are.
   NameTable include_index_;
   std::deque<std::optional<Found>> includes_;
-  std::string folded_, key_, scoped_;
+  std::string folded_, key_, scoped_, holder_;
 };

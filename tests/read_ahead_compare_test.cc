@@ -128,6 +128,23 @@ TEST(ReadAheadCompare, PlainRunsInBothReadingsAndForms) {
   }
 }
 
+// A configuration follows each file's includes: the workers read ahead
+// with the lookups made so far, and what they missed is looked up before
+// the next turn; the report is the same as file by file.
+TEST(ReadAheadCompare, ConfiguredRunsFollowingIncludes) {
+  Directory d = Generate(2, 60);
+  d.files.emplace_back("src/common.inc", "{$IFDEF X}{$I deeper}{$ENDIF}");
+  d.files.emplace_back("src/deeper.inc", "uses Deep; {$I deeper.inc}");
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"-dX", "src/*.PAS"},
+        {"--target=linux-x86_64", "--format=json", "src/*.PAS"}}) {
+    Settings run;
+    run.arguments = arguments;
+    SCOPED_TRACE(arguments[0]);
+    ExpectSame(d, run);
+  }
+}
+
 TEST(ReadAheadCompare, AKeyAtEveryPoint) {
   Directory d = Generate(2, 25);
   Settings run;
