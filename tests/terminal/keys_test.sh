@@ -292,9 +292,14 @@ mkdir -p "$small"
   printf 'unit M%d; interface uses Unit%05d; implementation end.\n' "$i" "$i" > "m$i.pas"
 done)
 # The shell's lines (its Stopped line and the fg typed), then the end.
+# The shell reports the job stopped once the script that runs the program
+# has stopped, and may print its prompt while the program is still handing
+# the terminal back (its cursor taken below the progress line): the fg
+# typed then shows on the line after the prompt's, which erases nothing.
 shell_lines_kept() {
-  screen | sed -n '/Stopped/,$p' | grep -q '^\$ fg' &&
-    screen | sed -n '/^\$ fg/,$p' | grep -q '^Report Completed.'
+  screen | sed -n '/Stopped/,$p' | grep -q -E '^(\$ )?fg$' &&
+    screen | sed -n '/Stopped/,$p' | sed -n '/fg$/,$p' |
+      grep -q '^Report Completed.'
 }
 for try in 1 2 3 4; do
   start_pane 80 25
