@@ -1,12 +1,13 @@
 // What a configuration adds to the modern reading's pass: each directive
 // given to the directive machine, the conditionals' structure over the
 // branches read only, and the units the compiler adds by itself.
+#include "scan/modern_configured.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "config/ascii_text.h"
-#include "scan/modern_pass.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line) {
   pass.line = 1;
   if (pass.include_line == 0) pass.include_line = line;
   pass.chain.push_back(std::move(path));
-  ReadText(pass);
+  pass.read_text(pass);
   pass.chain.pop_back();
   pass.begin = saved_begin;
   pass.end = saved_end;

@@ -3,11 +3,12 @@
 // directive machine's records of the configuration's reading, with where
 // each branch begins and ends, say which branches stand around it and why
 // each is read or not.
+#include "scan/modern_explain.h"
+
 #include <string>
 
 #include "config/ascii_text.h"
 #include "scan/line_ends.h"
-#include "scan/modern_pass.h"
 
 namespace {
 
@@ -28,10 +29,8 @@ std::string_view ReadName(BranchState reading) {
 }  // namespace
 
 void ExplainUses(const ModernPass& pass, const DirectiveState& state,
-                 std::string_view text, std::string_view unit,
-                 ModernSource& source) {
-  ModernSource every;
-  ReadModernSource(text, every);
+                 std::string_view text, const ModernSource& every,
+                 std::string_view unit, ModernSource& source) {
   for (const ModernName& name : every.names) {
     if (name.kind != NameKind::unit || !SameName(name.name, unit)) continue;
     size_t at = static_cast<size_t>(name.name.data() - text.data());

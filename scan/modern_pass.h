@@ -1,7 +1,7 @@
 // The state of the modern reading's one pass over a file, shared by the
 // pass itself (modern_scanner.cc) and what a configuration adds to it
-// (modern_configured.cc): the evaluated directives and the units the
-// compiler adds by itself.
+// (modern_configured.cc, modern_explain.cc), with the two steps that both
+// take: counting lines and recording a name.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "config/directives.h"
 #include "scan/modern_branches.h"
 #include "scan/modern_directive.h"
-#include "scan/modern_scanner.h"
+#include "scan/modern_source.h"
 #include "scan/modern_stops.h"
 
 // Where the pass stands before the file's body: at its first word, which
@@ -65,6 +65,9 @@ struct ModernPass {
   // outermost directive, which the names found there are given.
   std::vector<std::string> chain;
   uint32_t include_line = 0;
+  // The pass over a text, which an include read in place goes through
+  // (set by the reading that makes the pass).
+  void (*read_text)(ModernPass& pass) = nullptr;
   // Explaining: for each branch record of the machine, where its directive
   // and the directive that ends it stand in the file's own text (bytes
   // from `begin`); kNoSpan for the records of an include's text.
@@ -73,36 +76,7 @@ struct ModernPass {
   const char* own_begin = nullptr;
 };
 
-// The pass over the text from `pass.begin` to `pass.end`.
-void ReadText(ModernPass& pass);
-
-// Under a configuration that follows includes: the include `name`, named
-// by a directive on `line`, read in place when it is found (true), or the
-// cycle or the depth that stops it named in the source's problems (true
-// for a cycle: the include's text is being read further out).
-bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line);
-
 // The line of `at`, counted on from the last one asked for.
 uint32_t LineAt(ModernPass& pass, const char* at);
-
 // Records a name found at `at` where the clause or the section stands.
 void Record(ModernPass& pass, NameKind kind, std::string_view name, const char* at);
-
-// Whether comments nest in a mode: Free Pascal's own, FPC and OBJFPC.
-bool ModeNests(std::string_view mode);
-
-// A directive under a configuration: the machine decides the reading after
-// it, and the clause follows the branches read only.
-void ConfiguredDirective(ModernPass& pass, const ModernDirective& directive,
-                         std::string_view body, const char* at);
-
-// Explaining: `source.explained` for the uses of `unit` in `text`, from the
-// branch records of `state` and their spans in `pass`.
-void ExplainUses(const ModernPass& pass, const DirectiveState& state,
-                 std::string_view text, std::string_view unit,
-                 ModernSource& source);
-
-// The units the compiler adds by itself, named once, where the first clause
-// of a unit, program or library opens or at its end: by then the mode is
-// the one the compiler loads them in.
-void NameImplicitUnits(ModernPass& pass, const char* at);

@@ -19,29 +19,11 @@
 #include "scan/modern_branches.h"
 #include "scan/modern_comments.h"
 #include "scan/modern_directive.h"
+#include "scan/modern_configured.h"
+#include "scan/modern_explain.h"
 #include "scan/modern_pass.h"
 #include "scan/modern_stops.h"
 #include "scan/reserved_words.h"
-
-uint32_t LineAt(ModernPass& pass, const char* at) {
-  pass.line += static_cast<uint32_t>(CountLineEnds(pass.line_at, at, pass.end));
-  pass.line_at = at;
-  return pass.line;
-}
-
-void Record(ModernPass& pass, NameKind kind, std::string_view name,
-            const char* at) {
-  ModernName found;
-  found.kind = kind;
-  bool in_clause = pass.clause != ClauseState::outside;
-  found.section = in_clause ? pass.clause_section : pass.section;
-  found.own_section = in_clause ? pass.clause_own : pass.own_section;
-  found.line = LineAt(pass, at);
-  if (pass.include_line != 0) found.line = pass.include_line;
-  found.name = name;
-  found.conditional = pass.reading == BranchState::unknown;
-  pass.out.names.push_back(found);
-}
 
 namespace {
 
@@ -351,8 +333,7 @@ const char* WordStop(ModernPass& pass, const char* p) {
   return p + 1;
 }
 
-}  // namespace
-
+// The pass over the text from `pass.begin` to `pass.end`.
 void ReadText(ModernPass& pass) {
   const char* p = pass.begin;
   const char* end = pass.end;
@@ -396,6 +377,8 @@ void ReadText(ModernPass& pass) {
   }
 }
 
+}  // namespace
+
 void ReadModernSource(std::string_view text, ModernSource& source,
                       const ModernConfiguration* configuration,
                       std::string_view path) {
@@ -411,6 +394,7 @@ void ReadModernSource(std::string_view text, ModernSource& source,
     begin += 3;
   }
   ModernPass pass(begin, text.data() + text.size(), source);
+  pass.read_text = ReadText;
   DirectiveState state;
   if (configuration != nullptr) {
     pass.configuration = configuration;
@@ -428,8 +412,10 @@ void ReadModernSource(std::string_view text, ModernSource& source,
   ReadText(pass);
   NameImplicitUnits(pass, pass.end);
   if (configuration != nullptr && state.explain) {
-    ExplainUses(pass, state, std::string_view(begin, pass.end - begin),
-                configuration->explain, source);
+    std::string_view own(begin, pass.end - begin);
+    ModernSource every;
+    ReadModernSource(own, every);
+    ExplainUses(pass, state, own, every, configuration->explain, source);
   }
 }
 
