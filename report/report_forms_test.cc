@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -302,12 +301,11 @@ TEST(ReportForms, LargeReportsForProgramsArriveInChunks) {
 // Whether Graphviz reads the graph; true when it is not installed.
 bool GraphvizTakes(const std::string& graph) {
   if (std::system("command -v dot >/dev/null 2>&1") != 0) return true;
-  std::string path = ::testing::TempDir() + "unitxref_graph.dot";
-  std::ofstream(path, std::ios::binary) << graph;
-  std::string command = "dot -Tsvg '" + path + "' -o /dev/null 2>&1";
-  bool taken = std::system(command.c_str()) == 0;
-  std::remove(path.c_str());
-  return taken;
+  // Handed over on a pipe: tests that run at once share no file.
+  FILE* dot = popen("dot -Tsvg -o /dev/null", "w");
+  if (dot == nullptr) return false;
+  bool written = std::fwrite(graph.data(), 1, graph.size(), dot) == graph.size();
+  return pclose(dot) == 0 && written;
 }
 
 // The graph of hostile names, checked by Graphviz itself when it is here.
