@@ -2,7 +2,7 @@
 #include "driver/project_arguments.h"
 
 #include "config/project_file.h"
-#include "dos/dos_files.h"
+#include "driver/project_files.h"
 #include "driver/run_configuration.h"
 
 namespace {
@@ -36,11 +36,9 @@ std::string TakeProjectFiles(Options& options,
       masks.push_back(mask);
       continue;
     }
-    pc::FileBytes bytes;
-    DosWholeRead read = DosReadWhole(mask, 4096, kLargestProjectFile, bytes);
-    int error = read.open_error != 0 ? read.open_error : read.read_error;
-    if (error != 0) {
-      return "cannot read " + mask + ": " + std::string(DosErrorText(error));
+    std::string text, why;
+    if (ReadTextFile(mask, kLargestProjectFile, text, why) != TextRead::ok) {
+      return "cannot read " + mask + ": " + why;
     }
     bool delphi = *kind == ProjectKind::delphi_project;
     ProjectChoice choice;
@@ -51,8 +49,7 @@ std::string TakeProjectFiles(Options& options,
     choice.platform = config.platform;
     ProjectSettings settings;
     std::vector<ConfigError> errors;
-    if (!ReadProjectFile(*kind, std::string_view(bytes.data(), bytes.size()),
-                         mask, choice, settings, errors)) {
+    if (!ReadProjectFile(*kind, text, mask, choice, settings, errors)) {
       return errors.empty() ? mask + ": cannot be read as a project"
                             : DescribeConfigError(errors.front());
     }

@@ -12,12 +12,16 @@ namespace {
 // is no such file.
 constexpr size_t kTextLimit = size_t{16} << 20;
 
-enum class TextRead { ok, missing, failed };
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
 
-TextRead ReadTextFile(const std::string& path, std::string& text,
+}  // namespace
+
+TextRead ReadTextFile(const std::string& path, size_t limit, std::string& text,
                       std::string& why) {
   pc::FileBytes bytes;
-  DosWholeRead read = DosReadWhole(path, 0, kTextLimit + 1, bytes);
+  DosWholeRead read = DosReadWhole(path, 0, limit + 1, bytes);
   int error = read.open_error != pc::kDosOk ? read.open_error : read.read_error;
   if (read.open_error == pc::kDosFileNotFound ||
       read.open_error == pc::kDosPathNotFound) {
@@ -28,19 +32,13 @@ TextRead ReadTextFile(const std::string& path, std::string& text,
     why = DosErrorText(error);
     return TextRead::failed;
   }
-  if (bytes.size() > kTextLimit) {
-    why = "larger than 16 MiB";
+  if (bytes.size() > limit) {
+    why = "larger than " + std::to_string(limit >> 20) + " MiB";
     return TextRead::failed;
   }
   text.assign(bytes.begin(), bytes.end());
   return TextRead::ok;
 }
-
-void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
-  to.insert(to.end(), more.begin(), more.end());
-}
-
-}  // namespace
 
 void ApplyProjectConfig(const ProjectConfig& config, Options& options) {
   options.modern = true;
@@ -85,7 +83,7 @@ void ApplyProjectFile(Options& options, std::vector<ConfigError>& errors) {
       named ? options.config_file : std::string(kProjectConfigName);
   std::string text;
   std::string why;
-  switch (ReadTextFile(path, text, why)) {
+  switch (ReadTextFile(path, kTextLimit, text, why)) {
     case TextRead::missing:
       if (!named) return;  // a project without a project file
       [[fallthrough]];
@@ -105,7 +103,7 @@ void ReadBaselineFile(const Options& options, GraphAnalysis& analysis,
   if (options.baseline.empty()) return;
   std::string text;
   std::string why;
-  if (ReadTextFile(options.baseline, text, why) != TextRead::ok) {
+  if (ReadTextFile(options.baseline, kTextLimit, text, why) != TextRead::ok) {
     errors.push_back({options.baseline, 0, "cannot read it: " + why});
     return;
   }

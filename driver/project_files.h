@@ -3,6 +3,7 @@
 // that the command line fills, and the baseline of --baseline.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ void ApplyProjectFile(Options& options, std::vector<ConfigError>& errors);
 // with it goes to `errors`.
 void ReadBaselineFile(const Options& options, GraphAnalysis& analysis,
                       std::vector<ConfigError>& errors);
+
+// Reads the whole of a small text file (a project file, a baseline) into
+// `text`: missing (no such file or directory) or failed with the reason in
+// `why`; a file of more than `limit` bytes fails.
+enum class TextRead { ok, missing, failed };
+TextRead ReadTextFile(const std::string& path, size_t limit, std::string& text,
+                      std::string& why);
 
 // Writes `text` as the whole of a new file at `path` (one there is
 // replaced); false with the reason in `why` when it cannot.
