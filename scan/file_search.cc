@@ -84,13 +84,20 @@ void FileSearch::BeginMask() {
 
 void FileSearch::EnterDirectory() {
   const std::string& directory = directories[walking];
-  search =
-      std::make_unique<FindFiles>(directory + relative + patterns[walking],
-                                  file_attributes);
+  // With recursion the mask's own search runs last, on its first file:
+  // after the companions' searches and the one for subdirectories. Each
+  // search but the first of the directory comes a moment after another of
+  // it, with nothing read in between.
+  constexpr uint16_t kAgain = pc::kAttributeListedJustNow;
+  search = std::make_unique<FindFiles>(
+      directory + relative + patterns[walking],
+      file_attributes | (recursive ? kAgain : 0));
   if (!recursive) return;
+  uint16_t again = 0;
   // A directory that one search cannot list is named once, and searched no
   // more.
   auto listed = [&](const FindFiles& files) {
+    again = kAgain;
     if (files.error == 0) return true;
     Unlisted(files.error);
     search.reset();
@@ -98,18 +105,21 @@ void FileSearch::EnterDirectory() {
   };
   for (size_t companion : companions[walking]) {
     FindFiles files(directory + relative + patterns[companion],
-                    file_attributes);
+                    file_attributes | again);
     while (std::optional<DirEntry> entry = files.Next()) {
       kept[companion].push_back(EntryOf(*entry));
     }
     if (!listed(files)) return;
   }
   // The subdirectories are listed whole before any is entered: only one
-  // search runs at a time.
+  // search runs at a time. Nothing is asked about them beyond the listing:
+  // the walk enters each without following a link, so one that is no
+  // directory by then is passed over there.
   std::vector<std::string> below;
   FindFiles subdirectories(
       directory + relative + "*",
-      pc::kAttributeDirectory | pc::kAttributeOnlyDirectories);
+      pc::kAttributeDirectory | pc::kAttributeOnlyDirectories | again |
+          pc::kAttributeSizesLater);
   while (std::optional<DirEntry> entry = subdirectories.Next()) {
     if (entry->directory) below.push_back(relative + entry->name + "/");
   }

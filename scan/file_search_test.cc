@@ -125,4 +125,38 @@ TEST_F(FileSearchTest, MasksOfOneTreeKeepTheirTurns) {
                   "top/sub2/f.PAS <- top/sub2/f.PAS"}));
 }
 
+// Each search but the first of a directory's visit says that the one
+// before it listed that directory just now, so that the host may skip
+// asking whether it changed; the first of every visit, and every search
+// of masks one after the other, asks afresh.
+TEST_F(FileSearchTest, OnlyTheSearchesOfOneVisitShareItsListing) {
+  struct Case {
+    std::vector<std::string> masks;
+    bool recursive;
+    List searches;  // "mask" of each find first, "+" for one said to follow
+  } cases[] = {
+      {{"top/sub/*.pas", "top/sub/*.inc"},
+       true,
+       {"top/sub/*.inc", "top/sub/* +", "top/sub/*.pas +",
+        "top/sub/deeper/*.inc", "top/sub/deeper/* +",
+        "top/sub/deeper/*.pas +"}},
+      // A later walk comes back to a directory listed by an earlier one.
+      {{"top/sub/deeper/*.pas", "top/sub/*.pas"},
+       true,
+       {"top/sub/deeper/*", "top/sub/deeper/*.pas +", "top/sub/*",
+        "top/sub/*.pas +", "top/sub/deeper/*", "top/sub/deeper/*.pas +"}},
+      {{"top/*.pas", "top/*.inc"}, false, {"top/*.pas", "top/*.inc"}},
+  };
+  for (const Case& c : cases) {
+    pc_.machine.search_log.clear();
+    Visit(c.masks, c.recursive);
+    List searches;
+    for (const auto& [mask, attributes] : pc_.machine.search_log) {
+      searches.push_back(
+          mask + ((attributes & pc::kAttributeListedJustNow) != 0 ? " +" : ""));
+    }
+    EXPECT_EQ(searches, c.searches) << c.masks.front();
+  }
+}
+
 }  // namespace
