@@ -127,6 +127,26 @@ void FileSearch::EnterDirectory() {
   pending.insert(pending.end(), below.rbegin(), below.rend());
 }
 
+bool FileSearch::FirstTime(const ScanEntry& entry) {
+  // A file is handed out again only by a later mask whose pattern it
+  // matches (every host matches a search's pattern so): only a file that
+  // an earlier mask's pattern matches may have come before, and only one
+  // that a later mask's pattern matches need be remembered. The masks a
+  // directory's sources stand for match no name twice, and remember none.
+  std::string_view name = std::string_view(entry.path).substr(entry.name_start);
+  size_t turn = mask_index - 1;
+  bool earlier = false, later = false;
+  for (size_t other = 0; other < patterns.size(); ++other) {
+    if (other == turn || !pc::WildcardMatch(patterns[other], name)) continue;
+    (other < turn ? earlier : later) = true;
+  }
+  if (!earlier && !later) return true;
+  std::string identity = Identity(entry);
+  if (earlier && seen.contains(identity)) return false;
+  if (later) seen.insert(std::move(identity));
+  return true;
+}
+
 std::optional<ScanEntry> FileSearch::Next() {
   for (;;) {
     std::optional<ScanEntry> found;
@@ -163,7 +183,7 @@ std::optional<ScanEntry> FileSearch::Next() {
       }
       found = EntryOf(*entry);
     }
-    if (masks.size() > 1 && !seen.insert(Identity(*found)).second) continue;
+    if (masks.size() > 1 && !FirstTime(*found)) continue;
     return found;
   }
 }

@@ -97,6 +97,10 @@ TEST_F(FileSearchTest, SeveralMasksInTurnEachFileOnce) {
   // The same directory: names as one mask would give them.
   EXPECT_EQ(Visit({"top/b*.pas", "top/*.pas", "top/b.pas"}, false),
             (List{"b.pas <- top/b.pas", "a.pas <- top/a.pas"}));
+  // A mask between them that names neither file.
+  EXPECT_EQ(Visit({"top/A*.*", "top/*.txt", "top/*.PAS", "top/?.*"}, false),
+            (List{"a.pas <- top/a.pas", "z.txt <- top/z.txt",
+                  "b.pas <- top/b.pas"}));
   // Different directories: each name with its mask's directory in front.
   EXPECT_EQ(Visit({"other/*.pas", "top/sub/*.pas"}, true),
             (List{"other/g.pas <- other/g.pas",
