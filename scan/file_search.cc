@@ -4,6 +4,24 @@
 #include "platform/find_area.h"
 #include "platform/wildcard.h"
 
+namespace {
+
+// A name with its ASCII letters in lower case, as a pattern without
+// wildcards matches it.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// More patterns with wildcards than this are not matched against each
+// file: every file is then remembered, as a set serves any number.
+constexpr size_t kMostMatchedPatterns = 32;
+
+}  // namespace
+
 FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
                        bool sizes_later)
     : masks(std::move(search_masks)),
@@ -25,6 +43,11 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
     if (recursive && !is_first) {
       companions[first->second].push_back(i);
       walked_earlier[i] = true;
+    }
+    if (patterns[i].find_first_of("*?") == std::string::npos) {
+      literal_masks[Folded(patterns[i])].push_back(i);
+    } else {
+      wildcard_masks.push_back(i);
     }
   }
 }
@@ -132,13 +155,26 @@ bool FileSearch::FirstTime(const ScanEntry& entry) {
   // matches (every host matches a search's pattern so): only a file that
   // an earlier mask's pattern matches may have come before, and only one
   // that a later mask's pattern matches need be remembered. The masks a
-  // directory's sources stand for match no name twice, and remember none.
+  // directory's sources stand for match no name twice, nor do the names
+  // the shell makes of an unquoted mask, and remember none.
   std::string_view name = std::string_view(entry.path).substr(entry.name_start);
   size_t turn = mask_index - 1;
   bool earlier = false, later = false;
-  for (size_t other = 0; other < patterns.size(); ++other) {
-    if (other == turn || !pc::WildcardMatch(patterns[other], name)) continue;
-    (other < turn ? earlier : later) = true;
+  auto note = [&](size_t other) {
+    if (other != turn) (other < turn ? earlier : later) = true;
+  };
+  if (wildcard_masks.size() > kMostMatchedPatterns) {
+    earlier = later = true;
+  } else {
+    for (size_t other : wildcard_masks) {
+      if (pc::WildcardMatch(patterns[other], name)) note(other);
+    }
+    if (!literal_masks.empty() && (!earlier || !later)) {
+      auto same = literal_masks.find(Folded(name));
+      if (same != literal_masks.end()) {
+        for (size_t other : same->second) note(other);
+      }
+    }
   }
   if (!earlier && !later) return true;
   std::string identity = Identity(entry);

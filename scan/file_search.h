@@ -102,4 +102,8 @@ struct FileSearch {
   // Whether `entry`, found in the turn of mask `mask_index - 1`, was not
   // handed out before; remembers it when a later mask could name it.
   bool FirstTime(const ScanEntry& entry);
+  // The masks whose file part has no wildcard, by that part in lower
+  // case, and the others.
+  std::unordered_map<std::string, std::vector<size_t>> literal_masks;
+  std::vector<size_t> wildcard_masks;
 };

@@ -97,10 +97,21 @@ TEST_F(FileSearchTest, SeveralMasksInTurnEachFileOnce) {
   // The same directory: names as one mask would give them.
   EXPECT_EQ(Visit({"top/b*.pas", "top/*.pas", "top/b.pas"}, false),
             (List{"b.pas <- top/b.pas", "a.pas <- top/a.pas"}));
-  // A mask between them that names neither file.
+  // A mask between them that names neither file; names without
+  // wildcards in any case, before and after a pattern; more patterns than
+  // are matched against each file.
   EXPECT_EQ(Visit({"top/A*.*", "top/*.txt", "top/*.PAS", "top/?.*"}, false),
             (List{"a.pas <- top/a.pas", "z.txt <- top/z.txt",
                   "b.pas <- top/b.pas"}));
+  EXPECT_EQ(Visit({"top/B.PAS", "top/z.txt", "top/*.pas", "top/b.pas",
+                   "top/A.pas"},
+                  false),
+            (List{"b.pas <- top/b.pas", "z.txt <- top/z.txt",
+                  "a.pas <- top/a.pas"}));
+  std::vector<std::string> many(40, "top/*.pas");
+  many.insert(many.begin() + 20, "top/a.PAS");
+  EXPECT_EQ(Visit(many, false),
+            (List{"a.pas <- top/a.pas", "b.pas <- top/b.pas"}));
   // Different directories: each name with its mask's directory in front.
   EXPECT_EQ(Visit({"other/*.pas", "top/sub/*.pas"}, true),
             (List{"other/g.pas <- other/g.pas",
