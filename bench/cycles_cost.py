@@ -13,7 +13,9 @@ alternating order (a pair sees the same speed of a shared machine):
     the kernels' graphs are (packages of 100 units, a few uses back up
     inside a package), and of 400,000 units: --cycles at 4x the graph over
     --cycles at 1x, target 4.4x; the graph alone's growth is shown beside
-    it, as the share of the growth that reading 4x the files has.
+    it, as the share of the growth that reading 4x the files has, and
+    each growth's processor time (user and system, every thread) beside
+    its wall time, and the same on one core.
 
 Prints each figure with PASS or FAIL; exit status 1 when one fails. The
 generated projects are kept in the corpus directory between runs.
@@ -77,28 +79,48 @@ def generate(out, units):
         json.dump(description, f)
 
 
+# The processor seconds (user and system, every thread) of each run timed,
+# beside its wall seconds: the wall time of a run four times as long meets
+# more of a shared machine's load, its processor time far less.
+cpu_of_last_run = 0.0
+
+
 def seconds(command):
+    global cpu_of_last_run
+    before = os.times()
     start = time.perf_counter()
     done = subprocess.run(command, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
+    after = os.times()
+    cpu_of_last_run = (after.children_user - before.children_user +
+                       after.children_system - before.children_system)
     if done.returncode not in (0, 1):
         sys.exit(f"cycles_cost: {' '.join(command)} ended with {done.returncode}")
     return elapsed
 
 
-def paired(a, b, rounds):
-    """The median of time(a) / time(b) over back-to-back pairs."""
+def paired(a, b, rounds, cpu_ratios=None):
+    """The median of time(a) / time(b) over back-to-back pairs; the pairs'
+    ratios of processor time go into cpu_ratios when it is given."""
     seconds(a), seconds(b)  # warm the caches
     ratios, times_a, times_b = [], [], []
     for round in range(rounds):
         if round % 2 == 0:
-            ta, tb = seconds(a), seconds(b)
+            ta = seconds(a)
+            ca = cpu_of_last_run
+            tb = seconds(b)
+            cb = cpu_of_last_run
         else:
-            tb, ta = seconds(b), seconds(a)
+            tb = seconds(b)
+            cb = cpu_of_last_run
+            ta = seconds(a)
+            ca = cpu_of_last_run
         ratios.append(ta / tb)
         times_a.append(ta)
         times_b.append(tb)
+        if cpu_ratios is not None and cb > 0:
+            cpu_ratios.append(ca / cb)
     return (statistics.median(ratios), statistics.median(times_a),
             statistics.median(times_b))
 
@@ -126,17 +148,29 @@ def main():
     large = os.path.join(args.graph_corpus, "graph-400000")
     generate(small, 100000)
     generate(large, 400000)
+    cpu = []
     growth, big, little = paired(run("--cycles", large), run("--cycles", small),
-                                 args.rounds)
+                                 args.rounds, cpu)
     passed = growth <= 4.4
     failed |= not passed
     print(f"--cycles at 4x the graph (100,000 -> 400,000 units, 10 uses "
           f"each): {growth:.2f}x ({little:.2f} s -> {big:.2f} s; target "
           f"4.4x) {'PASS' if passed else 'FAIL'}")
+    print(f"  its processor time at 4x: {statistics.median(cpu):.2f}x")
+    cpu = []
     growth_alone, big, little = paired(run(alone, large), run(alone, small),
-                                       args.rounds)
+                                       args.rounds, cpu)
     print(f"  the graph alone at 4x: {growth_alone:.2f}x ({little:.2f} s -> "
-          f"{big:.2f} s)")
+          f"{big:.2f} s); its processor time {statistics.median(cpu):.2f}x")
+    # On one core: no read-ahead, no waits for workers; what is left of the
+    # growth is the program's own.
+    one = ["taskset", "-c", str(min(os.sched_getaffinity(0)))]
+    cpu = []
+    growth_one, big, little = paired(one + run("--cycles", large),
+                                     one + run("--cycles", small),
+                                     args.rounds, cpu)
+    print(f"  --cycles on one core at 4x: {growth_one:.2f}x ({little:.2f} s "
+          f"-> {big:.2f} s); its processor time {statistics.median(cpu):.2f}x")
     return 1 if failed else 0
 
 

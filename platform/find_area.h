@@ -41,6 +41,12 @@ constexpr uint8_t kAttributeArchive = 0x20;
 // its size field is 0.
 constexpr uint16_t kAttributeSizesLater = 0x0200;
 constexpr uint8_t kAttributeSizeUntold = 0x40;
+// Also this layer's own: the caller searched the same directory a moment
+// ago, with nothing read or written in between (the masks of one
+// directory of a walk, one after the other), so a host that kept that
+// search's listing may serve this one from it without asking whether the
+// directory changed.
+constexpr uint16_t kAttributeListedJustNow = 0x0400;
 
 // The longest file name a host gives, in bytes: 255 bytes on Linux, 255
 // UTF-16 units of a Windows name as UTF-8, three bytes each at most.

@@ -42,6 +42,30 @@ int Yield(uint32_t id, HostSearch& search, uint8_t* area, size_t area_size) {
   return kDosNoMoreFiles;
 }
 
+// Whether the search handed out `name`. The names asked about are mostly
+// those handed out last (a file is read a few hundred files after its
+// search handed it out at most), so the search steps back from the last
+// in growing strides before it halves: a few names near the end are
+// compared, not a path through the whole of a large directory's.
+bool HandedOut(const HostSearch& search, std::string_view name) {
+  size_t end = search.next;  // the names before it were handed out
+  size_t stride = 1;
+  while (end > 0) {
+    size_t probe = end > stride ? end - stride : 0;
+    if (search.files[probe].name <= name) {
+      auto first = search.files.begin() + static_cast<long>(probe);
+      auto last = search.files.begin() + static_cast<long>(end);
+      auto found = std::lower_bound(
+          first, last, name,
+          [](const FoundFile& f, std::string_view n) { return f.name < n; });
+      return found != last && found->name == name;
+    }
+    end = probe;
+    stride *= 2;
+  }
+  return false;
+}
+
 }  // namespace
 
 int StartSearch(SearchTable& table, std::string prefix,
@@ -53,8 +77,13 @@ int StartSearch(SearchTable& table, std::string prefix,
   search.files = std::move(files);
   search.directory = std::move(directory);
   search.directory_number = number;
-  std::sort(search.files.begin(), search.files.end(),
-            [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+  auto by_name = [](const FoundFile& a, const FoundFile& b) {
+    return a.name < b.name;
+  };
+  // A host's listing is mostly in order already.
+  if (!std::is_sorted(search.files.begin(), search.files.end(), by_name)) {
+    std::sort(search.files.begin(), search.files.end(), by_name);
+  }
   while (table.searches.size() >= kMaxSearches) {
     table.searches.erase(table.searches.begin());
   }
@@ -90,11 +119,7 @@ const HostSearch* HandedOutBy(const SearchTable& table, std::string_view path) {
       continue;
     }
     std::string_view name = path.substr(search.prefix.size());
-    auto handed_out = search.files.begin() + static_cast<long>(search.next);
-    auto found = std::lower_bound(
-        search.files.begin(), handed_out, name,
-        [](const FoundFile& f, std::string_view n) { return f.name < n; });
-    if (found != handed_out && found->name == name) return &search;
+    if (HandedOut(search, name)) return &search;
   }
   return nullptr;
 }

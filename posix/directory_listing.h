@@ -8,6 +8,7 @@
 // spelled, and made from the directory's open descriptor.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -39,6 +40,14 @@ struct DirectoryListing {
 // it holds it already and the directory has not changed since. Gives 0 or
 // the errno of the failure (a read of the directory that fails too).
 int ListDirectory(DirectoryListing& listing, int fd);
+// Makes `listing` hold the directory just opened at `fd`, whose descriptor
+// stands at its start and which `now` describes (asked on `fd` since it
+// was opened): as ListDirectory, but the listing reads `fd` itself (its
+// place is then past the end; the walk needs no more than its name
+// lookups) and nothing is asked of the directory besides. A listing made
+// afresh costs the reads of the directory alone.
+int ListOpenedDirectory(DirectoryListing& listing, int fd,
+                        const struct stat& now);
 
 // The indexes of the names that match `pattern` (see WildcardMatch), in
 // name order; a pattern without wildcards is looked up, not matched

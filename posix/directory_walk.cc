@@ -72,6 +72,8 @@ std::shared_ptr<HostDirectory> Opened(DirectoryWalk& walk, int fd,
   directory->number = number->second;
   directory->fd = fd;  // nobody else knows of it yet
   directory->kept = true;
+  directory->fresh = true;
+  directory->opened = st;
   return directory;
 }
 

@@ -16,6 +16,7 @@
 // own opens always have theirs.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -45,6 +46,12 @@ struct HostDirectory {
   dev_t device = 0;
   ino_t inode = 0;
   uint32_t number = 0;  // the walk's number for (device, inode)
+  // On the program's thread: true from the open that made it until its
+  // first listing, while the descriptor still stands at the start of the
+  // directory and `opened` is what it was then: that listing reads the
+  // descriptor itself and asks nothing more.
+  bool fresh = false;
+  struct stat opened{};
   // Under the walk's lock (a work's pin ends on its worker): the
   // descriptor, or -1; the works that hold it, the program's own uses of
   // it, and whether the walk keeps it open.

@@ -157,6 +157,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   bool only_directories =
       directories && (attributes & kAttributeOnlyDirectories) != 0;
   bool sizes_later = (attributes & kAttributeSizesLater) != 0;
+  bool listed_just_now = (attributes & kAttributeListedJustNow) != 0;
   if (area_size < kAreaNameOffset + 2) return kDosNoMoreFiles;
   std::string prefix = mask.substr(0, MaskNameStart(mask));
   std::string pattern = mask.substr(prefix.size());
@@ -174,8 +175,15 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     files.listings.clear();
   }
   DirectoryListing& listing = files.listings[identity];
-  // The walk keeps the directory it entered last open.
-  error = ListDirectory(listing, directory->fd);
+  // The walk keeps the directory it entered last open. One it has just
+  // opened is listed through that descriptor, with what the open asked of
+  // it; one searched a moment ago is served from that search's listing.
+  if (directory->fresh) {
+    directory->fresh = false;
+    error = ListOpenedDirectory(listing, directory->fd, directory->opened);
+  } else if (!listed_just_now || !listing.listed) {
+    error = ListDirectory(listing, directory->fd);
+  }
   if (error != 0) return DosErrorOfErrno(error, true);
   // Each name is asked about relative to the directory.
   int dir = directory->fd;
@@ -188,6 +196,17 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     unsigned char type = listing.types[index];
     if (!directories && type == DT_DIR) continue;
     if (only_directories && type == DT_REG) continue;
+    if (sizes_later && only_directories && type == DT_DIR) {
+      // A directory by the listing's word, handed out unasked: the walk
+      // opens it without following a link, so a name that is no
+      // directory by then leads nowhere.
+      FoundFile f;
+      f.name = name;
+      f.directory = true;
+      subdirectories.push_back(name);
+      found.push_back(std::move(f));
+      continue;
+    }
     if (sizes_later && type == DT_REG) {
       // A file by the listing's word, its size asked later of the file
       // itself (a name that is no regular file by then is passed over

@@ -157,6 +157,41 @@ TEST_F(HostFilesTest, OneListingPerDirectoryUntilItChanges) {
   ASSERT_EQ(unlink((dir_ + "/a.pas").c_str()), 0);
   EXPECT_EQ(Search(dir_ + "/a.pas"), Found{});
   EXPECT_EQ(Search(dir_ + "/*.pas"), (Found{{"B.pas", 2}, {"c.pas", 3}}));
+  // A search said to follow one of the same directory at once is served
+  // from that one's listing, unasked: what changed since is seen by the
+  // next search asked afresh.
+  File("d.pas", "4444");
+  EXPECT_EQ(Search(dir_ + "/*.pas", kArea, nullptr, kAttributeListedJustNow),
+            (Found{{"B.pas", 2}, {"c.pas", 3}}));
+  EXPECT_EQ(Search(dir_ + "/d.pas"), (Found{{"d.pas", 4}}));
+}
+
+// A directory listed through the descriptor the walk opened it with, then
+// changed and listed again through a copy, and a subdirectory entered from
+// it: each listing whole, and what each search asks for.
+TEST_F(HostFilesTest, ListingsOfDirectoriesJustOpenedAreWhole) {
+  ASSERT_EQ(mkdir((dir_ + "/top").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/top/sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub", (dir_ + "/top/link").c_str()), 0);
+  // More names than one read of the directory takes.
+  Found many;
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = "f" + std::to_string(10000 + i) + ".pas";
+    File("top/" + name, "x");
+    many.emplace_back(name, 1);
+  }
+  const uint16_t kSubdirectories = kAttributeDirectory |
+                                   kAttributeOnlyDirectories |
+                                   kAttributeSizesLater;
+  EXPECT_EQ(Search(dir_ + "/top/*.pas"), many);
+  EXPECT_EQ(Search(dir_ + "/top/*", kArea, nullptr,
+                   kSubdirectories | kAttributeListedJustNow),
+            (Found{{"sub/", 0}}));
+  File("top/sub/s.pas", "22");
+  EXPECT_EQ(Search(dir_ + "/top/sub/*.pas"), (Found{{"s.pas", 2}}));
+  File("top/g.pas", "333");
+  many.emplace_back("g.pas", 3);
+  EXPECT_EQ(Search(dir_ + "/top/*.pas"), many);
 }
 
 TEST_F(HostFilesTest, LongNamesAndLargeSizes) {
@@ -443,14 +478,19 @@ TEST_F(HostFilesTest, TreesDeeperThanTheLongestPath) {
 // its parent handed it out leads nowhere: nothing is found there. The
 // files a search handed out are opened in the directory it listed, even
 // when another one has taken its name since.
-TEST_F(HostFilesTest, ADirectorySwappedAfterItsListingIsNotFollowed) {
+// The same whether the subdirectories are asked about (on one core) or
+// handed out on the listing's word alone.
+class HostFilesSwapTest : public HostFilesTest,
+                          public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(HostFilesSwapTest, ADirectorySwappedAfterItsListingIsNotFollowed) {
   for (const char* name : {"top", "top/sub", "top/file", "outside"}) {
     ASSERT_EQ(mkdir((dir_ + "/" + name).c_str(), 0755), 0);
   }
   File("top/sub/a.pas", "listed");
   File("outside/a.pas", "outside");
   const uint16_t kOnlyDirectories =
-      kAttributeDirectory | kAttributeOnlyDirectories;
+      kAttributeDirectory | kAttributeOnlyDirectories | GetParam();
   ASSERT_EQ(Search(dir_ + "/top/*", kArea, nullptr, kOnlyDirectories),
             (Found{{"file/", 0}, {"sub/", 0}}));
   ASSERT_EQ(rename((dir_ + "/top/sub").c_str(), (dir_ + "/moved").c_str()), 0);
@@ -473,6 +513,9 @@ TEST_F(HostFilesTest, ADirectorySwappedAfterItsListingIsNotFollowed) {
   ASSERT_EQ(rename((dir_ + "/outside").c_str(), (dir_ + "/top/sub").c_str()), 0);
   EXPECT_EQ(Read(dir_ + "/top/sub/a.pas"), "listed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, HostFilesSwapTest,
+                         ::testing::Values(uint16_t{0}, kAttributeSizesLater));
 
 // The read-ahead's reads take their descriptors from a share of their
 // own: the directory that works hold counts once, each file read once;

@@ -4,6 +4,24 @@
 #include "platform/find_area.h"
 #include "platform/wildcard.h"
 
+namespace {
+
+// A name with its ASCII letters in lower case, as a pattern without
+// wildcards matches it.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// More patterns with wildcards than this are not matched against each
+// file: every file is then remembered, as a set serves any number.
+constexpr size_t kMostMatchedPatterns = 32;
+
+}  // namespace
+
 FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
                        bool sizes_later)
     : masks(std::move(search_masks)),
@@ -25,6 +43,11 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
     if (recursive && !is_first) {
       companions[first->second].push_back(i);
       walked_earlier[i] = true;
+    }
+    if (patterns[i].find_first_of("*?") == std::string::npos) {
+      literal_masks[Folded(patterns[i])].push_back(i);
+    } else {
+      wildcard_masks.push_back(i);
     }
   }
 }
@@ -84,13 +107,20 @@ void FileSearch::BeginMask() {
 
 void FileSearch::EnterDirectory() {
   const std::string& directory = directories[walking];
-  search =
-      std::make_unique<FindFiles>(directory + relative + patterns[walking],
-                                  file_attributes);
+  // With recursion the mask's own search runs last, on its first file:
+  // after the companions' searches and the one for subdirectories. Each
+  // search but the first of the directory comes a moment after another of
+  // it, with nothing read in between.
+  constexpr uint16_t kAgain = pc::kAttributeListedJustNow;
+  search = std::make_unique<FindFiles>(
+      directory + relative + patterns[walking],
+      file_attributes | (recursive ? kAgain : 0));
   if (!recursive) return;
+  uint16_t again = 0;
   // A directory that one search cannot list is named once, and searched no
   // more.
   auto listed = [&](const FindFiles& files) {
+    again = kAgain;
     if (files.error == 0) return true;
     Unlisted(files.error);
     search.reset();
@@ -98,23 +128,59 @@ void FileSearch::EnterDirectory() {
   };
   for (size_t companion : companions[walking]) {
     FindFiles files(directory + relative + patterns[companion],
-                    file_attributes);
+                    file_attributes | again);
     while (std::optional<DirEntry> entry = files.Next()) {
       kept[companion].push_back(EntryOf(*entry));
     }
     if (!listed(files)) return;
   }
   // The subdirectories are listed whole before any is entered: only one
-  // search runs at a time.
+  // search runs at a time. Nothing is asked about them beyond the listing:
+  // the walk enters each without following a link, so one that is no
+  // directory by then is passed over there.
   std::vector<std::string> below;
   FindFiles subdirectories(
       directory + relative + "*",
-      pc::kAttributeDirectory | pc::kAttributeOnlyDirectories);
+      pc::kAttributeDirectory | pc::kAttributeOnlyDirectories | again |
+          pc::kAttributeSizesLater);
   while (std::optional<DirEntry> entry = subdirectories.Next()) {
     if (entry->directory) below.push_back(relative + entry->name + "/");
   }
   if (!listed(subdirectories)) return;
   pending.insert(pending.end(), below.rbegin(), below.rend());
+}
+
+bool FileSearch::FirstTime(const ScanEntry& entry) {
+  // A file is handed out again only by a later mask whose pattern it
+  // matches (every host matches a search's pattern so): only a file that
+  // an earlier mask's pattern matches may have come before, and only one
+  // that a later mask's pattern matches need be remembered. The masks a
+  // directory's sources stand for match no name twice, nor do the names
+  // the shell makes of an unquoted mask, and remember none.
+  std::string_view name = std::string_view(entry.path).substr(entry.name_start);
+  size_t turn = mask_index - 1;
+  bool earlier = false, later = false;
+  auto note = [&](size_t other) {
+    if (other != turn) (other < turn ? earlier : later) = true;
+  };
+  if (wildcard_masks.size() > kMostMatchedPatterns) {
+    earlier = later = true;
+  } else {
+    for (size_t other : wildcard_masks) {
+      if (pc::WildcardMatch(patterns[other], name)) note(other);
+    }
+    if (!literal_masks.empty() && (!earlier || !later)) {
+      auto same = literal_masks.find(Folded(name));
+      if (same != literal_masks.end()) {
+        for (size_t other : same->second) note(other);
+      }
+    }
+  }
+  if (!earlier && !later) return true;
+  std::string identity = Identity(entry);
+  if (earlier && seen.contains(identity)) return false;
+  if (later) seen.insert(std::move(identity));
+  return true;
 }
 
 std::optional<ScanEntry> FileSearch::Next() {
@@ -153,7 +219,7 @@ std::optional<ScanEntry> FileSearch::Next() {
       }
       found = EntryOf(*entry);
     }
-    if (masks.size() > 1 && !seen.insert(Identity(*found)).second) continue;
+    if (masks.size() > 1 && !FirstTime(*found)) continue;
     return found;
   }
 }

@@ -95,8 +95,15 @@ struct FileSearch {
   // Starts the search of `relative` for the mask, searches it for the
   // companions, and lists its subdirectories.
   void EnterDirectory();
-  // The files handed out, when several masks could name a file twice: by
-  // their directory's number and name, so that a file reached under two
+  // The files handed out that a later mask could name again: by their
+  // directory's number and name, so that a file reached under two
   // spellings of its directory's path is handed out once, under the first.
   std::unordered_set<std::string> seen;
+  // Whether `entry`, found in the turn of mask `mask_index - 1`, was not
+  // handed out before; remembers it when a later mask could name it.
+  bool FirstTime(const ScanEntry& entry);
+  // The masks whose file part has no wildcard, by that part in lower
+  // case, and the others.
+  std::unordered_map<std::string, std::vector<size_t>> literal_masks;
+  std::vector<size_t> wildcard_masks;
 };

@@ -97,6 +97,21 @@ TEST_F(FileSearchTest, SeveralMasksInTurnEachFileOnce) {
   // The same directory: names as one mask would give them.
   EXPECT_EQ(Visit({"top/b*.pas", "top/*.pas", "top/b.pas"}, false),
             (List{"b.pas <- top/b.pas", "a.pas <- top/a.pas"}));
+  // A mask between them that names neither file; names without
+  // wildcards in any case, before and after a pattern; more patterns than
+  // are matched against each file.
+  EXPECT_EQ(Visit({"top/A*.*", "top/*.txt", "top/*.PAS", "top/?.*"}, false),
+            (List{"a.pas <- top/a.pas", "z.txt <- top/z.txt",
+                  "b.pas <- top/b.pas"}));
+  EXPECT_EQ(Visit({"top/B.PAS", "top/z.txt", "top/*.pas", "top/b.pas",
+                   "top/A.pas"},
+                  false),
+            (List{"b.pas <- top/b.pas", "z.txt <- top/z.txt",
+                  "a.pas <- top/a.pas"}));
+  std::vector<std::string> many(40, "top/*.pas");
+  many.insert(many.begin() + 20, "top/a.PAS");
+  EXPECT_EQ(Visit(many, false),
+            (List{"a.pas <- top/a.pas", "b.pas <- top/b.pas"}));
   // Different directories: each name with its mask's directory in front.
   EXPECT_EQ(Visit({"other/*.pas", "top/sub/*.pas"}, true),
             (List{"other/g.pas <- other/g.pas",
@@ -123,6 +138,40 @@ TEST_F(FileSearchTest, MasksOfOneTreeKeepTheirTurns) {
                   "top/a.pas <- top/a.pas", "top/b.pas <- top/b.pas",
                   "top/aaa/e.pas <- top/aaa/e.pas",
                   "top/sub2/f.PAS <- top/sub2/f.PAS"}));
+}
+
+// Each search but the first of a directory's visit says that the one
+// before it listed that directory just now, so that the host may skip
+// asking whether it changed; the first of every visit, and every search
+// of masks one after the other, asks afresh.
+TEST_F(FileSearchTest, OnlyTheSearchesOfOneVisitShareItsListing) {
+  struct Case {
+    std::vector<std::string> masks;
+    bool recursive;
+    List searches;  // "mask" of each find first, "+" for one said to follow
+  } cases[] = {
+      {{"top/sub/*.pas", "top/sub/*.inc"},
+       true,
+       {"top/sub/*.inc", "top/sub/* +", "top/sub/*.pas +",
+        "top/sub/deeper/*.inc", "top/sub/deeper/* +",
+        "top/sub/deeper/*.pas +"}},
+      // A later walk comes back to a directory listed by an earlier one.
+      {{"top/sub/deeper/*.pas", "top/sub/*.pas"},
+       true,
+       {"top/sub/deeper/*", "top/sub/deeper/*.pas +", "top/sub/*",
+        "top/sub/*.pas +", "top/sub/deeper/*", "top/sub/deeper/*.pas +"}},
+      {{"top/*.pas", "top/*.inc"}, false, {"top/*.pas", "top/*.inc"}},
+  };
+  for (const Case& c : cases) {
+    pc_.machine.search_log.clear();
+    Visit(c.masks, c.recursive);
+    List searches;
+    for (const auto& [mask, attributes] : pc_.machine.search_log) {
+      searches.push_back(
+          mask + ((attributes & pc::kAttributeListedJustNow) != 0 ? " +" : ""));
+    }
+    EXPECT_EQ(searches, c.searches) << c.masks.front();
+  }
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ int ScriptedMachine::WriteStandardError(const uint8_t* data, size_t size,
 
 int ScriptedMachine::FindFirst(const std::string& mask, uint16_t attributes,
                                uint8_t* area, size_t area_size) {
+  search_log.emplace_back(mask, attributes);
   bool directories = (attributes & kAttributeDirectory) != 0;
   search_sizes_later_ = (attributes & kAttributeSizesLater) != 0;
   size_t start = MaskNameStart(mask);

@@ -67,6 +67,8 @@ class ScriptedMachine : public Machine {
   // number, counted from 1 (-1: never).
   int break_at_search = -1;
   int searches = 0;
+  // Every find first: its mask and the attributes it asked with.
+  std::vector<std::pair<std::string, uint16_t>> search_log;
   // Files by path, as the program opens them ("dir/NAME.PAS"). A
   // directory is every path part in front of a "/"; find first in one that
   // holds no file fails with kDosPathNotFound.
