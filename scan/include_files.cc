@@ -74,6 +74,9 @@ thread_local bool ahead_missed = false;
 bool IncludeFiles::ReadAhead(std::string_view holder, std::string_view name,
                              std::string& path,
                              std::shared_ptr<const std::string>& text) {
+  if (std::this_thread::get_id() == program_thread_) {
+    return Read(holder, name, path, text);
+  }
   std::string key = Key(NormalPath(holder), name);
   std::lock_guard<std::mutex> hold(lock_);
   auto known = found_.find(key);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,7 +44,10 @@ class IncludeFiles {
             std::shared_ptr<const std::string>& text);
 
   // As an IncludeReader, on any thread: what Read found for the same
-  // lookup; a lookup not made yet is a miss.
+  // lookup; a lookup not made yet is a miss. On the thread that made this
+  // object (the program's), which reads a file ahead only when it is the
+  // file's turn, it is Read itself: a miss there would only have the same
+  // reading made twice.
   bool ReadAhead(std::string_view holder, std::string_view name,
                  std::string& path, std::shared_ptr<const std::string>& text);
 
@@ -66,6 +70,7 @@ class IncludeFiles {
   static std::string Key(std::string_view holder, std::string_view name);
   IncludePlaces places_;
   bool first_noted_ = false;
+  std::thread::id program_thread_ = std::this_thread::get_id();
   // Written on the program's thread, read by the workers, under `lock_`.
   mutable std::mutex lock_;
   std::unordered_map<std::string, std::optional<std::string>> found_;
