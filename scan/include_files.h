@@ -4,8 +4,9 @@
 // first mask's.
 //
 // Each lookup is made once (by the holder's directory and the name), and
-// each file read once: the texts are kept for the run, as a configuration
-// reads the same include for file after file. The read-ahead's workers
+// the texts found are kept, as a configuration reads the same include for
+// file after file: the most recently used of them, up to kKeptIncludeBytes
+// (a text let go is read again when it is included next). The read-ahead's workers
 // read from what the program's thread has found so far, and miss the rest:
 // the file is then read again in its turn. So a worker never opens a file,
 // and finds exactly what the turn would. The first lookup that each
@@ -25,12 +26,19 @@
 #include <utility>
 #include <vector>
 
+#include "scan/include_files_kept.h"
 #include "scan/include_lookup.h"
 #include "scan/modern_scanner.h"
 
+// What the include texts kept between files may take: as much again as the
+// read-ahead's files, beside them.
+constexpr size_t kKeptIncludeBytes = size_t{32} << 20;
+
 class IncludeFiles {
  public:
-  explicit IncludeFiles(const std::vector<std::string>& include_path) {
+  explicit IncludeFiles(const std::vector<std::string>& include_path,
+                        size_t kept_bytes = kKeptIncludeBytes)
+      : texts_(kept_bytes) {
     places_.include_path = PlainDirectories(include_path);
   }
 
@@ -68,6 +76,9 @@ class IncludeFiles {
   std::optional<std::string> Find(std::string_view holder,
                                   std::string_view name);
   static std::string Key(std::string_view holder, std::string_view name);
+  // On the program's thread: the text of the file at `path`, kept or read
+  // now (and kept); null when it cannot be read.
+  std::shared_ptr<const std::string> TextOf(const std::string& path);
   IncludePlaces places_;
   bool first_noted_ = false;
   std::thread::id program_thread_ = std::this_thread::get_id();
@@ -75,7 +86,7 @@ class IncludeFiles {
   mutable std::mutex lock_;
   std::unordered_map<std::string, std::optional<std::string>> found_;
   // By path.
-  std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
+  KeptTexts texts_;
   // The holder and name of each reading ahead's first miss.
   std::vector<std::pair<std::string, std::string>> missed_;
 };
