@@ -3,6 +3,7 @@
 // (defines, macros, modes, switches) applied where the text is read.
 #include "config/directives.h"
 
+#include <array>
 
 #include "config/ascii_text.h"
 #include "config/directive_words.h"
@@ -10,10 +11,19 @@
 
 namespace {
 
-bool WordByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '_';
+// The bytes of a directive's word: ASCII letters, digits and "_", by table
+// (every directive's word is cut with it).
+constexpr std::array<bool, 256> MakeWordBytes() {
+  std::array<bool, 256> table{};
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = true;
+  for (int b = 'A'; b <= 'Z'; ++b) table[b] = true;
+  for (int b = '0'; b <= '9'; ++b) table[b] = true;
+  table['_'] = true;
+  return table;
 }
+constexpr std::array<bool, 256> kWordBytes = MakeWordBytes();
+
+bool WordByte(char c) { return kWordBytes[static_cast<unsigned char>(c)]; }
 
 // The leading word of `text` (after blanks), and what follows it (trailing
 // blanks included: they belong to a macro's value).
