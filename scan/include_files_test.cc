@@ -14,27 +14,21 @@
 
 namespace {
 
-struct Found {
-  bool found = false;
-  std::string path;
-  std::string text;
-  bool missed = false;
-};
-
-Found AheadOnAWorker(IncludeFiles& files, const std::string& name) {
-  Found result;
+// What a reading ahead on a worker thread of its own finds: "path: text",
+// or "missed" (TakeMiss says so) or "none".
+std::string AheadOnAWorker(IncludeFiles& files, const std::string& name) {
+  std::string shown;
   std::thread worker([&] {
     std::string path;
     std::shared_ptr<const std::string> text;
-    result.found = files.ReadAhead("src/main.pas", name, path, text);
-    if (result.found) {
-      result.path = path;
-      result.text = *text;
-    }
-    result.missed = IncludeFiles::TakeMiss();
+    bool found = files.ReadAhead("src/main.pas", name, path, text);
+    bool missed = IncludeFiles::TakeMiss();
+    if (found) shown = path + ": " + *text;
+    if (missed) shown += shown.empty() ? "missed" : " (missed)";
+    if (shown.empty()) shown = "none";
   });
   worker.join();
-  return result;
+  return shown;
 }
 
 std::string ReadOnTheProgramsThread(IncludeFiles& files,
@@ -54,26 +48,19 @@ TEST(IncludeFiles, ATextLetGoIsReadAgainAndAWorkerMissesItUntilThen) {
   files.NoteFirstFile("src/main.pas");
 
   // Not looked up yet: a miss on a worker, which the next turn makes.
-  Found before = AheadOnAWorker(files, "a.inc");
-  EXPECT_FALSE(before.found);
-  EXPECT_TRUE(before.missed);
+  EXPECT_EQ(AheadOnAWorker(files, "a.inc"), "missed");
   files.ResolveMissed();
-  Found after = AheadOnAWorker(files, "a.inc");
-  EXPECT_TRUE(after.found);
-  EXPECT_FALSE(after.missed);
-  EXPECT_EQ(after.path, "src/a.inc");
-  EXPECT_EQ(after.text, "uses A;");
+  EXPECT_EQ(AheadOnAWorker(files, "a.inc"), "src/a.inc: uses A;");
 
   // b.inc takes the room: a.inc's text is let go, and a worker misses it
   // until the program's thread has read it again.
   EXPECT_EQ(ReadOnTheProgramsThread(files, "b.inc"), "src/b.inc: uses B, BB;");
-  Found let_go = AheadOnAWorker(files, "a.inc");
-  EXPECT_FALSE(let_go.found);
-  EXPECT_TRUE(let_go.missed);
+  EXPECT_EQ(AheadOnAWorker(files, "a.inc"), "missed");
   files.ResolveMissed();
-  Found again = AheadOnAWorker(files, "a.inc");
-  EXPECT_TRUE(again.found);
-  EXPECT_EQ(again.text, "uses A;");
+  EXPECT_EQ(AheadOnAWorker(files, "a.inc"), "src/a.inc: uses A;");
+  EXPECT_EQ(AheadOnAWorker(files, "none.inc"), "missed");
+  files.ResolveMissed();
+  EXPECT_EQ(AheadOnAWorker(files, "none.inc"), "none");
 
   // The program's thread reads what it needs again, as often as it must.
   for (int round = 0; round < 2; ++round) {
