@@ -32,13 +32,18 @@ std::shared_ptr<const std::string> IncludeFiles::TextOf(
   }
   // With break handling off, as the scan reads its files: a break that
   // comes meanwhile waits for the next poll.
-  pc::FileBytes bytes;
+  pc::FileBytes& bytes = read_buffer_;
   bool was_handling = BreakHandlingEnabled();
   SetBreakHandling(false);
   DosWholeRead read = DosReadWhole(path, 4096, SIZE_MAX / 2, bytes);
   SetBreakHandling(was_handling);
-  if (read.open_error != 0 || read.read_error != 0) return nullptr;
-  auto text = std::make_shared<const std::string>(bytes.data(), bytes.size());
+  std::shared_ptr<const std::string> text;
+  if (read.open_error == 0 && read.read_error == 0) {
+    text = std::make_shared<const std::string>(bytes.data(), bytes.size());
+  }
+  // The buffer is kept for the next text, but for one a large file grew.
+  if (bytes.capacity() > kLargestReadBuffer) pc::FileBytes().swap(bytes);
+  if (text == nullptr) return nullptr;
   std::lock_guard<std::mutex> hold(lock_);
   texts_.Keep(path, text);
   return text;

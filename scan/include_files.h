@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/read_whole.h"
 #include "scan/include_files_kept.h"
 #include "scan/include_lookup.h"
 #include "scan/modern_scanner.h"
@@ -87,6 +88,11 @@ class IncludeFiles {
   std::unordered_map<std::string, std::optional<std::string>> found_;
   // By path.
   KeptTexts texts_;
+  // What TextOf reads into, on the program's thread: kept from text to
+  // text, so that it is not grown (and copied) again for each, up to
+  // kLargestReadBuffer.
+  static constexpr size_t kLargestReadBuffer = size_t{1} << 20;
+  pc::FileBytes read_buffer_;
   // The holder and name of each reading ahead's first miss.
   std::vector<std::pair<std::string, std::string>> missed_;
 };
