@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 
+import configured_tree
 import versus
 
 MB = 1_000_000
@@ -628,8 +629,8 @@ def main():
     parser.add_argument("--only", nargs="+", metavar="MEASUREMENT",
                         help="run these measurements alone (fpc, cores, "
                         "tiny, modern_tree, readings, tree_memory, terminal, "
-                        "graph_tree, many_masks, scaling, adversarial, "
-                        "kernels)")
+                        "graph_tree, configured, many_masks, scaling, "
+                        "adversarial, kernels)")
     args = parser.parse_args()
     # Some commands run from the corpus's own directory.
     args.unitxref = os.path.abspath(args.unitxref)
@@ -639,8 +640,8 @@ def main():
     bench = Bench(args)
     try:
         measurements = ["fpc", "cores", "tiny", "modern_tree", "readings",
-                        "tree_memory", "terminal", "graph_tree", "many_masks",
-                        "scaling", "adversarial"]
+                        "tree_memory", "terminal", "graph_tree", "configured",
+                        "many_masks", "scaling", "adversarial"]
         if args.kernels:
             measurements.append("kernels")
         # The measurements against other readers, in versus.py.
@@ -650,6 +651,8 @@ def main():
             "tree_memory": lambda: args.copies_root and
             versus.peak_memory(bench, run_timed),
             "terminal": lambda: versus.terminal(bench, run_timed),
+            "configured": lambda: configured_tree.configured(bench,
+                                                             run_timed),
         }
         for measurement in args.only or measurements:
             if measurement in elsewhere:

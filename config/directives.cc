@@ -6,14 +6,24 @@
 #include <array>
 
 #include "config/ascii_text.h"
+#include "config/directive_words.h"
 #include "config/predefines.h"
 
 namespace {
 
-bool WordByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '_';
+// The bytes of a directive's word: ASCII letters, digits and "_", by table
+// (every directive's word is cut with it).
+constexpr std::array<bool, 256> MakeWordBytes() {
+  std::array<bool, 256> table{};
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = true;
+  for (int b = 'A'; b <= 'Z'; ++b) table[b] = true;
+  for (int b = '0'; b <= '9'; ++b) table[b] = true;
+  table['_'] = true;
+  return table;
 }
+constexpr std::array<bool, 256> kWordBytes = MakeWordBytes();
+
+bool WordByte(char c) { return kWordBytes[static_cast<unsigned char>(c)]; }
 
 // The leading word of `text` (after blanks), and what follows it (trailing
 // blanks included: they belong to a macro's value).
@@ -32,19 +42,6 @@ bool Is(std::string_view text, std::string_view upper) {
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-
-// The long names of the switches that IFOPT tests by letter.
-struct LongSwitch {
-  std::string_view name;
-  char letter;
-};
-constexpr std::array<LongSwitch, 13> kLongSwitches{{
-    {"ASSERTIONS", 'C'},     {"BOOLEVAL", 'B'},      {"DEBUGINFO", 'D'},
-    {"EXTENDEDSYNTAX", 'X'}, {"IOCHECKS", 'I'},      {"LONGSTRINGS", 'H'},
-    {"OPENSTRINGS", 'P'},    {"OVERFLOWCHECKS", 'Q'}, {"RANGECHECKS", 'R'},
-    {"STACKFRAMES", 'W'},    {"TYPEDADDRESS", 'T'},  {"VARSTRINGCHECKS", 'V'},
-    {"WRITEABLECONST", 'J'},
-}};
 
 bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -120,13 +117,13 @@ Truth Negate(Truth truth) {
 }
 
 // The condition of an opening or ELSEIF directive, with its reason.
-Truth Condition(const DirectiveState& state, std::string_view word,
+Truth Condition(const DirectiveState& state, DirectiveWord word,
                 std::string_view rest, std::string* why) {
-  if (Is(word, "IFDEF") || Is(word, "IFNDEF")) {
+  if (word == DirectiveWord::ifdef || word == DirectiveWord::ifndef) {
     Truth truth = DefinedTruth(state, FirstWord(rest, nullptr), why);
-    return Is(word, "IFDEF") ? truth : Negate(truth);
+    return word == DirectiveWord::ifdef ? truth : Negate(truth);
   }
-  if (Is(word, "IFOPT")) {
+  if (word == DirectiveWord::ifopt) {
     std::string_view option = TrimBlanks(rest);
     if (option.size() < 2 || !Letter(option[0]) ||
         (option[1] != '+' && option[1] != '-')) {
@@ -183,7 +180,7 @@ BranchState BranchReading(OpenConditional& conditional, Truth truth,
   return BranchState::skipped;
 }
 
-void Open(DirectiveState& state, std::string_view word, std::string_view rest,
+void Open(DirectiveState& state, DirectiveWord word, std::string_view rest,
           std::string_view body, uint32_t line) {
   OpenConditional conditional;
   conditional.outer = CurrentReading(state);
@@ -228,7 +225,7 @@ void NextBranch(DirectiveState& state, bool is_else, std::string_view rest,
   } else {
     Truth truth = Truth::true_;
     if (!is_else) {
-      truth = Condition(state, "IF", rest, why);
+      truth = Condition(state, DirectiveWord::if_, rest, why);
     } else if (conditional.maybe_taken) {
       Say(why, "an earlier branch may be read");
     } else {
@@ -284,11 +281,11 @@ void ModeSwitch(DirectiveState& state, std::string_view rest, bool certain) {
 }
 
 // Every directive that is no conditional, where the text is read.
-void Setting(DirectiveState& state, std::string_view word,
+void Setting(DirectiveState& state, ClassifiedWord word,
              std::string_view rest, std::string_view body, bool certain) {
-  if (Is(word, "DEFINE")) {
+  if (word.word == DirectiveWord::define) {
     Define(state, rest, certain);
-  } else if (Is(word, "UNDEF")) {
+  } else if (word.word == DirectiveWord::undef) {
     std::string_view name = FirstWord(rest, nullptr);
     if (!ValidSymbolName(name)) return;
     if (certain) {
@@ -296,10 +293,10 @@ void Setting(DirectiveState& state, std::string_view word,
     } else {
       MarkUncertain(state.symbols, name);
     }
-  } else if (Is(word, "MACRO")) {
+  } else if (word.word == DirectiveWord::macro) {
     char sign = OnOff(rest);
     if (sign != 0) state.macros = sign == '+';
-  } else if (Is(word, "MODE")) {
+  } else if (word.word == DirectiveWord::mode) {
     std::string_view mode = FirstWord(rest, nullptr);
     if (!ModeSymbols(mode)) return;
     if (certain) {
@@ -310,14 +307,12 @@ void Setting(DirectiveState& state, std::string_view word,
         MarkUncertain(state.symbols, symbol);
       }
     }
-  } else if (Is(word, "MODESWITCH")) {
+  } else if (word.word == DirectiveWord::modeswitch) {
     ModeSwitch(state, rest, certain);
-  } else if (!ShortSwitches(state, body, certain)) {
-    for (const LongSwitch& long_switch : kLongSwitches) {
-      if (!Is(word, long_switch.name)) continue;
-      char sign = OnOff(rest);
-      if (sign != 0) SetSwitch(state, long_switch.letter, sign, certain);
-    }
+  } else if (!ShortSwitches(state, body, certain) &&
+             word.word == DirectiveWord::long_switch) {
+    char sign = OnOff(rest);
+    if (sign != 0) SetSwitch(state, word.letter, sign, certain);
   }
 }
 
@@ -361,15 +356,16 @@ bool SetMode(DirectiveState& state, std::string_view mode) {
 BranchState ApplyDirective(DirectiveState& state, std::string_view body,
                        uint32_t line) {
   std::string_view rest;
-  std::string_view word = FirstWord(body, &rest);
-  if (Is(word, "IFDEF") || Is(word, "IFNDEF") || Is(word, "IFOPT") ||
-      Is(word, "IF")) {
-    Open(state, word, rest, body, line);
-  } else if (Is(word, "ELSEIF")) {
+  ClassifiedWord word = ClassifyDirectiveWord(FirstWord(body, &rest));
+  if (word.word == DirectiveWord::ifdef || word.word == DirectiveWord::ifndef ||
+      word.word == DirectiveWord::ifopt || word.word == DirectiveWord::if_) {
+    Open(state, word.word, rest, body, line);
+  } else if (word.word == DirectiveWord::elseif) {
     NextBranch(state, false, rest, body, line);
-  } else if (Is(word, "ELSE")) {
+  } else if (word.word == DirectiveWord::else_) {
     NextBranch(state, true, rest, body, line);
-  } else if (Is(word, "ENDIF") || Is(word, "IFEND")) {
+  } else if (word.word == DirectiveWord::endif ||
+             word.word == DirectiveWord::ifend) {
     EndBranchRecord(state, line);
     if (!state.open.empty()) state.open.pop_back();
   } else {

@@ -77,5 +77,8 @@ bool MakeRunConfiguration(const ConfigOptions& options, RunConfiguration& run,
   run.reading.mode = mode;
   run.reading.implicit = options.implicit;
   run.reading.explain = options.explain;
+  run.start = StartDirectives(LayeredOn(run.symbols), run.reading.dialect,
+                              run.reading.mode);
+  run.reading.start = &run.start;
   return true;
 }

@@ -13,6 +13,8 @@
 
 struct RunConfiguration {
   SymbolTable symbols;
+  // What every file starts from; reading.start points at it.
+  DirectiveState start;
   ModernConfiguration reading;  // reading.symbols points at `symbols`
 
   RunConfiguration() = default;

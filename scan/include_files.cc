@@ -22,6 +22,33 @@ std::string IncludeFiles::Key(std::string_view holder, std::string_view name) {
   return key;
 }
 
+std::shared_ptr<const std::string> IncludeFiles::TextOf(
+    const std::string& path) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (std::shared_ptr<const std::string> kept = texts_.Get(path)) {
+      return kept;
+    }
+  }
+  // With break handling off, as the scan reads its files: a break that
+  // comes meanwhile waits for the next poll.
+  pc::FileBytes& bytes = read_buffer_;
+  bool was_handling = BreakHandlingEnabled();
+  SetBreakHandling(false);
+  DosWholeRead read = DosReadWhole(path, 4096, SIZE_MAX / 2, bytes);
+  SetBreakHandling(was_handling);
+  std::shared_ptr<const std::string> text;
+  if (read.open_error == 0 && read.read_error == 0) {
+    text = std::make_shared<const std::string>(bytes.data(), bytes.size());
+  }
+  // The buffer is kept for the next text, but for one a large file grew.
+  if (bytes.capacity() > kLargestReadBuffer) pc::FileBytes().swap(bytes);
+  if (text == nullptr) return nullptr;
+  std::lock_guard<std::mutex> hold(lock_);
+  texts_.Keep(path, text);
+  return text;
+}
+
 std::optional<std::string> IncludeFiles::Find(std::string_view holder,
                                               std::string_view name) {
   std::string key = Key(holder, name);
@@ -30,25 +57,9 @@ std::optional<std::string> IncludeFiles::Find(std::string_view holder,
     auto known = found_.find(key);
     if (known != found_.end()) return known->second;
   }
-  pc::FileBytes bytes;
   std::optional<std::string> found = LookUpInclude(
-      holder, name, places_, [&](const std::string& tried) {
-        {
-          std::lock_guard<std::mutex> hold(lock_);
-          if (texts_.count(tried) > 0) return true;
-        }
-        // With break handling off, as the scan reads its files: a break
-        // that comes meanwhile waits for the next poll.
-        bool was_handling = BreakHandlingEnabled();
-        SetBreakHandling(false);
-        DosWholeRead read = DosReadWhole(tried, 4096, SIZE_MAX / 2, bytes);
-        SetBreakHandling(was_handling);
-        if (read.open_error != 0 || read.read_error != 0) return false;
-        std::lock_guard<std::mutex> hold(lock_);
-        texts_[tried] =
-            std::make_shared<const std::string>(bytes.data(), bytes.size());
-        return true;
-      });
+      holder, name, places_,
+      [&](const std::string& tried) { return TextOf(tried) != nullptr; });
   std::lock_guard<std::mutex> hold(lock_);
   found_[key] = found;
   return found;
@@ -59,9 +70,12 @@ bool IncludeFiles::Read(std::string_view holder, std::string_view name,
                         std::shared_ptr<const std::string>& text) {
   std::optional<std::string> found = Find(NormalPath(holder), name);
   if (!found) return false;
+  // Kept since the lookup, or let go and read again (a file gone since
+  // then is none to read).
+  std::shared_ptr<const std::string> kept = TextOf(*found);
+  if (kept == nullptr) return false;
   path = std::move(*found);
-  std::lock_guard<std::mutex> hold(lock_);
-  text = texts_.at(path);
+  text = std::move(kept);
   return true;
 }
 
@@ -74,19 +88,25 @@ thread_local bool ahead_missed = false;
 bool IncludeFiles::ReadAhead(std::string_view holder, std::string_view name,
                              std::string& path,
                              std::shared_ptr<const std::string>& text) {
+  if (std::this_thread::get_id() == program_thread_) {
+    return Read(holder, name, path, text);
+  }
   std::string key = Key(NormalPath(holder), name);
   std::lock_guard<std::mutex> hold(lock_);
   auto known = found_.find(key);
-  if (known == found_.end()) {
-    // After its first miss a reading goes its own way: only that lookup
-    // is one its turn makes too.
+  std::shared_ptr<const std::string> kept;
+  if (known != found_.end() && known->second) kept = texts_.Get(*known->second);
+  if (known == found_.end() || (known->second && kept == nullptr)) {
+    // A lookup not made, or a text let go: a miss. After its first miss a
+    // reading goes its own way: only that lookup is one its turn makes
+    // too, and it is made (or its text read again) before the next turn.
     if (!ahead_missed) missed_.emplace_back(NormalPath(holder), name);
     ahead_missed = true;
     return false;
   }
   if (!known->second) return false;
   path = *known->second;
-  text = texts_.at(path);
+  text = std::move(kept);
   return true;
 }
 
@@ -103,7 +123,9 @@ void IncludeFiles::ResolveMissed() {
     if (missed_.empty()) return;
     missed.swap(missed_);
   }
-  for (const auto& [holder, name] : missed) Find(holder, name);
+  std::string path;
+  std::shared_ptr<const std::string> text;
+  for (const auto& [holder, name] : missed) Read(holder, name, path, text);
 }
 
 IncludeReader IncludeFiles::Reader() {

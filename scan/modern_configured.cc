@@ -42,7 +42,14 @@ void ConfiguredDirective(ModernPass& pass, const ModernDirective& directive,
   bool was_read = before != BranchState::skipped;
   bool one_read = !state.open.empty() && state.open.back().surely_taken;
   bool else_seen = !state.open.empty() && state.open.back().else_seen;
-  uint32_t line = LineAt(pass, at);
+  // The line serves the explanation's records and an include's names
+  // only: counting lines is cumulative, so where it is not asked for the
+  // next count takes the bytes in between (and an include's own lines,
+  // which nothing shows, are not counted at all).
+  bool line_wanted =
+      state.explain || (directive.meaning == DirectiveMeaning::include &&
+                        was_read && pass.include_line == 0);
+  uint32_t line = line_wanted ? LineAt(pass, at) : 0;
   size_t ending = state.open.empty() ? ModernPass::kNoSpan
                                      : state.open.back().branch;
   size_t records = state.branches.size();

@@ -17,8 +17,10 @@ void Record(ModernPass& pass, NameKind kind, std::string_view name,
   bool in_clause = pass.clause != ClauseState::outside;
   found.section = in_clause ? pass.clause_section : pass.section;
   found.own_section = in_clause ? pass.clause_own : pass.own_section;
-  found.line = LineAt(pass, at);
-  if (pass.include_line != 0) found.line = pass.include_line;
+  // Inside an include the names take the directive's line, and its own
+  // lines are not counted: the count goes on from where it stands.
+  found.line =
+      pass.include_line != 0 ? pass.include_line : LineAt(pass, at);
   found.name = name;
   found.conditional = pass.reading == BranchState::unknown;
   pass.out.names.push_back(found);

@@ -398,8 +398,10 @@ void ReadModernSource(std::string_view text, ModernSource& source,
   DirectiveState state;
   if (configuration != nullptr) {
     pass.configuration = configuration;
-    state = StartDirectives(LayeredOn(*configuration->symbols),
-                            configuration->dialect, configuration->mode);
+    state = configuration->start != nullptr
+                ? *configuration->start
+                : StartDirectives(LayeredOn(*configuration->symbols),
+                                  configuration->dialect, configuration->mode);
     state.explain = !configuration->explain.empty();
     pass.own_begin = begin;
     pass.directives = &state;

@@ -106,4 +106,8 @@ struct ModernConfiguration {
   std::function<void()> resolve_missed{};
   // The unit whose uses are explained (see ModernSource); "" for none.
   std::string explain{};
+  // The directive state every file starts from, made once for the run from
+  // the fields above (StartDirectives on a table LayeredOn `symbols`);
+  // null: made for each file.
+  const DirectiveState* start = nullptr;
 };
