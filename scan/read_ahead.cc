@@ -122,6 +122,8 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
   std::vector<ModernName>& names = file->file.modern.names;
   if (names.capacity() * sizeof(names[0]) > kLargestKeptText) {
     std::vector<ModernName>().swap(names);
+    std::string().swap(file->file.keys);
+    std::vector<SourceFile::NameKey>().swap(file->file.name_keys);
   }
   ahead.spare.push_back(std::move(file));
 }
