@@ -492,7 +492,11 @@ uint8_t* HostMachine::ReserveMemory(size_t size) {
   void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (block == MAP_FAILED) return nullptr;
-  madvise(block, size, MADV_HUGEPAGE);
+  // Ordinary pages, not huge ones: a fresh huge page is cleared whole on
+  // the program's thread the moment the records first touch it, and when
+  // the system has to find and clear a new one (as for a run started
+  // after a pause, not straight after another) that stalls the scan for
+  // milliseconds while the workers wait on it.
   return static_cast<uint8_t*>(block);
 }
 
