@@ -35,6 +35,11 @@ uint16_t EquipmentWord();
 // which on a host follows its terminal's.
 inline int ScreenColumns() { return pc::TheMachine().ScreenColumns(); }
 inline int ScreenRows() { return pc::TheMachine().ScreenRows(); }
+// Whether the display is seen only row by row, as the cursor leaves each
+// (a host with no terminal).
+inline bool DisplaySeenByRows() {
+  return pc::TheMachine().DisplaySeenByRows();
+}
 // Where the display cursor stood when the program started.
 BiosPosition StartCursor();
 

@@ -110,6 +110,10 @@ class Machine {
   virtual void SetHardwareCursor(int row, int column) = 0;
   // BIOS 10h/03h.
   virtual void GetHardwareCursor(int& row, int& column) = 0;
+  // Whether what the display holds is seen only when the cursor leaves a
+  // row and at the end (a host with no terminal writes its rows out as
+  // lines then): nothing shows the cells in between.
+  virtual bool DisplaySeenByRows() { return false; }
   // The colour adapter's status port (3DAh) and the interrupt flag, which
   // the program touches only to wait for a retrace on an adapter that
   // shows snow: never on a host's.

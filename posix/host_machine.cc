@@ -492,7 +492,13 @@ uint8_t* HostMachine::ReserveMemory(size_t size) {
   void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (block == MAP_FAILED) return nullptr;
-  madvise(block, size, MADV_HUGEPAGE);
+  // Huge pages only where nothing reads ahead. A fresh huge page is
+  // cleared whole on the program's thread the moment the records first
+  // touch it; when the system has to find and clear a new one (a run
+  // started after a pause, not straight after another) that stalls the
+  // scan for milliseconds, and with workers they all wait on it. Alone,
+  // the thread clears the same bytes either way, in fewer faults.
+  if (read_ahead_workers_ == 0) madvise(block, size, MADV_HUGEPAGE);
   return static_cast<uint8_t*>(block);
 }
 

@@ -25,6 +25,7 @@ class HostMachine final : public Machine {
 
   int ScreenColumns() override;
   int ScreenRows() override;
+  bool DisplaySeenByRows() override { return !Terminal(); }
   void StartCursor(int& row, int& column) override;
   void PutCell(int row, int column, uint8_t character,
                uint8_t attribute) override;

@@ -1,4 +1,5 @@
-// The ScreenWindow and its cursor, the cells it writes and RetraceSync.
+// The ScreenWindow and its cursor, the cells it writes and RetraceSync,
+// and a drawing held back until the screen is used again.
 #include "runtime/screen.h"
 
 #include <algorithm>
@@ -14,6 +15,14 @@ uint8_t attribute = kNormalAttribute;
 
 bool retrace_sync = false;
 bool retrace_possible = false;
+
+// The drawing held back (HoldDrawing), or null.
+void (*held)() = nullptr;
+
+// Whatever the screen does next comes after the drawing held back.
+inline void DrawHeldFirst() {
+  if (held != nullptr) DrawHeld();
+}
 
 void WaitRetrace() {
   // Wait for the end of a retrace, then for the start of the next one.
@@ -49,6 +58,7 @@ void ScreenNewline() {
 }  // namespace
 
 void ScreenStart() {
+  held = nullptr;  // a new run: nothing of an earlier one is drawn
   retrace_sync = false;
   attribute = kNormalAttribute;
 
@@ -74,6 +84,7 @@ void ScreenStart() {
 }
 
 void PutScreenByte(uint8_t b) {
+  DrawHeldFirst();
   switch (b) {
     case '\r':
       return;
@@ -97,6 +108,7 @@ void PutScreenByte(uint8_t b) {
 }
 
 void PutScreenCharacter(uint8_t b) {
+  DrawHeldFirst();
   PutScreenCell(cursor_row, cursor_column, b);
   if (++cursor_column >= window_columns) ScreenNewline();
 }
@@ -111,9 +123,13 @@ void FollowScreenSize() {
   cursor_column = std::min(cursor_column, columns - 1);
 }
 
-CursorPosition GetCursor() { return {cursor_row, cursor_column}; }
+CursorPosition GetCursor() {
+  DrawHeldFirst();
+  return {cursor_row, cursor_column};
+}
 
 void SetCursor(int row, int column) {
+  DrawHeldFirst();
   FollowScreenSize();
   if (row < 0 || row >= window_rows || column < 0 ||
       column >= window_columns) {
@@ -132,10 +148,32 @@ int WindowColumns() {
   FollowScreenSize();
   return window_columns;
 }
-void SetTextAttribute(uint8_t a) { attribute = a; }
+void SetTextAttribute(uint8_t a) {
+  DrawHeldFirst();
+  attribute = a;
+}
 uint8_t TextAttribute() { return attribute; }
 
-void ShowHardwareCursor() { SetBiosCursor(cursor_row, cursor_column); }
-void HideHardwareCursor() { SetBiosCursor(127, 0); }
+void ShowHardwareCursor() {
+  DrawHeldFirst();
+  SetBiosCursor(cursor_row, cursor_column);
+}
+void HideHardwareCursor() {
+  DrawHeldFirst();
+  SetBiosCursor(127, 0);
+}
 
-void SetRetraceSync(bool on) { retrace_sync = on && retrace_possible; }
+void SetRetraceSync(bool on) {
+  DrawHeldFirst();
+  retrace_sync = on && retrace_possible;
+}
+
+bool ScreenSeenByRows() { return DisplaySeenByRows(); }
+
+void HoldDrawing(void (*draw)()) { held = draw; }
+
+void DrawHeld() {
+  void (*draw)() = held;
+  held = nullptr;
+  if (draw != nullptr) draw();
+}

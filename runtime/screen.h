@@ -44,3 +44,15 @@ void ShowHardwareCursor();
 void HideHardwareCursor();
 
 void SetRetraceSync(bool on);
+
+// A drawing held back. On a display that is seen only row by row, as the
+// cursor leaves each (DisplaySeenByRows), a caller that would draw the
+// same place again and again may hand the drawing of its latest state to
+// `draw`, which then runs before anything else the screen does (a cell, a
+// cursor move or look, an attribute): what is seen is the same, and what
+// nobody sees is never drawn. A later HoldDrawing stands in for the one
+// before; `draw` may use the screen.
+bool ScreenSeenByRows();
+void HoldDrawing(void (*draw)());
+// Runs the drawing held back, if any.
+void DrawHeld();

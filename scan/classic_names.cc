@@ -50,6 +50,7 @@ void SplitUnitNames(std::string_view names,
 void ClearNames(ClassicNames& names) {
   names.joins.clear();
   names.names.clear();
+  names.hashes.clear();
   names.texts.clear();
   names.last_single = {};
 }
@@ -67,6 +68,7 @@ void AddJoin(ClassicNames& names, TokenList elements, NameKind kind) {
     names.last_single = elements[0];
     names.joins.push_back({name.size(), kind, names.names.size(), 1});
     names.names.push_back(name);
+    names.hashes.push_back(UnitNameHash(name));
     return;
   }
   char buffer[kJoinRoom];
@@ -79,6 +81,9 @@ void AddJoin(ClassicNames& names, TokenList elements, NameKind kind) {
   } else {
     names.names.push_back(text);
   }
+  for (size_t at = first; at < names.names.size(); ++at) {
+    names.hashes.push_back(UnitNameHash(names.names[at]));
+  }
   names.joins.push_back({need, kind, first, names.names.size() - first});
 }
 
@@ -86,7 +91,8 @@ void RecordClassicNames(std::string_view file_name, const ClassicNames& names) {
   for (const ClassicNames::Join& join : names.joins) {
     CheckJoinRoom(join.need);
     for (size_t at = join.first; at < join.first + join.count; ++at) {
-      RecordUsage(file_name, names.names[at], join.kind);
+      RecordHashedUsage(file_name, names.names[at], names.hashes[at],
+                        join.kind);
     }
   }
 }

@@ -26,6 +26,8 @@ struct ClassicNames {
   // Views into the file's text (a join of one token is that token) or into
   // `texts`, which keep the joins of more than one.
   std::vector<std::string_view> names;
+  // Each name's UnitNameHash, beside it: its record then hashes nothing.
+  std::vector<size_t> hashes;
   std::deque<std::string> texts;
   // The latest join of one token: the same token again gives a name the
   // store already holds (or, a standard unit, never takes), so it only

@@ -50,6 +50,36 @@ std::string FitEntry(std::string_view name, double size, int room) {
   return shown + entry.substr(written);
 }
 
+// The latest progress entry, held back on a display seen only by rows
+// (no terminal): the entries of one row one after the other are seen as
+// the last of them once the cursor leaves it, so only that one is drawn,
+// when the screen is next used. The row then holds its text and blanks
+// after it up to the end of the longest entry before it (each shorter one
+// blanked what the one before had left), and the cursors stand where the
+// last entry left them.
+struct HeldEntry {
+  CursorPosition position;
+  std::string text;
+  size_t blank_to = 0;   // blanks from the text's end up to this column
+  bool blanked = false;  // the last entry blanked behind itself
+};
+HeldEntry held_entry;
+
+void DrawHeldEntry() {
+  HeldEntry& held = held_entry;
+  CursorPosition at = held.position;
+  if (held.blank_to > held.text.size()) {
+    SetCursor(at.row, at.column + static_cast<int>(held.text.size()));
+    WriteString(std::string(held.blank_to - held.text.size(), ' '));
+  }
+  SetCursor(at.row, at.column);
+  WriteCharacters(held.text);
+  if (held.blanked) {
+    SetCursor(at.row, at.column + static_cast<int>(held.text.size()));
+  }
+  held.blank_to = 0;
+}
+
 // Shows one file on the progress row: its entry written at the progress
 // position, blanks over what a longer earlier entry left, and the cursor at
 // the entry's end, where a later message continues.
@@ -57,9 +87,11 @@ struct ProgressLine {
   CursorPosition position;  // right after "Reading "
   size_t shown = 0;         // length of the entry on the row now
   bool quiet = false;       // shows nothing
+  bool by_rows = false;     // the display is seen by rows: entries held
 
   void Begin() {
     if (quiet) return;
+    by_rows = ScreenSeenByRows();
     WriteString("Reading ");
     position = GetCursor();
     shown = 0;
@@ -73,10 +105,20 @@ struct ProgressLine {
     position.row = std::min(position.row, WindowRows() - 1);
     position.column = std::min(position.column, WindowColumns() - 1);
     int room = WindowColumns() - 1 - position.column;
-    SetCursor(position.row, position.column);
     std::string text = FitEntry(name, size, room);
-    WriteCharacters(text);  // a name's every byte a glyph
     shown = std::min(shown, static_cast<size_t>(std::max(room, 0)));
+    if (by_rows) {
+      HeldEntry& held = held_entry;
+      held.position = position;
+      held.blank_to = std::max(held.blank_to, shown);
+      held.blanked = text.size() < shown;
+      held.text = std::move(text);
+      shown = held.text.size();
+      HoldDrawing(&DrawHeldEntry);
+      return;
+    }
+    SetCursor(position.row, position.column);
+    WriteCharacters(text);  // a name's every byte a glyph
     if (text.size() < shown) {
       CursorPosition end = GetCursor();
       WriteString(std::string(shown - text.size(), ' '));
@@ -135,10 +177,9 @@ void SizeInTurn(AheadFile& file) {
   entry.size_told = true;
 }
 
-}  // namespace
-
-ScanResult ScanFiles(const ScanRequest& request,
-                     const std::function<bool()>& may_stop) {
+// The scan, but for drawing the progress entry it may leave held back.
+ScanResult Scan(const ScanRequest& request,
+                const std::function<bool()>& may_stop) {
   ProgressLine progress;
   progress.quiet = request.quiet;
   progress.Begin();
@@ -289,5 +330,16 @@ ScanResult ScanFiles(const ScanRequest& request,
     }
   } while (next_round());
   end_line();
+  return result;
+}
+
+}  // namespace
+
+ScanResult ScanFiles(const ScanRequest& request,
+                     const std::function<bool()>& may_stop) {
+  ScanResult result = Scan(request, may_stop);
+  // The last progress entry held back is drawn before the scan hands
+  // over (an error on the way out is drawn after it, by the message).
+  DrawHeld();
   return result;
 }

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/error_guard.h"
+#include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "scan/classic_reading.h"
 #include "store/usage_store.h"
 #include "tests/test_pc.h"
 
@@ -82,6 +85,91 @@ TEST(ScanFiles, LongNameIsShortenedInItsMiddle) {
     EXPECT_LE(row.size(), 39u);
     EXPECT_NE(row.find('~'), std::string::npos);
     EXPECT_EQ(row.substr(row.size() - 20), "Z.PAS        0 bytes");
+  }
+}
+
+// On a display seen only by rows (no terminal) the progress entries are
+// held back and the last one drawn: the screen, its attributes and both
+// cursors end as when each entry is drawn, over a row that held text of
+// its own behind the entries, through a file that cannot be read, an
+// early stop and an error, with far fewer cells put.
+TEST(ScanFiles, HeldProgressEndsAsEveryEntryDrawn) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // sorted, as the search hands them
+    bool modern = false;
+    bool stop = false;               // a key, and may_stop says yes
+    std::string unreadable;
+    std::string too_long;  // a text that fills the read buffer: an error
+  };
+  std::string longest = std::string(50, 'L') + ".PAS";
+  const std::vector<std::string> three = {"AAAAAAAAAAAAAAAAAAA.PAS", "B.PAS",
+                                           "C.PAS"};
+  const Case cases[] = {
+      {"shorter after longer",
+       {"AAAAAAAAAAAAAAAAAAA.PAS", "B.PAS", "CCCCCCCC.PAS", "D.PAS"}, false,
+       false, "", ""},
+      {"longer last", {"A.PAS", "BBBBBBBBBBBBBBBBBBBBBBBB.PAS"}, false, false,
+       "", ""},
+      {"cut to the row", {"A" + longest, "B.PAS", "C" + longest, "D.PAS"},
+       false, false, "", ""},
+      {"unreadable between", three, true, false, "B.PAS", ""},
+      {"stopped", {"AAAAAAAAAAAAAAAAAAA.PAS", "B.PAS", "C.PAS", "D.PAS"},
+       false, true, "", ""},
+      {"an error", three, false, false, "", "B.PAS"},
+  };
+  for (const Case& c : cases) {
+    struct Seen {
+      std::vector<uint8_t> chars, attrs;
+      int row, column, hardware_row, hardware_column;
+      long cells;
+      std::optional<RunError> error;
+    };
+    auto run = [&](bool by_rows) {
+      TestPc pc(6, 60);
+      pc.machine.display_seen_by_rows = by_rows;
+      SetCursor(2, 0);
+      WriteString(std::string(59, '#'));  // text behind the entries
+      SetCursor(2, 3);
+      for (const std::string& name : c.names) {
+        pc.AddFile(name, name == c.too_long ? std::string(kReadBufferCap, 'x')
+                                            : "uses U;");
+      }
+      if (!c.unreadable.empty()) {
+        pc.machine.files[c.unreadable].unreadable = true;
+      }
+      if (c.stop) pc.machine.keys = {'k'};
+      ScanRequest request = Classic("*.PAS");
+      if (c.modern) request.reading = Reading::modern;
+      long before = pc.machine.cells_put;
+      Seen seen;
+      seen.error = ErrorGuard([&] {
+        // A stop at the last file but one: no closing newline blanks the
+        // rest of the row.
+        ScanFiles(request, [&] {
+          return StoredPairs().size() + 1 == c.names.size();
+        });
+      });
+      CursorPosition at = GetCursor();
+      seen.cells = pc.machine.cells_put - before;
+      seen.chars = pc.machine.cell_chars;
+      seen.attrs = pc.machine.cell_attrs;
+      seen.row = at.row;
+      seen.column = at.column;
+      seen.hardware_row = pc.machine.hardware_row;
+      seen.hardware_column = pc.machine.hardware_column;
+      return seen;
+    };
+    Seen drawn = run(false);
+    Seen held = run(true);
+    EXPECT_EQ(held.chars, drawn.chars) << c.what;
+    EXPECT_EQ(held.attrs, drawn.attrs) << c.what;
+    EXPECT_EQ(held.row, drawn.row) << c.what;
+    EXPECT_EQ(held.column, drawn.column) << c.what;
+    EXPECT_EQ(held.hardware_row, drawn.hardware_row) << c.what;
+    EXPECT_EQ(held.hardware_column, drawn.hardware_column) << c.what;
+    EXPECT_EQ(held.error.has_value(), drawn.error.has_value()) << c.what;
+    EXPECT_LT(held.cells, drawn.cells) << c.what;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "graph/name_pattern.h"
 #include "runtime/errors.h"
@@ -54,12 +55,43 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
   return record;
 }
 
+// Each name's key and its hash, for the records of the commit: the work
+// of a record that the store's state does not decide, done where the
+// names are found (on a worker, ahead of the file's turn).
+void KeyNames(SourceFile& file) {
+  file.keys.clear();
+  file.name_keys.clear();
+  file.name_keys.reserve(file.modern.names.size());
+  std::string key;
+  for (const ModernName& found : file.modern.names) {
+    ModernKey(found.kind, found.name, key);
+    file.keys += key;
+    file.name_keys.push_back({file.keys.size(), UnitNameHash(key)});
+  }
+}
+
+// The records of `names` under the keys KeyNames gave them in `keyed`.
+void RecordNames(const ScanEntry& entry, const std::vector<ModernName>& names,
+                 const SourceFile& keyed, const ModernRecording* recording) {
+  std::string_view keys = keyed.keys;
+  size_t start = 0;
+  for (size_t at = 0; at < names.size(); ++at) {
+    const SourceFile::NameKey& marks = keyed.name_keys[at];
+    std::string_view key = keys.substr(start, marks.end - start);
+    start = marks.end;
+    if (Excluded(recording, names[at].name)) continue;
+    RecordHashedKeyedUsage(entry.name, key, marks.hash, names[at].name,
+                           names[at].kind);
+  }
+}
+
 }  // namespace
 
 void PrepareModern(SourceFile& file) {
   std::string_view text(file.text.data(), file.text.size());
   if (run_configuration == nullptr || run_configuration->includes == nullptr) {
     ReadModernSource(text, file.modern, run_configuration);
+    KeyNames(file);
     return;
   }
   // Ahead of the turn, with the includes the turns have found so far.
@@ -67,12 +99,16 @@ void PrepareModern(SourceFile& file) {
   ahead.includes = run_configuration->includes_ahead;
   if (ahead.includes == nullptr) {
     file.modern.complete = false;
+    file.name_keys.clear();  // keyed in the turn, once read
     return;
   }
   ReadModernSource(text, file.modern, &ahead, file.path);
   if (run_configuration->take_miss && run_configuration->take_miss()) {
     file.modern.complete = false;
+    file.name_keys.clear();
+    return;
   }
+  KeyNames(file);
 }
 
 void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
@@ -83,6 +119,7 @@ void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
   if (file.modern.complete) return;
   std::string_view text(file.text.data(), file.text.size());
   ReadModernSource(text, file.modern, run_configuration, entry.path);
+  KeyNames(file);
 }
 
 void SetModernConfiguration(const ModernConfiguration* configuration) {
@@ -101,12 +138,19 @@ void CommitModern(const ScanEntry& entry, const SourceFile& file,
   size_t length = file.text.size();
   if (length >= room - 1) RaiseError(kErrorWorkMemory);
   WorkRelease(mark + length + 1);
-  std::string key;
-  for (const ModernName& found : file.modern.names) {
-    if (Excluded(recording, found.name)) continue;
-    ModernKey(found.kind, found.name, key);
-    RecordKeyedUsage(entry.name, key, found.name, found.kind);
+  // Each name's key and hash came with the names (KeyNames), so a record
+  // is the store's own work alone; names read some other way are keyed
+  // here.
+  const std::vector<ModernName>& names = file.modern.names;
+  if (file.name_keys.size() != names.size()) {
+    SourceFile keyed;
+    keyed.modern.names = names;
+    KeyNames(keyed);
+    RecordNames(entry, names, keyed, recording);
+  } else {
+    RecordNames(entry, names, file, recording);
   }
+
   if (recording != nullptr && recording->facts != nullptr) {
     recording->facts->push_back(FactsOf(entry, file.modern, recording));
   }

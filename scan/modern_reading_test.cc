@@ -41,6 +41,30 @@ TEST(ModernReading, NamesAreKeptUnderTheirKeysAndShownAsFirstWritten) {
                                               "defs.inc:1"}));
 }
 
+// The keys are worked out with the names, so a file's buffers used again
+// for another file (as the read-ahead does) record that file's names, and
+// names read without the preparation are keyed in the commit.
+TEST(ModernReading, TheKeysAreThoseOfTheNamesCommitted) {
+  TestPc pc;
+  SourceFile file = Prepared("uses SysUtils, Classes;");
+  CommitModern(Entry("a.pas"), file);
+  std::string_view next = "uses One, Two, Three;";
+  file.text.assign(next.begin(), next.end());
+  PrepareModern(file);
+  CommitModern(Entry("b.pas"), file);
+  SourceFile unkeyed;
+  std::string_view text = "uses Classes, Four;";
+  ReadModernSource(text, unkeyed.modern);
+  CommitModern(Entry("c.pas"), unkeyed);
+  EXPECT_EQ(StoredPairs(), (std::vector<StoredPair>{{"a.pas", "usysutils"},
+                                                    {"a.pas", "uclasses"},
+                                                    {"b.pas", "uone"},
+                                                    {"b.pas", "utwo"},
+                                                    {"b.pas", "uthree"},
+                                                    {"c.pas", "uclasses"},
+                                                    {"c.pas", "ufour"}}));
+}
+
 // A run that draws the unit graph keeps each file's facts as copies, and
 // the names left out are neither stored nor kept.
 TEST(ModernReading, KeepsTheFactsAndLeavesTheExcludedNamesOut) {

@@ -76,11 +76,15 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
   // told.
   size_t limit = AheadLimit(reading);
   if (entry.size_told) most = std::min(most, EntryBytes(entry));
+  target->most = most;
+  target->limit = limit;
+  target->reading = reading;
   std::atomic<uint64_t>* bytes = &ahead.bytes;
   ahead.files.push_back(std::move(file));
-  auto admit = [target, bytes, limit, reading, most](uint64_t size) {
-    if (size > most) return false;
-    uint64_t charge = AheadCharge(size, limit, reading);
+  // Two pointers: held in the function itself, with no allocation.
+  auto admit = [target, bytes](uint64_t size) {
+    if (size > target->most) return false;
+    uint64_t charge = AheadCharge(size, target->limit, target->reading);
     if (!TakeCharge(*bytes, charge)) return false;
     target->charge = charge;
     return true;
@@ -122,6 +126,8 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
   std::vector<ModernName>& names = file->file.modern.names;
   if (names.capacity() * sizeof(names[0]) > kLargestKeptText) {
     std::vector<ModernName>().swap(names);
+    std::string().swap(file->file.keys);
+    std::vector<SourceFile::NameKey>().swap(file->file.name_keys);
   }
   ahead.spare.push_back(std::move(file));
 }

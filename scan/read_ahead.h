@@ -34,6 +34,13 @@ struct AheadFile {
   // Whether a worker was started on it: not for a directory that could not
   // be listed, which only keeps its place in the search order.
   bool started = false;
+  // What its worker may read: at most `most` bytes of a file (a larger one
+  // is left for its turn), and what that is charged for `limit` bytes read
+  // in `reading`. Kept here, so that the worker's question carries no
+  // more than the file and the budget.
+  uint64_t most = 0;
+  size_t limit = 0;
+  Reading reading = Reading::classic;
 };
 
 // The files started and not yet taken, oldest first, and the memory they

@@ -28,6 +28,15 @@ struct SourceFile {
   ClassicNames classic;
   // The modern reading: the header and the names, as views into the text.
   ModernSource modern;
+  // And what their records take, worked out with the names: each name's
+  // key (its kind and its spelling with case folded) one after the other
+  // in `keys`, and for each name its key's end there and the key's hash.
+  struct NameKey {
+    size_t end;
+    size_t hash;
+  };
+  std::string keys;
+  std::vector<NameKey> name_keys;
   // The path the file is read at, which a configuration looks for its
   // includes from.
   std::string path;
@@ -40,6 +49,8 @@ inline void ReleaseBuffers(SourceFile& file) {
   std::vector<std::string_view>().swap(file.tokens);
   std::vector<uint8_t>().swap(file.kinds);
   file.modern = ModernSource();
+  std::string().swap(file.keys);
+  std::vector<SourceFile::NameKey>().swap(file.name_keys);
 }
 
 // A file's text larger than this is not kept for the next file: few need

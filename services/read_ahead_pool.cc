@@ -12,8 +12,42 @@
 namespace pc {
 namespace {
 
+// The parts of each work started, in a ring beside the queue's own (work
+// n in place n % kSlots, free again once it is taken): the work itself
+// then holds only where its parts lie, which needs no allocation.
+struct ReadWork {
+  Machine::WholeRead read;
+  FileBytes* bytes = nullptr;
+  Prepare prepare;
+};
+ReadWork works[WorkQueue::kSlots];
+
+// After the ring, so that it goes first, its workers ended, at the exit.
 WorkQueue queue;
 constexpr std::chrono::microseconds kTakerSpin{50};
+
+void RunReadWork(ReadWork& work) {
+  Machine::WholeRead read = std::move(work.read);
+  Prepare prepare = std::move(work.prepare);
+  FileBytes& bytes = *work.bytes;
+  work.read = nullptr;
+  work.prepare = nullptr;
+  // Out of memory on a worker is no failure of the run: the file is read
+  // in its turn, as on one core, with its buffer given back first.
+  WholeReadResult result;
+  try {
+    result = read(bytes);
+  } catch (const std::bad_alloc&) {
+    FileBytes().swap(bytes);
+    result.read = false;
+  }
+  prepare(result);
+}
+
+// The parts of the works that never ran go with them.
+void ForgetReadWorks() {
+  for (ReadWork& work : works) work = ReadWork{};
+}
 
 }  // namespace
 
@@ -35,20 +69,11 @@ size_t StartReadAheadWorkers() {
 
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
                     FileBytes& bytes, AdmitRead admit, Prepare prepare) {
-  StartWork(queue, [read = TheMachine().WholeFileRead(path, size, limit,
-                                                      std::move(admit)),
-                    &bytes, prepare = std::move(prepare)] {
-    // Out of memory on a worker is no failure of the run: the file is
-    // read in its turn, as on one core, with its buffer given back first.
-    WholeReadResult result;
-    try {
-      result = read(bytes);
-    } catch (const std::bad_alloc&) {
-      FileBytes().swap(bytes);
-      result.read = false;
-    }
-    prepare(result);
-  });
+  ReadWork& work = works[queue.started.load() % WorkQueue::kSlots];
+  work.read = TheMachine().WholeFileRead(path, size, limit, std::move(admit));
+  work.bytes = &bytes;
+  work.prepare = std::move(prepare);
+  StartWork(queue, [&work] { RunReadWork(work); });
 }
 
 bool FileSizeNow(const std::string& path, uint64_t& size) {
@@ -57,8 +82,14 @@ bool FileSizeNow(const std::string& path, uint64_t& size) {
 
 void TakeReadAhead() { TakeWork(queue); }
 
-void DropReadAhead() { DropWork(queue); }
+void DropReadAhead() {
+  DropWork(queue);
+  ForgetReadWorks();
+}
 
-void StopReadAhead() { StopWorkers(queue); }
+void StopReadAhead() {
+  StopWorkers(queue);
+  ForgetReadWorks();
+}
 
 }  // namespace pc

@@ -234,18 +234,22 @@ bool IsStandardUnit(std::string_view unit_name) {
   return false;
 }
 
-// Stores the pair unless it is stored already. `standard` tells whether
-// the name may be a StandardUnit, which is then dropped.
+// The pair of the latest record again (a directive or a clause repeated in
+// a file): a duplicate, settled before any hashing.
+bool RepeatsLatest(std::string_view file_name, std::string_view unit_name) {
+  return store.last != nullptr &&
+         SameText(store.last->owner->unit, unit_name) &&
+         SameText(store.last->file->file, file_name);
+}
+
+// Stores the pair unless it is stored already (the caller has settled
+// that it is not the latest record's). `standard` tells whether
+// the name may be a StandardUnit, which is then dropped; `unit_hash` is
+// HashName(unit_name).
 void Record(std::string_view file_name, std::string_view unit_name,
-            std::string_view shown, NameKind kind, bool standard) {
-  // The pair of the latest record again (a directive or a clause repeated
-  // in a file) is settled before any hashing: it is a duplicate.
-  if (store.last != nullptr && SameText(store.last->owner->unit, unit_name) &&
-      SameText(store.last->file->file, file_name)) {
-    return;
-  }
+            size_t unit_hash, std::string_view shown, NameKind kind,
+            bool standard) {
   // A unit that has an entry is not a standard unit: those never get one.
-  size_t unit_hash = HashName(unit_name);
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
   if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   FileEntry* file =
@@ -332,12 +336,29 @@ void Record(std::string_view file_name, std::string_view unit_name,
 
 void RecordUsage(std::string_view file_name, std::string_view unit_name,
                  NameKind kind) {
-  Record(file_name, unit_name, unit_name, kind, true);
+  if (RepeatsLatest(file_name, unit_name)) return;
+  Record(file_name, unit_name, HashName(unit_name), unit_name, kind, true);
 }
 
 void RecordKeyedUsage(std::string_view file_name, std::string_view key,
                       std::string_view shown, NameKind kind) {
-  Record(file_name, key, shown, kind, false);
+  if (RepeatsLatest(file_name, key)) return;
+  Record(file_name, key, HashName(key), shown, kind, false);
+}
+
+size_t UnitNameHash(std::string_view name) { return HashName(name); }
+
+void RecordHashedUsage(std::string_view file_name, std::string_view unit_name,
+                       size_t unit_hash, NameKind kind) {
+  if (RepeatsLatest(file_name, unit_name)) return;
+  Record(file_name, unit_name, unit_hash, unit_name, kind, true);
+}
+
+void RecordHashedKeyedUsage(std::string_view file_name, std::string_view key,
+                            size_t key_hash, std::string_view shown,
+                            NameKind kind) {
+  if (RepeatsLatest(file_name, key)) return;
+  Record(file_name, key, key_hash, shown, kind, false);
 }
 
 void EachUsage(

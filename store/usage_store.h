@@ -20,6 +20,17 @@ void RecordUsage(std::string_view file_name, std::string_view unit_name,
 // standard, and a name is shown as its first record gave it.
 void RecordKeyedUsage(std::string_view file_name, std::string_view key,
                       std::string_view shown, NameKind kind);
+// The hash of a name (a unit's, or a key) that the store's index of units
+// files it under: a preparation may work it out ahead, apart from the
+// store, and hand it to the record with the name.
+size_t UnitNameHash(std::string_view name);
+// RecordUsage and RecordKeyedUsage with the name's UnitNameHash given:
+// the same records, for names whose hashing was done beforehand.
+void RecordHashedUsage(std::string_view file_name, std::string_view unit_name,
+                       size_t unit_hash, NameKind kind);
+void RecordHashedKeyedUsage(std::string_view file_name, std::string_view key,
+                            size_t key_hash, std::string_view shown,
+                            NameKind kind);
 // Yields each record in insertion order until `visit` returns false.
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&

@@ -73,6 +73,35 @@ TEST(UsageStore, KeepsInsertionOrderAndDropsDuplicates) {
   EXPECT_EQ(StoredPairs().size(), 3u);
 }
 
+// A name hashed ahead (by a file's preparation) is the same name as one
+// hashed by the store: the records mix, in both forms, and a standard unit
+// is dropped either way.
+TEST(UsageStore, NamesHashedAheadAreTheNamesTheStoreHashes) {
+  TestPc pc;
+  RecordUsage("A.PAS", "MONEY");
+  RecordHashedUsage("A.PAS", "MONEY", UnitNameHash("MONEY"), NameKind::unit);
+  RecordHashedUsage("B.PAS", "MONEY", UnitNameHash("MONEY"), NameKind::unit);
+  RecordHashedUsage("B.PAS", "CRT", UnitNameHash("CRT"), NameKind::unit);
+  RecordUsage("C.PAS", "MONEY");
+  RecordKeyedUsage("C.PAS", "umoney", "Money", NameKind::unit);
+  RecordHashedKeyedUsage("D.PAS", "umoney", UnitNameHash("umoney"), "MONEY",
+                         NameKind::unit);
+  RecordHashedKeyedUsage("D.PAS", "ucrt", UnitNameHash("ucrt"), "Crt",
+                         NameKind::unit);
+  EXPECT_EQ(AllUsages(), (Pairs{{"A.PAS", "MONEY"},
+                                {"B.PAS", "MONEY"},
+                                {"C.PAS", "MONEY"},
+                                {"C.PAS", "umoney"},
+                                {"D.PAS", "umoney"},
+                                {"D.PAS", "ucrt"}}));
+  std::vector<std::string> shown;
+  for (const UnitFiles& entry : GatherUnitFiles()) {
+    shown.push_back(std::string(entry.shown) + ":" +
+                    std::to_string(entry.files.size()));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"MONEY:3", "Money:2", "Crt:1"}));
+}
+
 TEST(UsageStore, EmptyNamesAreStoredOncePerFile) {
   TestPc pc;
   RecordUsage("A.PAS", "");

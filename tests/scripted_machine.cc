@@ -52,6 +52,7 @@ void ScriptedMachine::StartCursor(int& row, int& column) {
 void ScriptedMachine::PutCell(int row, int column, uint8_t character,
                               uint8_t attribute) {
   if (row < 0 || row >= rows || column < 0 || column >= columns) return;
+  ++cells_put;
   cell_chars[static_cast<size_t>(row * columns + column)] = character;
   cell_attrs[static_cast<size_t>(row * columns + column)] = attribute;
 }

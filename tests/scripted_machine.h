@@ -50,6 +50,7 @@ class ScriptedMachine : public Machine {
   int start_row = 0, start_column = 0;
   // The display adapter: Machine::adapter.
   bool keyboard = true;
+  bool display_seen_by_rows = false;  // as a host with no terminal
   std::vector<std::string> arguments;
   std::string program_directory;
   size_t memory_size = 1 << 20;
@@ -113,6 +114,7 @@ class ScriptedMachine : public Machine {
   int bells = 0;
   int hardware_row = 0, hardware_column = 0;
   bool hardware_cursor_visible = true;
+  long cells_put = 0;
   long idle_calls = 0;
   int retrace_waits = 0;       // times the status port was read
   int interrupts_disabled = 0; // times interrupts were switched off
@@ -123,6 +125,7 @@ class ScriptedMachine : public Machine {
 
   // --- Machine -------------------------------------------------------------
   int ScreenColumns() override;
+  bool DisplaySeenByRows() override { return display_seen_by_rows; }
   int ScreenRows() override;
   void StartCursor(int& row, int& column) override;
   void PutCell(int row, int column, uint8_t character,
