@@ -50,4 +50,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return false;
 }
 
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = Fold(c);
+  return folded;
+}
+
 }  // namespace pc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -28,5 +29,9 @@ size_t MaskNameStart(std::string_view mask);
 // that has no dot at all, so "*.*" matches every name and "FOO.*" matches
 // "FOO". Runs in O(pattern x name) time at worst.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// `name` with its ASCII letters in lower case: the key under which a
+// pattern without wildcards and the names it matches meet.
+std::string FoldedName(std::string_view name);
 
 }  // namespace pc

@@ -16,14 +16,6 @@
 namespace pc {
 namespace {
 
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
 bool HasWildcard(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }
@@ -135,11 +127,11 @@ std::vector<size_t> MatchingNames(DirectoryListing& listing,
   if (!HasWildcard(pattern)) {
     if (!listing.folded) {
       for (size_t i = 0; i < listing.names.size(); ++i) {
-        listing.by_folded_name[Folded(listing.names[i])].push_back(i);
+        listing.by_folded_name[FoldedName(listing.names[i])].push_back(i);
       }
       listing.folded = true;
     }
-    auto it = listing.by_folded_name.find(Folded(pattern));
+    auto it = listing.by_folded_name.find(FoldedName(pattern));
     if (it != listing.by_folded_name.end()) found = it->second;
     return found;
   }

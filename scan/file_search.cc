@@ -6,16 +6,6 @@
 
 namespace {
 
-// A name with its ASCII letters in lower case, as a pattern without
-// wildcards matches it.
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
 // More patterns with wildcards than this are not matched against each
 // file: every file is then remembered, as a set serves any number.
 constexpr size_t kMostMatchedPatterns = 32;
@@ -45,7 +35,7 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
       walked_earlier[i] = true;
     }
     if (patterns[i].find_first_of("*?") == std::string::npos) {
-      literal_masks[Folded(patterns[i])].push_back(i);
+      literal_masks[pc::FoldedName(patterns[i])].push_back(i);
     } else {
       wildcard_masks.push_back(i);
     }
@@ -170,7 +160,7 @@ bool FileSearch::FirstTime(const ScanEntry& entry) {
       if (pc::WildcardMatch(patterns[other], name)) note(other);
     }
     if (!literal_masks.empty() && (!earlier || !later)) {
-      auto same = literal_masks.find(Folded(name));
+      auto same = literal_masks.find(pc::FoldedName(name));
       if (same != literal_masks.end()) {
         for (size_t other : same->second) note(other);
       }
