@@ -58,25 +58,31 @@ SourceRecord FactsOf(const ScanEntry& entry, const ModernSource& source,
 // Each name's key and its hash, for the records of the commit: the work
 // of a record that the store's state does not decide, done where the
 // names are found (on a worker, ahead of the file's turn).
-void KeyNames(SourceFile& file) {
-  file.keys.clear();
-  file.name_keys.clear();
-  file.name_keys.reserve(file.modern.names.size());
+void KeyNames(const std::vector<ModernName>& names, std::string& keys,
+              std::vector<SourceFile::NameKey>& name_keys) {
+  keys.clear();
+  name_keys.clear();
+  name_keys.reserve(names.size());
   std::string key;
-  for (const ModernName& found : file.modern.names) {
+  for (const ModernName& found : names) {
     ModernKey(found.kind, found.name, key);
-    file.keys += key;
-    file.name_keys.push_back({file.keys.size(), UnitNameHash(key)});
+    keys += key;
+    name_keys.push_back({keys.size(), UnitNameHash(key)});
   }
 }
 
-// The records of `names` under the keys KeyNames gave them in `keyed`.
+void KeyNames(SourceFile& file) {
+  KeyNames(file.modern.names, file.keys, file.name_keys);
+}
+
+// The records of `names` under the keys KeyNames gave them.
 void RecordNames(const ScanEntry& entry, const std::vector<ModernName>& names,
-                 const SourceFile& keyed, const ModernRecording* recording) {
-  std::string_view keys = keyed.keys;
+                 std::string_view keys,
+                 const std::vector<SourceFile::NameKey>& name_keys,
+                 const ModernRecording* recording) {
   size_t start = 0;
   for (size_t at = 0; at < names.size(); ++at) {
-    const SourceFile::NameKey& marks = keyed.name_keys[at];
+    const SourceFile::NameKey& marks = name_keys[at];
     std::string_view key = keys.substr(start, marks.end - start);
     start = marks.end;
     if (Excluded(recording, names[at].name)) continue;
@@ -143,12 +149,12 @@ void CommitModern(const ScanEntry& entry, const SourceFile& file,
   // here.
   const std::vector<ModernName>& names = file.modern.names;
   if (file.name_keys.size() != names.size()) {
-    SourceFile keyed;
-    keyed.modern.names = names;
-    KeyNames(keyed);
-    RecordNames(entry, names, keyed, recording);
+    std::string keys;
+    std::vector<SourceFile::NameKey> name_keys;
+    KeyNames(names, keys, name_keys);
+    RecordNames(entry, names, keys, name_keys, recording);
   } else {
-    RecordNames(entry, names, file, recording);
+    RecordNames(entry, names, file.keys, file.name_keys, recording);
   }
 
   if (recording != nullptr && recording->facts != nullptr) {
