@@ -11,6 +11,7 @@
 #include "dos/dos_files.h"
 #include "dos/process.h"
 #include "platform/machine.h"
+#include "platform/timeline.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
@@ -192,6 +193,7 @@ ScanResult Scan(const ScanRequest& request,
   // The read-ahead, while it runs, which gives way when memory runs short.
   ReadAhead* running = nullptr;
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
+    pc::timeline::Span span(pc::timeline::Event::commit);
     if (entry.error != 0) {
       // A directory that could not be listed: named, and no file was read.
       ReportUnreadable(progress, entry, entry.error);
@@ -257,6 +259,7 @@ ScanResult Scan(const ScanRequest& request,
   size_t round_next = 0;
   auto next_file = [&]() -> std::optional<ScanEntry> {
     if (!search_done) {
+      pc::timeline::Span span(pc::timeline::Event::search);
       if (std::optional<ScanEntry> entry = files.Next()) return entry;
       search_done = true;
     }
@@ -305,6 +308,7 @@ ScanResult Scan(const ScanRequest& request,
                                  ahead.bytes > kReadAheadBytes / 2)) {
       return;
     }
+    pc::timeline::Mark(pc::timeline::Event::ahead, ahead.files.size());
     while (!searched && ahead.files.size() < depth &&
            (ahead.files.empty() || ahead.bytes < kReadAheadBytes)) {
       std::optional<ScanEntry> entry = next_file();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/process.h"
+#include "platform/timeline.h"
 #include "scan/classic_reading.h"
 #include "scan/load_file.h"
 #include "services/read_ahead_pool.h"
@@ -85,7 +86,10 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
   auto admit = [target, bytes](uint64_t size) {
     if (size > target->most) return false;
     uint64_t charge = AheadCharge(size, target->limit, target->reading);
-    if (!TakeCharge(*bytes, charge)) return false;
+    if (!TakeCharge(*bytes, charge)) {
+      pc::timeline::Mark(pc::timeline::Event::refused, charge);
+      return false;
+    }
     target->charge = charge;
     return true;
   };
