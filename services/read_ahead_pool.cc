@@ -87,6 +87,8 @@ bool FileSizeNow(const std::string& path, uint64_t& size) {
 
 void TakeReadAhead() { TakeWork(queue); }
 
+bool ReadAheadOldestRunning() { return OldestWorkRunning(queue); }
+
 void DropReadAhead() {
   DropWork(queue);
   ForgetReadWorks();

@@ -195,6 +195,12 @@ void TakeWork(WorkQueue& queue) {
   ++queue.taken;
 }
 
+bool OldestWorkRunning(WorkQueue& queue) {
+  uint64_t oldest = queue.taken;
+  return oldest < queue.started.load() && oldest < queue.claimed.load() &&
+         !SlotOf(queue, oldest).done.load();
+}
+
 void DropWork(WorkQueue& queue) {
   uint64_t started = queue.started.load();
   // Every work not claimed yet is claimed here, and never runs.

@@ -100,6 +100,43 @@ TEST(WorkQueue, TheTakerRunsTheOldestWorkWhenNoWorkerHasBegunIt) {
   StopWorkers(queue);
 }
 
+// The oldest work counts as running only from a worker's claim to its end:
+// not before any worker has begun it (the taker would run it itself), not
+// once it is done, and never with nothing started or without workers.
+TEST(WorkQueue, TheOldestWorkRunsFromItsClaimToItsEnd) {
+  WorkQueue queue;
+  EXPECT_FALSE(OldestWorkRunning(queue));
+  std::atomic<bool> go{false};
+  size_t workers = StartWorkers(queue, 1, [&](std::function<void()> run) {
+    return std::thread([&go, run = std::move(run)] {
+      while (!go) std::this_thread::yield();
+      run();
+    });
+  });
+  ASSERT_EQ(workers, 1u);
+  std::atomic<bool> begun{false}, release{false};
+  StartWork(queue, [&] {
+    begun = true;
+    while (!release) std::this_thread::yield();
+  });
+  StartWork(queue, [] {});
+  EXPECT_FALSE(OldestWorkRunning(queue));  // no worker has claimed it yet
+  go = true;
+  while (!begun) std::this_thread::yield();
+  EXPECT_TRUE(OldestWorkRunning(queue));
+  release = true;
+  while (OldestWorkRunning(queue)) std::this_thread::yield();
+  TakeWork(queue);
+  TakeWork(queue);
+  EXPECT_FALSE(OldestWorkRunning(queue));
+  StopWorkers(queue);
+
+  WorkQueue alone;
+  StartWork(alone, [] {});
+  EXPECT_FALSE(OldestWorkRunning(alone));
+  TakeWork(alone);
+}
+
 // Without workers a work runs where it is started, and is done in its turn.
 TEST(WorkQueue, WithoutWorkersAWorkRunsAtOnce) {
   WorkQueue queue;
