@@ -193,7 +193,7 @@ ScanResult Scan(const ScanRequest& request,
   // The read-ahead, while it runs, which gives way when memory runs short.
   ReadAhead* running = nullptr;
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
-    pc::timeline::Span span(pc::timeline::Event::commit);
+    pc::timeline::Span span(pc::timeline::Event::commit, prepared ? 1 : 0);
     if (entry.error != 0) {
       // A directory that could not be listed: named, and no file was read.
       ReportUnreadable(progress, entry, entry.error);
@@ -288,13 +288,15 @@ ScanResult Scan(const ScanRequest& request,
   // The search runs ahead of the scan, and the workers read and prepare
   // the files it found while the scan takes them one by one. Whatever is
   // left when the scan ends early (a key, an error) is dropped unseen.
-  ReadAhead ahead{request.reading, {}, 0, {}, false};
+  ReadAhead ahead;
+  ahead.reading = request.reading;
   running = &ahead;
   struct DropOnExit {
     ReadAhead& ahead;
     ~DropOnExit() { DropAhead(ahead); }
   } drop{ahead};
-  size_t depth = ReadAheadDepth(workers);
+  size_t most_ahead = ReadAheadDepth(workers);
+  size_t depth = AheadWindow(ahead, workers, most_ahead);
   // The largest file a worker reads of those whose search told no size:
   // the classic reading skips a larger one, and the modern one reads a
   // file larger than the working memory in its turn, to fail there.
@@ -303,25 +305,36 @@ ScanResult Scan(const ScanRequest& request,
   bool searched = false;
   // The files are started in batches, when half of the last batch was
   // taken: a worker that sleeps is woken once for many.
+  auto room = [&] {
+    return !searched && ahead.files.size() < depth &&
+           (ahead.files.empty() || ahead.bytes < kReadAheadBytes);
+  };
+  // Starts the next file the search finds, if any.
+  auto start_next = [&] {
+    std::optional<ScanEntry> entry = next_file();
+    if (!entry) {
+      searched = true;
+    } else if (wanted(*entry)) {
+      StartAhead(ahead, *entry, most);
+    }
+  };
   auto fill = [&] {
+    depth = AheadWindow(ahead, workers, most_ahead);
     if (!ahead.files.empty() && (ahead.files.size() > depth / 2 ||
                                  ahead.bytes > kReadAheadBytes / 2)) {
       return;
     }
     pc::timeline::Mark(pc::timeline::Event::ahead, ahead.files.size());
-    while (!searched && ahead.files.size() < depth &&
-           (ahead.files.empty() || ahead.bytes < kReadAheadBytes)) {
-      std::optional<ScanEntry> entry = next_file();
-      if (!entry) {
-        searched = true;
-      } else if (wanted(*entry)) {
-        StartAhead(ahead, *entry, most);
-      }
-    }
+    while (room()) start_next();
   };
   do {
     searched = false;
     for (fill(); !ahead.files.empty(); fill()) {
+      // While a worker is still on the file in its turn, the search goes
+      // on and starts the files after it, rather than waiting idle: the
+      // search is what keeps the workers fed in a tree of many
+      // directories.
+      while (room() && OldestAheadRunning(ahead)) start_next();
       std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
       SizeInTurn(*ready);
       if (!wanted(ready->entry)) {

@@ -29,10 +29,30 @@ uint64_t Need(uint64_t bytes, Reading reading) {
              : bytes;
 }
 
+// What a file's buffers hold on to, as allocated.
+uint64_t KeptBytes(const SourceFile& file) {
+  return file.text.capacity() +
+         file.tokens.capacity() * sizeof(file.tokens[0]) +
+         file.kinds.capacity() +
+         file.modern.names.capacity() * sizeof(file.modern.names[0]) +
+         file.keys.capacity() +
+         file.name_keys.capacity() * sizeof(file.name_keys[0]);
+}
+
 }  // namespace
 
 size_t ReadAheadDepth(size_t workers) {
-  return std::min(8 * workers + 8, pc::kMostReadAheads);
+  return std::min(32 * workers + 8, pc::kMostReadAheads);
+}
+
+size_t AheadWindow(const ReadAhead& ahead, size_t workers, size_t depth) {
+  size_t fewest = std::min(8 * workers + 8, depth);
+  if (ahead.taken_charged == 0) return fewest;
+  uint64_t usual = std::max<uint64_t>(
+      ahead.taken_charges / ahead.taken_charged, 1);
+  uint64_t fit = kReadAheadBytes / usual;
+  return static_cast<size_t>(
+      std::clamp<uint64_t>(fit, fewest, static_cast<uint64_t>(depth)));
 }
 
 uint64_t AheadCharge(uint64_t size, size_t limit, Reading reading) {
@@ -56,6 +76,8 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
   } else {
     file = std::move(ahead.spare.back());
     ahead.spare.pop_back();
+    ahead.spare_bytes -= file->kept;
+    file->kept = 0;
   }
   file->entry = entry;
   file->started = entry.error == 0 && !ahead.alone;
@@ -117,7 +139,16 @@ std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
   ahead.bytes.fetch_sub(file->charge);
+  if (file->charge != 0) {
+    ahead.taken_charges += file->charge;
+    ++ahead.taken_charged;
+  }
   return file;
+}
+
+bool OldestAheadRunning(const ReadAhead& ahead) {
+  return !ahead.files.empty() && ahead.files.front()->started &&
+         pc::ReadAheadOldestRunning();
 }
 
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
@@ -133,6 +164,15 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
     std::string().swap(file->file.keys);
     std::vector<SourceFile::NameKey>().swap(file->file.name_keys);
   }
+  // The spares hold on to no more than kSpareBytes between them: however
+  // many files are ahead, what waits for reuse stays within that.
+  uint64_t kept = KeptBytes(file->file);
+  if (ahead.spare_bytes + kept > kSpareBytes) {
+    ReleaseBuffers(file->file);
+    kept = KeptBytes(file->file);
+  }
+  file->kept = kept;
+  ahead.spare_bytes += kept;
   ahead.spare.push_back(std::move(file));
 }
 
@@ -145,6 +185,7 @@ void GiveWay(ReadAhead& ahead) {
   }
   ahead.bytes = 0;
   ahead.spare.clear();
+  ahead.spare_bytes = 0;
   ahead.alone = true;
 }
 
@@ -153,4 +194,5 @@ void DropAhead(ReadAhead& ahead) {
   ahead.files.clear();
   ahead.bytes = 0;
   ahead.spare.clear();
+  ahead.spare_bytes = 0;
 }

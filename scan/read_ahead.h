@@ -41,18 +41,25 @@ struct AheadFile {
   uint64_t most = 0;
   size_t limit = 0;
   Reading reading = Reading::classic;
+  // What its buffers hold on to while it waits among the spares.
+  uint64_t kept = 0;
 };
 
 // The files started and not yet taken, oldest first, and the memory they
 // may take between them; and the files done with, whose buffers the next
 // ones reuse.
 struct ReadAhead {
-  Reading reading;
+  Reading reading = Reading::classic;
   std::deque<std::unique_ptr<AheadFile>> files;
   // The charges of the files started and not taken, which the workers
   // make (Admit) and the scan gives back as it takes them.
   std::atomic<uint64_t> bytes{0};
   std::vector<std::unique_ptr<AheadFile>> spare;
+  // What the spares' buffers hold between them (at most kSpareBytes).
+  uint64_t spare_bytes = 0;
+  // The charges of the files taken so far, for the files' usual charge.
+  uint64_t taken_charges = 0;
+  uint64_t taken_charged = 0;
   // The read-ahead gave way (GiveWay): files only keep their places, and
   // each is read in its turn.
   bool alone = false;
@@ -69,6 +76,16 @@ struct ReadAhead {
 // to what the largest file it held needed, but a text larger than
 // kLargestKeptText is not kept.
 size_t ReadAheadDepth(size_t workers);
+// How many files to keep ahead now, at most `depth`: as many as the budget
+// holds at the usual charge of the files taken so far, but never fewer
+// than the few that keep `workers` busy on files of the largest charge
+// (and those few until a file was charged). Many small files are so
+// started far enough ahead that a large one in its turn does not leave
+// the workers idle, and large ones are not started only to be refused.
+size_t AheadWindow(const ReadAhead& ahead, size_t workers, size_t depth);
+// What the spares' buffers may hold between them: a file done with whose
+// buffers would take more gives them back.
+constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 
 // What a file of `size` bytes, read with at most `limit`, is charged.
@@ -86,6 +103,8 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most);
 // Waits for the oldest file to be ready and hands it over; it comes back
 // with DoneWith when the scan has finished with it.
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);
+// Whether TakeAhead would wait now: the oldest file is on a worker.
+bool OldestAheadRunning(const ReadAhead& ahead);
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
 // Memory ran short on the program's thread: the workers end (their threads
 // and the memory they hold go back), the files not taken give their
