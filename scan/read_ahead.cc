@@ -45,12 +45,14 @@ size_t ReadAheadDepth(size_t workers) {
   return std::min(32 * workers + 8, pc::kMostReadAheads);
 }
 
+size_t FewestAhead(size_t workers, size_t depth) {
+  return std::min(8 * workers + 8, depth);
+}
+
 size_t AheadWindow(const ReadAhead& ahead, size_t workers, size_t depth) {
-  size_t fewest = std::min(8 * workers + 8, depth);
-  if (ahead.taken_charged == 0) return fewest;
-  uint64_t usual = std::max<uint64_t>(
-      ahead.taken_charges / ahead.taken_charged, 1);
-  uint64_t fit = kReadAheadBytes / usual;
+  size_t fewest = FewestAhead(workers, depth);
+  if (ahead.usual_charge == 0) return fewest;
+  uint64_t fit = kReadAheadBytes / 4 / ahead.usual_charge;
   return static_cast<size_t>(
       std::clamp<uint64_t>(fit, fewest, static_cast<uint64_t>(depth)));
 }
@@ -139,11 +141,20 @@ std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
   ahead.bytes.fetch_sub(file->charge);
-  if (file->charge != 0) {
-    ahead.taken_charges += file->charge;
-    ++ahead.taken_charged;
-  }
+  if (file->charge != 0) NoteCharge(ahead, file->charge);
   return file;
+}
+
+void NoteCharge(ReadAhead& ahead, uint64_t charge) {
+  uint64_t usual = ahead.usual_charge;
+  if (usual == 0) {
+    usual = charge;
+  } else if (charge > usual) {
+    usual += (charge - usual + 7) / 8;
+  } else {
+    usual -= (usual - charge) / 8;
+  }
+  ahead.usual_charge = std::max<uint64_t>(usual, 1);
 }
 
 bool OldestAheadRunning(const ReadAhead& ahead) {
@@ -167,7 +178,8 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
   // The spares hold on to no more than kSpareBytes between them: however
   // many files are ahead, what waits for reuse stays within that.
   uint64_t kept = KeptBytes(file->file);
-  if (ahead.spare_bytes + kept > kSpareBytes) {
+  if (ahead.spare.size() >= ahead.spares_kept_whole &&
+      ahead.spare_bytes + kept > kSpareBytes) {
     ReleaseBuffers(file->file);
     kept = KeptBytes(file->file);
   }

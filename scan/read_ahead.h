@@ -55,11 +55,13 @@ struct ReadAhead {
   // make (Admit) and the scan gives back as it takes them.
   std::atomic<uint64_t> bytes{0};
   std::vector<std::unique_ptr<AheadFile>> spare;
-  // What the spares' buffers hold between them (at most kSpareBytes).
+  // What the spares' buffers hold between them, and how many spares keep
+  // theirs whatever they hold (see kSpareBytes).
   uint64_t spare_bytes = 0;
-  // The charges of the files taken so far, for the files' usual charge.
-  uint64_t taken_charges = 0;
-  uint64_t taken_charged = 0;
+  size_t spares_kept_whole = 0;
+  // The usual charge of the files taken lately (an average that follows
+  // each new charge by an eighth of the difference), 0 before the first.
+  uint64_t usual_charge = 0;
   // The read-ahead gave way (GiveWay): files only keep their places, and
   // each is read in its turn.
   bool alone = false;
@@ -76,15 +78,22 @@ struct ReadAhead {
 // to what the largest file it held needed, but a text larger than
 // kLargestKeptText is not kept.
 size_t ReadAheadDepth(size_t workers);
-// How many files to keep ahead now, at most `depth`: as many as the budget
-// holds at the usual charge of the files taken so far, but never fewer
-// than the few that keep `workers` busy on files of the largest charge
-// (and those few until a file was charged). Many small files are so
-// started far enough ahead that a large one in its turn does not leave
-// the workers idle, and large ones are not started only to be refused.
+// How many files to keep ahead now, at most `depth`: as many as a quarter
+// of the budget holds at the usual charge of the files taken lately (room
+// for a run of larger ones), but never fewer than the few that keep
+// `workers` busy on files of the largest charge (and those few until a
+// file was charged). Many small files are so started far enough ahead
+// that a large one in its turn does not leave the workers idle, and large
+// ones are not started only for the budget to decline them, which leaves
+// them to the program's thread.
 size_t AheadWindow(const ReadAhead& ahead, size_t workers, size_t depth);
-// What the spares' buffers may hold between them: a file done with whose
-// buffers would take more gives them back.
+// Those few, for `workers` and at most `depth`.
+size_t FewestAhead(size_t workers, size_t depth);
+// What the spares' buffers may hold between them beyond the first
+// `spares_kept_whole` spares (as many as the fewest files ahead, which
+// keep theirs as they always did): a file done with whose buffers would
+// take more gives them back, so that a window of many files keeps no
+// more than a few would.
 constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 
@@ -103,6 +112,8 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most);
 // Waits for the oldest file to be ready and hands it over; it comes back
 // with DoneWith when the scan has finished with it.
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);
+// Follows a file's charge in the usual charge.
+void NoteCharge(ReadAhead& ahead, uint64_t charge);
 // Whether TakeAhead would wait now: the oldest file is on a worker.
 bool OldestAheadRunning(const ReadAhead& ahead);
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
