@@ -298,6 +298,7 @@ ScanResult Scan(const ScanRequest& request,
   size_t most_ahead = ReadAheadDepth(workers);
   size_t depth = AheadWindow(ahead, workers, most_ahead);
   ahead.spares_kept_whole = FewestAhead(workers, most_ahead);
+  ahead.spare_limit = SpareBytes(request.reading);
   // The largest file a worker reads of those whose search told no size:
   // the classic reading skips a larger one, and the modern one reads a
   // file larger than the working memory in its turn, to fail there.

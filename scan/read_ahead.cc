@@ -45,6 +45,10 @@ size_t ReadAheadDepth(size_t workers) {
   return std::min(32 * workers + 8, pc::kMostReadAheads);
 }
 
+uint64_t SpareBytes(Reading reading) {
+  return (reading == Reading::classic ? uint64_t{16} : uint64_t{4}) << 20;
+}
+
 size_t FewestAhead(size_t workers, size_t depth) {
   return std::min(8 * workers + 8, depth);
 }
@@ -175,11 +179,11 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
     std::string().swap(file->file.keys);
     std::vector<SourceFile::NameKey>().swap(file->file.name_keys);
   }
-  // The spares hold on to no more than kSpareBytes between them: however
+  // The spares hold on to no more than their limit between them: however
   // many files are ahead, what waits for reuse stays within that.
   uint64_t kept = KeptBytes(file->file);
   if (ahead.spare.size() >= ahead.spares_kept_whole &&
-      ahead.spare_bytes + kept > kSpareBytes) {
+      ahead.spare_bytes + kept > ahead.spare_limit) {
     ReleaseBuffers(file->file);
     kept = KeptBytes(file->file);
   }

@@ -56,9 +56,10 @@ struct ReadAhead {
   std::atomic<uint64_t> bytes{0};
   std::vector<std::unique_ptr<AheadFile>> spare;
   // What the spares' buffers hold between them, and how many spares keep
-  // theirs whatever they hold (see kSpareBytes).
+  // theirs whatever they hold, and what the others may (SpareBytes).
   uint64_t spare_bytes = 0;
   size_t spares_kept_whole = 0;
+  uint64_t spare_limit = 0;
   // The usual charge of the files taken lately (an average that follows
   // each new charge by an eighth of the difference), 0 before the first.
   uint64_t usual_charge = 0;
@@ -93,8 +94,11 @@ size_t FewestAhead(size_t workers, size_t depth);
 // `spares_kept_whole` spares (as many as the fewest files ahead, which
 // keep theirs as they always did): a file done with whose buffers would
 // take more gives them back, so that a window of many files keeps no
-// more than a few would.
-constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
+// more than a few would. The classic reading's charge counts a token for
+// every byte, far more than a file's tokens take, and leaves room for
+// more; the modern one's counts the text alone, not the names, which the
+// files ahead hold besides, so its spares keep less.
+uint64_t SpareBytes(Reading reading);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 
 // What a file of `size` bytes, read with at most `limit`, is charged.

@@ -56,17 +56,19 @@ TEST(ReadAhead, TheUsualChargeFollowsTheFilesTakenLately) {
 }
 
 // Files done with keep their buffers for the next ones while the spares
-// hold less than kSpareBytes between them; beyond that a file's buffers go
-// back, and the figure stays what the spares really hold.
+// hold less than their limit between them; beyond that a file's buffers
+// go back, and the figure stays what the spares really hold.
 TEST(ReadAhead, TheSparesHoldNoMoreThanTheirShare) {
+  const uint64_t limit = SpareBytes(Reading::classic);
   ReadAhead ahead;
+  ahead.spare_limit = limit;
   constexpr size_t kText = 200 << 10;  // kept: below the largest kept text
-  size_t files = static_cast<size_t>(2 * kSpareBytes / kText);
+  size_t files = static_cast<size_t>(2 * limit / kText);
   for (size_t i = 0; i < files; ++i) {
     auto file = std::make_unique<AheadFile>();
     file->file.text.reserve(kText);
     DoneWith(ahead, std::move(file));
-    ASSERT_LE(ahead.spare_bytes, kSpareBytes) << i;
+    ASSERT_LE(ahead.spare_bytes, limit) << i;
   }
   ASSERT_EQ(ahead.spare.size(), files);
   uint64_t held = 0;
@@ -77,13 +79,14 @@ TEST(ReadAhead, TheSparesHoldNoMoreThanTheirShare) {
     if (file->file.text.capacity() != 0) ++kept;
   }
   EXPECT_EQ(held, ahead.spare_bytes);
-  EXPECT_EQ(kept, static_cast<size_t>(kSpareBytes / kText));
+  EXPECT_EQ(kept, static_cast<size_t>(limit / kText));
   DropAhead(ahead);
   EXPECT_EQ(ahead.spare_bytes, 0u);
 
   // The first few spares keep theirs whatever they hold, as they always
   // did; beyond them the share holds.
   ReadAhead few;
+  few.spare_limit = limit;
   few.spares_kept_whole = 24;
   constexpr size_t kTokens = size_t{1} << 16;  // 1 MiB of tokens each
   for (size_t i = 0; i < 40; ++i) {
