@@ -12,6 +12,17 @@
 namespace pc {
 namespace {
 
+// Workers that start serving only once `go` is set.
+size_t StartHeldWorkers(WorkQueue& queue, size_t threads,
+                        std::atomic<bool>& go) {
+  return StartWorkers(queue, threads, [&go](std::function<void()> run) {
+    return std::thread([&go, run = std::move(run)] {
+      while (!go) std::this_thread::yield();
+      run();
+    });
+  });
+}
+
 TEST(WorkQueue, WorksAreTakenInTheOrderStarted) {
   WorkQueue queue;
   StartWorkers(queue, 4);
@@ -75,14 +86,7 @@ TEST(WorkQueue, AnEmptyQueueTakesAndDropsAndServesOn) {
 TEST(WorkQueue, TheTakerRunsTheOldestWorkWhenNoWorkerHasBegunIt) {
   WorkQueue queue;
   std::atomic<bool> go{false};
-  // Workers that start serving only when told to.
-  size_t workers = StartWorkers(queue, 2, [&](std::function<void()> run) {
-    return std::thread([&go, run = std::move(run)] {
-      while (!go) std::this_thread::yield();
-      run();
-    });
-  });
-  ASSERT_EQ(workers, 2u);
+  ASSERT_EQ(StartHeldWorkers(queue, 2, go), 2u);
   std::vector<std::thread::id> ran_on(4);
   for (size_t i = 0; i < ran_on.size(); ++i) {
     StartWork(queue, [&ran_on, i] { ran_on[i] = std::this_thread::get_id(); });
@@ -107,13 +111,7 @@ TEST(WorkQueue, TheOldestWorkRunsFromItsClaimToItsEnd) {
   WorkQueue queue;
   EXPECT_FALSE(OldestWorkRunning(queue));
   std::atomic<bool> go{false};
-  size_t workers = StartWorkers(queue, 1, [&](std::function<void()> run) {
-    return std::thread([&go, run = std::move(run)] {
-      while (!go) std::this_thread::yield();
-      run();
-    });
-  });
-  ASSERT_EQ(workers, 1u);
+  ASSERT_EQ(StartHeldWorkers(queue, 1, go), 1u);
   std::atomic<bool> begun{false}, release{false};
   StartWork(queue, [&] {
     begun = true;
