@@ -59,8 +59,8 @@ struct ModernSource {
   // nesting deeper than 64, with the chain of files).
   std::vector<std::shared_ptr<const std::string>> included;
   std::vector<std::string> problems;
-  // False when a reading ahead of the file's turn met an include it could
-  // not know yet: the reading is made again in the turn.
+  // False when a reading ahead of the file's turn met an include that only
+  // the turn can find: the reading is made again there.
   bool complete = true;
   // Under a configuration that explains a unit: for each use of it in the
   // file's own text (in any branch), a line with its line number and
@@ -95,15 +95,12 @@ struct ModernConfiguration {
   // it: its defines and uses count for the file that includes it, and its
   // names take the line of the directive in that file. Null: none is.
   const IncludeReader* includes = nullptr;
-  // The same for the read-ahead's workers: what the file's turn has found
-  // so far, and a miss for what it has not met yet (see `complete`).
+  // The same for the read-ahead's workers, on any thread: a miss for what
+  // only the file's turn can find (see `complete`).
   const IncludeReader* includes_ahead = nullptr;
   // Whether `includes_ahead` missed in the reading just made on this
   // thread (and forget it).
   std::function<bool()> take_miss{};
-  // On the program's thread before each file's turn: the lookups that
-  // readings ahead missed, made for the files read ahead after them.
-  std::function<void()> resolve_missed{};
   // The unit whose uses are explained (see ModernSource); "" for none.
   std::string explain{};
   // The directive state every file starts from, made once for the run from
