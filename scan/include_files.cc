@@ -12,11 +12,6 @@
 
 namespace {
 
-// What each thread reads an include's text into: kept from text to text,
-// so that it is not grown (and copied) again for each, up to this.
-constexpr size_t kLargestReadBuffer = size_t{1} << 20;
-thread_local pc::FileBytes read_buffer;
-
 // Whether a reading ahead on this thread missed.
 thread_local bool ahead_missed = false;
 
@@ -50,29 +45,25 @@ std::string IncludeFiles::Key(std::string_view holder, std::string_view name) {
   return key;
 }
 
-IncludeFiles::Found IncludeFiles::TextOf(
-    const std::string& path, bool through_dos,
-    std::shared_ptr<const std::string>& text) {
+IncludeFiles::Found IncludeFiles::TextOf(const std::string& path,
+                                         bool through_dos, IncludeText& text) {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (std::shared_ptr<const std::string> kept = texts_.Get(path)) {
+    if (IncludeText kept = texts_.Get(path)) {
       text = std::move(kept);
       return Found::file;
     }
   }
-  pc::FileBytes& bytes = read_buffer;
-  pc::FileNow now = pc::ReadFileNow(path, SIZE_MAX / 2, bytes);
+  // Read straight into the text kept, which a read sized by the file
+  // makes no larger than it.
+  auto bytes = std::make_shared<pc::FileBytes>();
+  pc::FileNow now = pc::ReadFileNow(path, SIZE_MAX / 2, *bytes);
   if (now == pc::FileNow::unsure) {
     if (!through_dos) return Found::missed;
-    now = ReadThroughDos(path, bytes) ? pc::FileNow::read : pc::FileNow::none;
+    now = ReadThroughDos(path, *bytes) ? pc::FileNow::read : pc::FileNow::none;
   }
-  std::shared_ptr<const std::string> read;
-  if (now == pc::FileNow::read) {
-    read = std::make_shared<const std::string>(bytes.data(), bytes.size());
-  }
-  // The buffer is kept for the next text, but for one a large file grew.
-  if (bytes.capacity() > kLargestReadBuffer) pc::FileBytes().swap(bytes);
-  if (read == nullptr) return Found::none;
+  if (now != pc::FileNow::read) return Found::none;
+  IncludeText read = std::move(bytes);
   {
     std::lock_guard<std::mutex> hold(lock_);
     texts_.Keep(path, read);
@@ -83,7 +74,7 @@ IncludeFiles::Found IncludeFiles::TextOf(
 
 IncludeFiles::Found IncludeFiles::Look(
     std::string_view holder_given, std::string_view name, bool through_dos,
-    std::string& path, std::shared_ptr<const std::string>& text) {
+    std::string& path, IncludeText& text) {
   std::string holder = NormalPath(holder_given);
   std::string key = Key(holder, name);
   std::optional<std::string> found;
@@ -94,7 +85,7 @@ IncludeFiles::Found IncludeFiles::Look(
     known = at != found_.end();
     if (known) found = at->second;
   }
-  std::shared_ptr<const std::string> found_text;
+  IncludeText found_text;
   if (!known) {
     bool missed = false;
     found = LookUpInclude(holder, name, places_, [&](const std::string& tried) {
@@ -128,13 +119,13 @@ IncludeFiles::Found IncludeFiles::Look(
 
 bool IncludeFiles::Read(std::string_view holder, std::string_view name,
                         std::string& path,
-                        std::shared_ptr<const std::string>& text) {
+                        IncludeText& text) {
   return Look(holder, name, true, path, text) == Found::file;
 }
 
 bool IncludeFiles::ReadAhead(std::string_view holder, std::string_view name,
                              std::string& path,
-                             std::shared_ptr<const std::string>& text) {
+                             IncludeText& text) {
   bool on_program_thread = std::this_thread::get_id() == program_thread_;
   Found found = Look(holder, name, on_program_thread, path, text);
   // After a miss the reading goes its own way; the turn reads it again.
@@ -150,14 +141,14 @@ bool IncludeFiles::TakeMiss() {
 
 IncludeReader IncludeFiles::Reader() {
   return [this](std::string_view holder, std::string_view name,
-                std::string& path, std::shared_ptr<const std::string>& text) {
+                std::string& path, IncludeText& text) {
     return Read(holder, name, path, text);
   };
 }
 
 IncludeReader IncludeFiles::AheadReader() {
   return [this](std::string_view holder, std::string_view name,
-                std::string& path, std::shared_ptr<const std::string>& text) {
+                std::string& path, IncludeText& text) {
     return ReadAhead(holder, name, path, text);
   };
 }

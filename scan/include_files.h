@@ -48,12 +48,12 @@ class IncludeFiles {
   // As an IncludeReader, on the program's thread: the file found and its
   // text.
   bool Read(std::string_view holder, std::string_view name, std::string& path,
-            std::shared_ptr<const std::string>& text);
+            IncludeText& text);
 
   // As an IncludeReader, on any thread: Read, but that on a worker what the
   // host cannot be sure of is a miss.
   bool ReadAhead(std::string_view holder, std::string_view name,
-                 std::string& path, std::shared_ptr<const std::string>& text);
+                 std::string& path, IncludeText& text);
 
   // Whether ReadAhead missed on this thread since the last call.
   static bool TakeMiss();
@@ -69,12 +69,12 @@ class IncludeFiles {
   // `through_dos` on the program's thread, which asks DOS what the host is
   // unsure of (else that is a miss).
   Found Look(std::string_view holder, std::string_view name, bool through_dos,
-             std::string& path, std::shared_ptr<const std::string>& text);
+             std::string& path, IncludeText& text);
   static std::string Key(std::string_view holder, std::string_view name);
   // The text of the file at `path`, kept or read now (and kept); none when
   // there is no file to read there.
   Found TextOf(const std::string& path, bool through_dos,
-               std::shared_ptr<const std::string>& text);
+               IncludeText& text);
   IncludePlaces places_;
   bool first_noted_ = false;
   std::thread::id program_thread_ = std::this_thread::get_id();

@@ -21,9 +21,10 @@ namespace {
 // "none"; " (missed)" after it when TakeMiss says so.
 std::string Shown(IncludeFiles& files, const std::string& name) {
   std::string path;
-  std::shared_ptr<const std::string> text;
+  IncludeText text;
   bool found = files.ReadAhead("src/main.pas", name, path, text);
-  std::string shown = found ? path + ": " + *text : "none";
+  std::string shown =
+      found ? path + ": " + std::string(text->begin(), text->end()) : "none";
   if (IncludeFiles::TakeMiss()) shown += " (missed)";
   return shown;
 }
@@ -38,9 +39,9 @@ std::string AheadOnAWorker(IncludeFiles& files, const std::string& name) {
 std::string ReadOnTheProgramsThread(IncludeFiles& files,
                                     const std::string& name) {
   std::string path;
-  std::shared_ptr<const std::string> text;
+  IncludeText text;
   if (!files.Read("src/main.pas", name, path, text)) return "none";
-  return path + ": " + *text;
+  return path + ": " + std::string(text->begin(), text->end());
 }
 
 TEST(IncludeFiles, AWorkerFindsWhatTheProgramsThreadFinds) {

@@ -216,11 +216,12 @@ struct TableIncludes {
   std::map<std::string, std::string> files;
   IncludeReader reader = [this](std::string_view, std::string_view name,
                                 std::string& path,
-                                std::shared_ptr<const std::string>& text) {
+                                IncludeText& text) {
     auto found = files.find(std::string(name));
     if (found == files.end()) return false;
     path = found->first;
-    text = std::make_shared<const std::string>(found->second);
+    text = std::make_shared<const pc::FileBytes>(found->second.begin(),
+                                                 found->second.end());
     return true;
   };
 };

@@ -12,6 +12,7 @@
 
 #include "config/directives.h"
 #include "graph/unit_graph.h"
+#include "platform/read_whole.h"
 #include "store/usage_store.h"
 
 // The file's header: `unit`, `program`, `library` or `package` and its
@@ -50,6 +51,9 @@ struct ModernName {
   std::string holder;
 };
 
+// An include file's text as read, shared by the readings that hold it.
+using IncludeText = std::shared_ptr<const pc::FileBytes>;
+
 struct ModernSource {
   ModernHeader header;
   std::vector<ModernName> names;  // in text order
@@ -57,7 +61,7 @@ struct ModernSource {
   // files read in place (the names found there are views into them), and
   // what could not be followed, one line each (a cycle of includes, or
   // nesting deeper than 64, with the chain of files).
-  std::vector<std::shared_ptr<const std::string>> included;
+  std::vector<IncludeText> included;
   std::vector<std::string> problems;
   // False when a reading ahead of the file's turn met an include that only
   // the turn can find: the reading is made again there.
@@ -73,9 +77,9 @@ struct ModernSource {
 // names and gives its `text`, setting `path` to where it was found (the
 // same file always the same path); false when there is none to read, or
 // (reading ahead) none known yet.
-using IncludeReader = std::function<bool(
-    std::string_view holder, std::string_view name, std::string& path,
-    std::shared_ptr<const std::string>& text)>;
+using IncludeReader =
+    std::function<bool(std::string_view holder, std::string_view name,
+                       std::string& path, IncludeText& text)>;
 
 // One configuration of the reading: the symbols every file starts from
 // (the compiler's and the command line's; each file's own stand on them),
