@@ -199,13 +199,14 @@ class Machine {
     return false;
   }
   // Whether there is a file to read at `path` (as the program built it,
-  // never a name a search handed out), and its bytes, at most `limit` of
-  // them, read whole now: asked and run on any thread, outside DOS, by the
-  // caller alone (no work is made on the program's thread first). `none`
-  // is what the DOS open would say too, without a device error: nothing
-  // there, no regular file, no permission. A host that cannot tell from
-  // this thread (a device error, no descriptor to spare, a read that
-  // failed) says `unsure`, and the caller asks DOS in its turn.
+  // opened by that path itself, not in the directory a search listed),
+  // and its bytes, at most `limit` of them, read whole now: asked and run
+  // on any thread, outside DOS, with nothing made on the program's thread
+  // first (unlike WholeFileRead). `none` is what the DOS open would say
+  // too, without a device error: nothing there, no regular file, no
+  // permission. A host that cannot tell from this thread (a device error,
+  // no descriptor to spare, a read that failed) says `unsure`, and the
+  // caller asks DOS in its turn.
   virtual FileNow ReadFileNow(const std::string& path, size_t limit,
                               FileBytes& bytes) {
     (void)path;

@@ -76,7 +76,7 @@ struct ModernSource {
 // Finds the include file `name` that a directive of the file at `holder`
 // names and gives its `text`, setting `path` to where it was found (the
 // same file always the same path); false when there is none to read, or
-// (reading ahead) none known yet.
+// (reading ahead) when only the file's turn can tell.
 using IncludeReader =
     std::function<bool(std::string_view holder, std::string_view name,
                        std::string& path, IncludeText& text)>;
