@@ -108,6 +108,9 @@ void PrepareModern(SourceFile& file) {
     file.name_keys.clear();  // keyed in the turn, once read
     return;
   }
+  // A miss left over from a reading on this thread that ended early (an
+  // exception between the miss and its check) is not this file's.
+  if (run_configuration->take_miss) run_configuration->take_miss();
   ReadModernSource(text, file.modern, &ahead, file.path);
   if (run_configuration->take_miss && run_configuration->take_miss()) {
     file.modern.complete = false;
