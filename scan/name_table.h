@@ -1,11 +1,15 @@
 // A table from texts (paths, folded unit names) to numbers, for the
-// lookups resolution makes by the thousand: open addressing over slots
-// that keep each key's hash, the keys in one arena, so that a lookup is
-// a probe or two and an insert allocates nothing most of the time.
+// lookups resolution makes by the thousand, hundreds of thousands in a
+// large project. Open addressing over small slots (eight bytes: a part of
+// the text's hash and where its entry lies), apart from the entries
+// themselves, which lie one after the other in insertion order in one
+// arena, each with its hash and number just before its bytes. A lookup
+// that misses reads its slots only; one that hits reads one entry more,
+// whose number sits beside its text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,27 +25,30 @@ class NameTable {
   bool Contains(std::string_view text) const { return Find(text) != kNone; }
   // As a set: adds `text`; false when the table had it.
   bool Add(std::string_view text) {
-    uint32_t next = static_cast<uint32_t>(keys_.size());
+    const uint32_t next = count_;
     return Insert(text, next) == next;
   }
 
  private:
   struct Slot {
-    uint64_t hash = 0;
-    uint32_t key = kNone;  // index into keys_; kNone: empty
-    uint32_t number = 0;
+    uint32_t tag = 0;    // the hash's upper half
+    uint32_t entry = 0;  // 1 + the entry's place in arena_, in words; 0: empty
   };
-  struct Key {
-    size_t at;
-    size_t size;
+  // An entry's head in the arena; its bytes follow, padded to a word.
+  struct Head {
+    uint64_t hash;
+    uint32_t number;
+    uint32_t size;
   };
-  std::string_view KeyText(uint32_t key) const {
-    return std::string_view(arena_).substr(keys_[key].at, keys_[key].size);
-  }
+  static constexpr size_t kHeadWords = sizeof(Head) / sizeof(uint64_t);
+
+  Head HeadAt(size_t word) const;
+  std::string_view TextAt(size_t word, uint32_t size) const;
+  // The slot that holds `text`, or the empty one where it would go.
   size_t Probe(std::string_view text, uint64_t hash) const;
-  void Grow();
+  void Rehash(size_t slot_count);
 
   std::vector<Slot> slots_;  // a power of two, never more than half full
-  std::vector<Key> keys_;
-  std::string arena_;
+  std::vector<uint64_t> arena_;
+  uint32_t count_ = 0;
 };
