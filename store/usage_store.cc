@@ -367,6 +367,22 @@ void RecordHashedKeyedUsage(std::string_view file_name, std::string_view key,
   Record(file_name, key, key_hash, shown, kind, false);
 }
 
+void PrefetchUnitSlot(size_t unit_hash) {
+  if (store.units.capacity == 0) return;
+  __builtin_prefetch(
+      &store.units.slots[unit_hash & (store.units.capacity - 1)]);
+}
+
+void PrefetchUnitEntry(size_t unit_hash) {
+  if (store.units.capacity == 0) return;
+  const size_t mask = store.units.capacity - 1;
+  const Slot<UnitEntry>& s = store.units.slots[unit_hash & mask];
+  if (s.entry != nullptr && s.hash == unit_hash) {
+    __builtin_prefetch(s.entry);
+    __builtin_prefetch(reinterpret_cast<const char*>(s.entry) + 63);
+  }
+}
+
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
         visit) {
