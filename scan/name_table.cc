@@ -46,17 +46,37 @@ void NameTable::Rehash(size_t slot_count) {
   }
 }
 
+uint64_t NameTable::HashOf(std::string_view text) {
+  return HashText(text, 0);
+}
+
 uint32_t NameTable::Find(std::string_view text) const {
+  return Find(text, HashOf(text));
+}
+
+uint32_t NameTable::Find(std::string_view text, uint64_t hash) const {
   if (slots_.empty()) return kNone;
-  const Slot& slot = slots_[Probe(text, HashText(text, 0))];
+  const Slot& slot = slots_[Probe(text, hash)];
   return slot.entry == 0 ? kNone : HeadAt(slot.entry - 1).number;
+}
+
+void NameTable::PrefetchSlot(uint64_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+void NameTable::PrefetchEntry(uint64_t hash) const {
+  if (slots_.empty()) return;
+  const Slot& slot = slots_[hash & (slots_.size() - 1)];
+  if (slot.entry != 0 && slot.tag == static_cast<uint32_t>(hash >> 32)) {
+    __builtin_prefetch(arena_.data() + slot.entry - 1);
+  }
 }
 
 uint32_t NameTable::Insert(std::string_view text, uint32_t number) {
   if (2 * (size_t{count_} + 1) > slots_.size()) {
     Rehash(slots_.empty() ? 64 : slots_.size() * 2);
   }
-  uint64_t hash = HashText(text, 0);
+  uint64_t hash = HashOf(text);
   Slot& slot = slots_[Probe(text, hash)];
   if (slot.entry != 0) return HeadAt(slot.entry - 1).number;
   const size_t word = arena_.size();

@@ -19,6 +19,15 @@ class NameTable {
 
   // The number kept for `text`, or kNone.
   uint32_t Find(std::string_view text) const;
+  // The same for a text whose HashOf is given.
+  uint32_t Find(std::string_view text, uint64_t hash) const;
+  static uint64_t HashOf(std::string_view text);
+  // Asks for the slot of a text with that hash, and then, once the slots
+  // are at hand, for its entry, ahead of the lookups of a batch of texts:
+  // the fetches from memory of a table too large for the cache overlap
+  // instead of coming one after the other.
+  void PrefetchSlot(uint64_t hash) const;
+  void PrefetchEntry(uint64_t hash) const;
   // Keeps `number` for `text` unless the table has it; gives the number
   // kept for it, which is then the earlier one.
   uint32_t Insert(std::string_view text, uint32_t number);
