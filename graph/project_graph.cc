@@ -65,12 +65,14 @@ struct Assembly {
   UnitId Target(const SourceUse& use) {
     if (Excluded(excludes, use.name)) return kNoId;
     if (use.resolved != kNoId) {
+      // A unit asked for before needs no look at its file's facts, which
+      // in a large project lie anywhere in memory.
+      UnitId known = unit_of_file[use.resolved];
+      if (known != kNoId) return known == kLeftOut ? kNoId : known;
       const SourceRecord& file = facts[use.resolved];
       if (file.kind != UnitKind::external) {
         UnitId& unit = unit_of_file[use.resolved];
-        if (unit == kNoId) {
-          unit = Excluded(excludes, file.unit) ? kLeftOut : Unit(file.unit);
-        }
+        unit = Excluded(excludes, file.unit) ? kLeftOut : Unit(file.unit);
         return unit == kLeftOut ? kNoId : unit;
       }
     }
