@@ -46,9 +46,7 @@ void NameTable::Rehash(size_t slot_count) {
   }
 }
 
-uint64_t NameTable::HashOf(std::string_view text) {
-  return HashText(text, 0);
-}
+uint64_t NameTable::HashOf(std::string_view text) { return HashText(text, 0); }
 
 uint32_t NameTable::Find(std::string_view text) const {
   return Find(text, HashOf(text));
