@@ -33,8 +33,6 @@ struct Assembly {
   const SourceFacts& facts;
   std::span<const std::string> excludes;
   GraphBuilder builder;
-  // By builder id: what UnitGraph::Find takes for the unit.
-  std::vector<std::string> builder_names;
   // By file: the declared unit stands (not excluded, not a duplicate).
   std::vector<bool> declares;
   std::vector<bool> excluded_file;
@@ -54,11 +52,7 @@ struct Assembly {
   static constexpr UnitId kLeftOut = kNoId - 1;
   std::vector<UnitId> unit_of_file;
 
-  UnitId Unit(std::string_view name) {
-    UnitId id = builder.Unit(name);
-    if (id == builder_names.size()) builder_names.emplace_back(name);
-    return id;
-  }
+  UnitId Unit(std::string_view name) { return builder.Unit(name); }
 
   // The unit a use names: the unit its file declares, or an external unit
   // by the name as written; kNoId when it is left out.
@@ -99,8 +93,6 @@ struct Assembly {
       if (!declared && (record.kind == UnitKind::program ||
                         record.kind == UnitKind::library)) {
         unit = builder.Root(record.unit, file);
-        builder_names.push_back(FoldedName(record.unit) + '\0' +
-                                std::to_string(file));
         declared = builder.Declare(unit, record.kind, file);
       }
       if (declared) {
@@ -202,14 +194,13 @@ ProjectGraph BuildProjectGraph(const SourceFacts& facts,
   Assembly assembly(facts, excludes);
   assembly.Declare();
   assembly.ReadAll();
-  std::vector<std::string> names = std::move(assembly.builder_names);
   ProjectGraph project;
-  project.graph = std::move(assembly.builder).Build();
+  // Each builder id's unit in the graph, as the build numbered it.
+  std::vector<UnitId> id;
+  project.graph = std::move(assembly.builder).Build(&id);
   project.graph.files.reserve(facts.size());
   for (const SourceRecord& record : facts) project.graph.files.push_back(record.name);
   const UnitGraph& graph = project.graph;
-  std::vector<UnitId> id(names.size());
-  for (UnitId at = 0; at < names.size(); ++at) id[at] = graph.Find(names[at]);
 
   project.uses.resize(graph.UnitCount());
   for (Assembly::Reader& reader : assembly.readers) {

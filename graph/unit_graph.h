@@ -117,7 +117,9 @@ class GraphBuilder {
   FileId File(std::string_view path);
   void Use(UnitId from, UnitId to, UseSection section, FileId file,
            uint32_t line);
-  UnitGraph Build() &&;
+  // `built_ids`, when given, receives the built graph's id of each unit
+  // by the id this builder handed out.
+  UnitGraph Build(std::vector<UnitId>* built_ids = nullptr) &&;
 
  private:
   struct Slot {
