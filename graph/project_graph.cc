@@ -114,6 +114,8 @@ struct Assembly {
     };
     std::vector<Frame> stack{{reader.file, 0, TopSection(facts[reader.file].kind)}};
     stamp[reader.file] = mark;
+    // Its own file's uses at least, taken in one piece.
+    reader.uses.reserve(facts[reader.file].uses.size());
     while (!stack.empty()) {
       Frame& frame = stack.back();
       const SourceRecord& record = facts[frame.file];
@@ -209,7 +211,18 @@ ProjectGraph BuildProjectGraph(const SourceFacts& facts,
     }
     project.uses[id[reader.unit]] = std::move(reader.uses);
   }
+  // Each unit's users counted first, so that each list is made once, at
+  // its size, not grown step by step.
+  std::vector<uint32_t> user_count(graph.UnitCount(), 0);
+  for (const std::vector<CreditedUse>& uses : project.uses) {
+    for (const CreditedUse& use : uses) {
+      if (use.unit != kNoId) ++user_count[use.unit];
+    }
+  }
   project.users.resize(graph.UnitCount());
+  for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
+    project.users[unit].reserve(user_count[unit]);
+  }
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     for (const CreditedUse& use : project.uses[unit]) {
       if (use.unit != kNoId) {
