@@ -71,10 +71,14 @@ void NameTable::PrefetchEntry(uint64_t hash) const {
 }
 
 uint32_t NameTable::Insert(std::string_view text, uint32_t number) {
+  return Insert(text, number, HashOf(text));
+}
+
+uint32_t NameTable::Insert(std::string_view text, uint32_t number,
+                           uint64_t hash) {
   if (2 * (size_t{count_} + 1) > slots_.size()) {
     Rehash(slots_.empty() ? 64 : slots_.size() * 2);
   }
-  uint64_t hash = HashOf(text);
   Slot& slot = slots_[Probe(text, hash)];
   if (slot.entry != 0) return HeadAt(slot.entry - 1).number;
   const size_t word = arena_.size();

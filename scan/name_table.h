@@ -31,6 +31,8 @@ class NameTable {
   // Keeps `number` for `text` unless the table has it; gives the number
   // kept for it, which is then the earlier one.
   uint32_t Insert(std::string_view text, uint32_t number);
+  // The same for a text whose HashOf is given.
+  uint32_t Insert(std::string_view text, uint32_t number, uint64_t hash);
   bool Contains(std::string_view text) const { return Find(text) != kNone; }
   // As a set: adds `text`; false when the table had it.
   bool Add(std::string_view text) {

@@ -48,9 +48,18 @@ void UnitResolver::NoteFiles() {
             file.path.substr(0, file.path.size() - file.name.size()));
       }
     }
-    by_path_of_file_.Insert(path, static_cast<uint32_t>(noted_));
-    if (file.kind != UnitKind::external) {
-      declared_.Insert(Folded(file.unit), static_cast<uint32_t>(noted_));
+    // Both slots are asked for before either insert, so that their
+    // fetches from memory overlap.
+    const uint64_t path_hash = NameTable::HashOf(path);
+    by_path_of_file_.PrefetchSlot(path_hash);
+    const bool declares = file.kind != UnitKind::external;
+    const std::string_view unit =
+        declares ? std::string_view(Folded(file.unit)) : std::string_view();
+    const uint64_t unit_hash = NameTable::HashOf(unit);
+    if (declares) declared_.PrefetchSlot(unit_hash);
+    by_path_of_file_.Insert(path, static_cast<uint32_t>(noted_), path_hash);
+    if (declares) {
+      declared_.Insert(unit, static_cast<uint32_t>(noted_), unit_hash);
     }
   }
 }
