@@ -47,8 +47,8 @@ struct Assembly {
   std::vector<Reader> readers;
   std::vector<Duplicate> duplicates;  // builder ids
   std::vector<std::optional<UseSection>> included_in;
-  // By file: the builder id of the unit it declares once asked for, kNoId
-  // before, kLeftOut when the unit is excluded.
+  // By file: the builder id of the unit it declares, kLeftOut when the
+  // unit is excluded, kNoId for a file that declares none.
   static constexpr UnitId kLeftOut = kNoId - 1;
   std::vector<UnitId> unit_of_file;
 
@@ -59,16 +59,9 @@ struct Assembly {
   UnitId Target(const SourceUse& use) {
     if (Excluded(excludes, use.name)) return kNoId;
     if (use.resolved != kNoId) {
-      // A unit asked for before needs no look at its file's facts, which
-      // in a large project lie anywhere in memory.
-      UnitId known = unit_of_file[use.resolved];
-      if (known != kNoId) return known == kLeftOut ? kNoId : known;
-      const SourceRecord& file = facts[use.resolved];
-      if (file.kind != UnitKind::external) {
-        UnitId& unit = unit_of_file[use.resolved];
-        unit = Excluded(excludes, file.unit) ? kLeftOut : Unit(file.unit);
-        return unit == kLeftOut ? kNoId : unit;
-      }
+      const UnitId unit = unit_of_file[use.resolved];
+      if (unit == kLeftOut) return kNoId;
+      if (unit != kNoId) return unit;
     }
     return Unit(use.name);
   }
@@ -84,9 +77,13 @@ struct Assembly {
       if (record.kind == UnitKind::external) continue;
       if (Excluded(excludes, record.unit)) {
         excluded_file[file] = true;
+        unit_of_file[file] = kLeftOut;
         continue;
       }
       UnitId unit = Unit(record.unit);
+      // What a use that resolves to this file names (a root of its own
+      // below is named by no use).
+      unit_of_file[file] = unit;
       bool declared = builder.Declare(unit, record.kind, file);
       // Programs and libraries of one name are no duplicates: each is
       // built on its own, and its uses are kept.
@@ -149,6 +146,11 @@ struct Assembly {
   }
 
   void ReadAll() {
+    // Every file's uses once: the uses of the graph but for includes read
+    // by more than one unit.
+    size_t uses = 0;
+    for (const SourceRecord& record : facts) uses += record.uses.size();
+    builder.ReserveUses(uses);
     read_by_unit.assign(facts.size(), false);
     included_in.assign(facts.size(), std::nullopt);
     std::vector<uint32_t> stamp(facts.size(), 0);
