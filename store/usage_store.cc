@@ -51,6 +51,7 @@ struct UsesRecord {
   UsesRecord* next;  // insertion order
   void* unused;
 };
+static_assert(sizeof(UsesRecord) == 4 * sizeof(void*));
 
 // A unit's entry. It keeps its latest record's file, so that the
 // duplicate test reads no record. What that test and a new record read
