@@ -368,6 +368,10 @@ void RecordHashedKeyedUsage(std::string_view file_name, std::string_view key,
   Record(file_name, key, key_hash, shown, kind, false);
 }
 
+bool UnitIndexOutgrowsCaches() {
+  return store.units.capacity * sizeof(Slot<UnitEntry>) >= (size_t{1} << 21);
+}
+
 void PrefetchUnitSlot(size_t unit_hash) {
   if (store.units.capacity == 0) return;
   __builtin_prefetch(

@@ -39,6 +39,9 @@ void RecordHashedKeyedUsage(std::string_view file_name, std::string_view key,
 // Neither changes anything the store holds.
 void PrefetchUnitSlot(size_t unit_hash);
 void PrefetchUnitEntry(size_t unit_hash);
+// Whether the index of units has grown past what the caches hold, so
+// that asking ahead pays for itself; below that it only costs time.
+bool UnitIndexOutgrowsCaches();
 // Yields each record in insertion order until `visit` returns false.
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
