@@ -33,8 +33,6 @@ struct Assembly {
   const SourceFacts& facts;
   std::span<const std::string> excludes;
   GraphBuilder builder;
-  // By builder id: what UnitGraph::Find takes for the unit.
-  std::vector<std::string> builder_names;
   // By file: the declared unit stands (not excluded, not a duplicate).
   std::vector<bool> declares;
   std::vector<bool> excluded_file;
@@ -49,30 +47,21 @@ struct Assembly {
   std::vector<Reader> readers;
   std::vector<Duplicate> duplicates;  // builder ids
   std::vector<std::optional<UseSection>> included_in;
-  // By file: the builder id of the unit it declares once asked for, kNoId
-  // before, kLeftOut when the unit is excluded.
+  // By file: the builder id of the unit it declares, kLeftOut when the
+  // unit is excluded, kNoId for a file that declares none.
   static constexpr UnitId kLeftOut = kNoId - 1;
   std::vector<UnitId> unit_of_file;
 
-  UnitId Unit(std::string_view name) {
-    UnitId id = builder.Unit(name);
-    if (id == builder_names.size()) builder_names.emplace_back(name);
-    return id;
-  }
+  UnitId Unit(std::string_view name) { return builder.Unit(name); }
 
   // The unit a use names: the unit its file declares, or an external unit
   // by the name as written; kNoId when it is left out.
   UnitId Target(const SourceUse& use) {
     if (Excluded(excludes, use.name)) return kNoId;
     if (use.resolved != kNoId) {
-      const SourceRecord& file = facts[use.resolved];
-      if (file.kind != UnitKind::external) {
-        UnitId& unit = unit_of_file[use.resolved];
-        if (unit == kNoId) {
-          unit = Excluded(excludes, file.unit) ? kLeftOut : Unit(file.unit);
-        }
-        return unit == kLeftOut ? kNoId : unit;
-      }
+      const UnitId unit = unit_of_file[use.resolved];
+      if (unit == kLeftOut) return kNoId;
+      if (unit != kNoId) return unit;
     }
     return Unit(use.name);
   }
@@ -88,17 +77,19 @@ struct Assembly {
       if (record.kind == UnitKind::external) continue;
       if (Excluded(excludes, record.unit)) {
         excluded_file[file] = true;
+        unit_of_file[file] = kLeftOut;
         continue;
       }
       UnitId unit = Unit(record.unit);
+      // What a use that resolves to this file names (a root of its own
+      // below is named by no use).
+      unit_of_file[file] = unit;
       bool declared = builder.Declare(unit, record.kind, file);
       // Programs and libraries of one name are no duplicates: each is
       // built on its own, and its uses are kept.
       if (!declared && (record.kind == UnitKind::program ||
                         record.kind == UnitKind::library)) {
         unit = builder.Root(record.unit, file);
-        builder_names.push_back(FoldedName(record.unit) + '\0' +
-                                std::to_string(file));
         declared = builder.Declare(unit, record.kind, file);
       }
       if (declared) {
@@ -120,6 +111,8 @@ struct Assembly {
     };
     std::vector<Frame> stack{{reader.file, 0, TopSection(facts[reader.file].kind)}};
     stamp[reader.file] = mark;
+    // Its own file's uses at least, taken in one piece.
+    reader.uses.reserve(facts[reader.file].uses.size());
     while (!stack.empty()) {
       Frame& frame = stack.back();
       const SourceRecord& record = facts[frame.file];
@@ -153,6 +146,11 @@ struct Assembly {
   }
 
   void ReadAll() {
+    // Every file's uses once: the uses of the graph but for includes read
+    // by more than one unit.
+    size_t uses = 0;
+    for (const SourceRecord& record : facts) uses += record.uses.size();
+    builder.ReserveUses(uses);
     read_by_unit.assign(facts.size(), false);
     included_in.assign(facts.size(), std::nullopt);
     std::vector<uint32_t> stamp(facts.size(), 0);
@@ -200,14 +198,13 @@ ProjectGraph BuildProjectGraph(const SourceFacts& facts,
   Assembly assembly(facts, excludes);
   assembly.Declare();
   assembly.ReadAll();
-  std::vector<std::string> names = std::move(assembly.builder_names);
   ProjectGraph project;
-  project.graph = std::move(assembly.builder).Build();
+  // Each builder id's unit in the graph, as the build numbered it.
+  std::vector<UnitId> id;
+  project.graph = std::move(assembly.builder).Build(&id);
   project.graph.files.reserve(facts.size());
   for (const SourceRecord& record : facts) project.graph.files.push_back(record.name);
   const UnitGraph& graph = project.graph;
-  std::vector<UnitId> id(names.size());
-  for (UnitId at = 0; at < names.size(); ++at) id[at] = graph.Find(names[at]);
 
   project.uses.resize(graph.UnitCount());
   for (Assembly::Reader& reader : assembly.readers) {
@@ -216,7 +213,18 @@ ProjectGraph BuildProjectGraph(const SourceFacts& facts,
     }
     project.uses[id[reader.unit]] = std::move(reader.uses);
   }
+  // Each unit's users counted first, so that each list is made once, at
+  // its size, not grown step by step.
+  std::vector<uint32_t> user_count(graph.UnitCount(), 0);
+  for (const std::vector<CreditedUse>& uses : project.uses) {
+    for (const CreditedUse& use : uses) {
+      if (use.unit != kNoId) ++user_count[use.unit];
+    }
+  }
   project.users.resize(graph.UnitCount());
+  for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
+    project.users[unit].reserve(user_count[unit]);
+  }
   for (UnitId unit = 0; unit < graph.UnitCount(); ++unit) {
     for (const CreditedUse& use : project.uses[unit]) {
       if (use.unit != kNoId) {

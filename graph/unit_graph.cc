@@ -142,7 +142,7 @@ void GraphBuilder::Use(UnitId from, UnitId to, UseSection section, FileId file,
   edges_.push_back(UseEdge{from, to, section, file, line});
 }
 
-UnitGraph GraphBuilder::Build() && {
+UnitGraph GraphBuilder::Build(std::vector<UnitId>* built_ids) && {
   UnitGraph graph;
   const size_t unit_count = units_.size();
   // Sorted by key, each with its first 16 bytes at hand, so that most
@@ -199,6 +199,7 @@ UnitGraph GraphBuilder::Build() && {
     graph.incoming[next[edge.to]++] = IncomingUse{edge.from, at, edge.section};
   }
   graph.files = std::move(files_);
+  if (built_ids != nullptr) *built_ids = std::move(new_id);
   *this = GraphBuilder();
   return graph;
 }

@@ -117,7 +117,12 @@ class GraphBuilder {
   FileId File(std::string_view path);
   void Use(UnitId from, UnitId to, UseSection section, FileId file,
            uint32_t line);
-  UnitGraph Build() &&;
+  // Room for `uses` uses in all, for a caller that knows about how many
+  // come: taken once instead of grown step by step.
+  void ReserveUses(size_t uses) { edges_.reserve(uses); }
+  // `built_ids`, when given, receives the built graph's id of each unit
+  // by the id this builder handed out.
+  UnitGraph Build(std::vector<UnitId>* built_ids = nullptr) &&;
 
  private:
   struct Slot {

@@ -44,6 +44,23 @@ TEST(GraphBuilder, NumbersUnitsByFoldedNameAndKeepsTheFirstSpelling) {
   EXPECT_EQ(graph.files[graph.edges[1].file], "zeta.pas");
 }
 
+// The build tells each builder id's new id: that of the unit Find gives
+// for its name, a root of its own included.
+TEST(GraphBuilder, BuildTellsTheNewIdOfEachUnit) {
+  GraphBuilder builder;
+  const std::vector<std::string> names = {"Zeta", "alpha", "Beta", "Mid"};
+  for (const std::string& name : names) builder.Unit(name);
+  UnitId root = builder.Root("ALPHA", 7);
+  std::vector<UnitId> ids;
+  UnitGraph graph = std::move(builder).Build(&ids);
+  ASSERT_EQ(ids.size(), names.size() + 1);
+  for (UnitId at = 0; at < names.size(); ++at) {
+    EXPECT_EQ(ids[at], graph.Find(names[at])) << names[at];
+  }
+  EXPECT_EQ(ids[root], graph.Find(std::string("alpha") + '\0' + "7"));
+  EXPECT_NE(ids[root], graph.Find("alpha"));
+}
+
 // Names that share their first 16 bytes or more, and one that is a prefix
 // of the others, still come in the order of their folded names.
 TEST(GraphBuilder, LongNamesWithCommonPrefixesInOrder) {

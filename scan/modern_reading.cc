@@ -80,6 +80,16 @@ void RecordNames(const ScanEntry& entry, const std::vector<ModernName>& names,
                  std::string_view keys,
                  const std::vector<SourceFile::NameKey>& name_keys,
                  const ModernRecording* recording) {
+  // In a large project every unit's slot, then its entry, is asked for
+  // before the first record, so that the fetches overlap.
+  if (UnitIndexOutgrowsCaches()) {
+    for (const SourceFile::NameKey& marks : name_keys) {
+      PrefetchUnitSlot(marks.hash);
+    }
+    for (const SourceFile::NameKey& marks : name_keys) {
+      PrefetchUnitEntry(marks.hash);
+    }
+  }
   size_t start = 0;
   for (size_t at = 0; at < names.size(); ++at) {
     const SourceFile::NameKey& marks = name_keys[at];

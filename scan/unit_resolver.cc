@@ -48,9 +48,18 @@ void UnitResolver::NoteFiles() {
             file.path.substr(0, file.path.size() - file.name.size()));
       }
     }
-    by_path_of_file_.Insert(path, static_cast<uint32_t>(noted_));
-    if (file.kind != UnitKind::external) {
-      declared_.Insert(Folded(file.unit), static_cast<uint32_t>(noted_));
+    // Both slots are asked for before either insert, so that their
+    // fetches from memory overlap.
+    const uint64_t path_hash = NameTable::HashOf(path);
+    by_path_of_file_.PrefetchSlot(path_hash);
+    const bool declares = file.kind != UnitKind::external;
+    const std::string_view unit =
+        declares ? std::string_view(Folded(file.unit)) : std::string_view();
+    const uint64_t unit_hash = NameTable::HashOf(unit);
+    if (declares) declared_.PrefetchSlot(unit_hash);
+    by_path_of_file_.Insert(path, static_cast<uint32_t>(noted_), path_hash);
+    if (declares) {
+      declared_.Insert(unit, static_cast<uint32_t>(noted_), unit_hash);
     }
   }
 }
@@ -237,9 +246,32 @@ FileId UnitResolver::Declaring(std::string_view name) {
   return declared_.Find(Folded(name));
 }
 
+void UnitResolver::FoldBatch(const std::vector<SourceUse>& uses) {
+  batch_keys_.clear();
+  batch_.clear();
+  for (const SourceUse& use : uses) {
+    if (use.kind == NameKind::include) continue;
+    size_t start = batch_keys_.size();
+    batch_keys_ += use.name;
+    for (size_t at = start; at < batch_keys_.size(); ++at) {
+      char& c = batch_keys_[at];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    batch_.push_back(
+        {batch_keys_.size(),
+         NameTable::HashOf(std::string_view(batch_keys_).substr(start))});
+  }
+  for (const auto& [end, hash] : batch_) declared_.PrefetchSlot(hash);
+  for (const auto& [end, hash] : batch_) declared_.PrefetchEntry(hash);
+}
+
 void UnitResolver::Resolve() {
   NoteFiles();
   for (FileId holder = 0; holder < facts_.size(); ++holder) {
+    // The folded names of the file's uses, hashed, and their places in the
+    // table asked for at once: the lookups below find them at hand.
+    FoldBatch(facts_[holder].uses);
+    size_t batched = 0;
     for (SourceUse& use : facts_[holder].uses) {
       if (use.kind == NameKind::include) {
         if (use.resolved == kNoId) {
@@ -249,6 +281,8 @@ void UnitResolver::Resolve() {
         }
         continue;
       }
+      const size_t start = batched == 0 ? 0 : batch_[batched - 1].first;
+      const auto [end, hash] = batch_[batched++];
       use.resolved = kNoId;
       if (!use.in_path.empty()) {
         std::optional<Found> found = InPath(holder, use.in_path);
@@ -259,7 +293,8 @@ void UnitResolver::Resolve() {
           continue;
         }
       }
-      use.resolved = Declaring(use.name);
+      use.resolved = declared_.Find(
+          std::string_view(batch_keys_).substr(start, end - start), hash);
       for (size_t scope = 0; use.resolved == kNoId && scope < scopes_.size();
            ++scope) {
         scoped_ = scopes_[scope];

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graph/source_facts.h"
@@ -90,6 +91,10 @@ class UnitResolver {
   FileId Declaring(std::string_view name);
   // `name` folded into `folded_`, which is kept from one name to the next.
   const std::string& Folded(std::string_view name);
+  // The folded names of the unit uses among `uses`, one after the other in
+  // `batch_keys_`, each with its end there and its hash in `batch_`; their
+  // slots and entries in `declared_` are asked for ahead.
+  void FoldBatch(const std::vector<SourceUse>& uses);
 
   std::vector<std::string> unit_path_, scopes_, excludes_;
   IncludePlaces places_;  // the include path's and the first directory
@@ -116,4 +121,6 @@ class UnitResolver {
   NameTable include_index_;
   std::deque<std::optional<Found>> includes_;
   std::string folded_, key_, scoped_, holder_;
+  std::string batch_keys_;
+  std::vector<std::pair<size_t, uint64_t>> batch_;
 };

@@ -38,28 +38,37 @@ struct FileEntry {
 };
 
 // A record names its file and its unit through their entries: four words,
-// as a run may store hundreds of thousands of them.
+// as a run may store hundreds of thousands of them. Nothing walks a unit's
+// records apart from the others (GatherUnitFiles places them by their
+// unit's count in one pass), so a record links to the next one only: the
+// commit of a record touches no earlier record of its unit, which in a
+// large project lies anywhere in memory. The fourth word is the room a
+// record has always taken, so that the long-lived area fills, and runs
+// out, where it did.
 struct UsesRecord {
   FileEntry* file;
-  UnitEntry* owner;             // the unit's entry
-  UsesRecord* next;             // insertion order
-  UsesRecord* next_same_unit;   // insertion order among the unit's records
+  UnitEntry* owner;  // the unit's entry
+  UsesRecord* next;  // insertion order
+  void* unused;
 };
+static_assert(sizeof(UsesRecord) == 4 * sizeof(void*));
 
 // A unit's entry. It keeps its latest record's file, so that the
-// duplicate test reads no record.
+// duplicate test reads no record. What that test and a new record read
+// and write (the key, its bytes, the latest file, the count) comes first,
+// within the entry's first 64 bytes.
 struct UnitEntry {
-  std::string_view unit;  // the one copy of the name (the key)
+  std::string_view unit;   // the one copy of the name (the key)
+  char name[kInlineName];  // the copy of a name shorter than this
+  FileEntry* last_file;    // last->file
+  size_t files;
+  UsesRecord* last;
   std::string_view shown;  // as the first record gave it: the key itself,
                            // or a copy of its own
   NameKind kind;           // that of the first record
-  size_t order;  // among the units, by first use
-  size_t files;
+  size_t order;            // among the units, by first use
   UsesRecord* first;
-  UsesRecord* last;
-  FileEntry* last_file;  // last->file
   UnitEntry* next;  // order of first use
-  char name[kInlineName];  // the copy of a name shorter than this
 };
 
 // The chunk that new entries are taken from.
@@ -291,8 +300,8 @@ void Record(std::string_view file_name, std::string_view unit_name,
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
     new_entry = ChunkNew(store.unit_chunk,
-                         UnitEntry{{}, {}, kind, store.unit_count, 0, nullptr,
-                                   nullptr, nullptr, nullptr, {}});
+                         UnitEntry{{}, {}, nullptr, 0, nullptr, {}, kind,
+                                   store.unit_count, nullptr, nullptr});
     new_entry->unit = KeepName(new_entry->name, unit_name);
     new_entry->shown =
         shown == unit_name ? new_entry->unit : LastingCopy(shown);
@@ -321,8 +330,6 @@ void Record(std::string_view file_name, std::string_view unit_name,
     ++store.unit_count;
     entry = new_entry;
     entry->first = record;
-  } else {
-    entry->last->next_same_unit = record;
   }
   entry->last = record;
   entry->last_file = file;
@@ -359,6 +366,26 @@ void RecordHashedKeyedUsage(std::string_view file_name, std::string_view key,
                             NameKind kind) {
   if (RepeatsLatest(file_name, key)) return;
   Record(file_name, key, key_hash, shown, kind, false);
+}
+
+bool UnitIndexOutgrowsCaches() {
+  return store.units.capacity * sizeof(Slot<UnitEntry>) >= (size_t{1} << 21);
+}
+
+void PrefetchUnitSlot(size_t unit_hash) {
+  if (store.units.capacity == 0) return;
+  __builtin_prefetch(
+      &store.units.slots[unit_hash & (store.units.capacity - 1)]);
+}
+
+void PrefetchUnitEntry(size_t unit_hash) {
+  if (store.units.capacity == 0) return;
+  const size_t mask = store.units.capacity - 1;
+  const Slot<UnitEntry>& s = store.units.slots[unit_hash & mask];
+  if (s.entry != nullptr && s.hash == unit_hash) {
+    __builtin_prefetch(s.entry);
+    __builtin_prefetch(reinterpret_cast<const char*>(s.entry) + 63);
+  }
 }
 
 void EachUsage(

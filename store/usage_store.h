@@ -31,6 +31,17 @@ void RecordHashedUsage(std::string_view file_name, std::string_view unit_name,
 void RecordHashedKeyedUsage(std::string_view file_name, std::string_view key,
                             size_t key_hash, std::string_view shown,
                             NameKind kind);
+// Asks for the index slot of the unit with this UnitNameHash, and then,
+// once the slots are at hand, for the unit's entry, ahead of the records
+// of a file's names: called for every name of a file before the first of
+// its records, the fetches from memory overlap instead of coming one
+// after the other, as they do in a project too large for the cache.
+// Neither changes anything the store holds.
+void PrefetchUnitSlot(size_t unit_hash);
+void PrefetchUnitEntry(size_t unit_hash);
+// Whether the index of units has grown past what the caches hold, so
+// that asking ahead pays for itself; below that it only costs time.
+bool UnitIndexOutgrowsCaches();
 // Yields each record in insertion order until `visit` returns false.
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
