@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "str_list/token_cutter.h"
+
 TokenKind KindOf(std::string_view token) {
   // The first byte settles most tokens before any text is compared.
   switch (token.size()) {
@@ -27,6 +29,18 @@ TokenKind KindOf(std::string_view token) {
     default:
       return kOther;
   }
+}
+
+TokenKind KindByText(std::string_view text, size_t at) {
+  // A token of I, U or E is an identifier: no kind is longer than six
+  // bytes, so its length is looked for no further than that.
+  size_t end = at + 1;
+  size_t most = std::min(text.size(), at + 7);
+  while (end < most &&
+         token_cutter::kContinuesIdentifier[static_cast<uint8_t>(text[end])]) {
+    ++end;
+  }
+  return end - at == 7 ? kOther : KindOf(text.substr(at, end - at));
 }
 
 namespace {
@@ -62,8 +76,18 @@ size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
       [&](uint8_t kind) { return (kind & bits) != 0; });
 }
 
+TokenList TokenFinder::Texts(size_t begin, size_t end) const {
+  if (starts == nullptr) return tokens.subspan(begin, end - begin);
+  views->clear();
+  for (size_t at = begin; at < end; ++at) {
+    size_t start = starts[at];
+    views->push_back(
+        text.substr(start, token_cutter::TokenEnd(text, start) - start));
+  }
+  return *views;
+}
+
 size_t TokenFinder::Search(Closer closer, size_t from) const {
-  size_t count = tokens.size();
   if (from >= count) return count;
   // Most closers are a few tokens away (the "}" of a directive, the ";" of
   // a short clause): those are looked for before the library is called.
