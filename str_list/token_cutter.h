@@ -83,6 +83,13 @@ inline bool DigitAt(std::string_view text, size_t pos) {
   return pos < text.size() && ClassAt(text, pos) == CharClass::Digit;
 }
 
+// Whether the "." or exponent mark at `at`, after Digits worth at most
+// 32767, makes them a real number: a Digit follows, or "-" and a Digit.
+inline bool MarkMakesReal(std::string_view text, size_t at) {
+  return DigitAt(text, at + 1) ||
+         (at + 1 < text.size() && text[at + 1] == '-' && DigitAt(text, at + 2));
+}
+
 // The end of a number Token whose first Digit is at `pos`.
 inline size_t NumberEnd(std::string_view text, size_t pos) {
   size_t run = pos;
@@ -95,9 +102,7 @@ inline size_t NumberEnd(std::string_view text, size_t pos) {
     bool real = false;
     if (run < text.size() &&
         (text[run] == '.' || text[run] == 'E' || text[run] == 'e')) {
-      real = DigitAt(text, run + 1) ||
-             (run + 1 < text.size() && text[run + 1] == '-' &&
-              DigitAt(text, run + 2));
+      real = MarkMakesReal(text, run);
     }
     if (!real) return run;
   }
@@ -326,26 +331,63 @@ void CutTokenSpans(std::string_view text, Take take) {
   }
 }
 
-// Whether the starts of a block without bytes from 80h up are every token
-// that starts in it as they stand: no run starts with "_", and each run
-// that starts with a digit is all digits, ends in the block and is not
-// followed by ".". (A run that starts with a letter is always one token.)
-inline bool StartsSettle(std::string_view text, size_t block,
-                         const BlockMasks& masks, uint64_t starts) {
+// The masks of a block with its bytes from 80h up settled by the tables:
+// the letters among them are identifier bytes, the rest Singles.
+inline BlockMasks WithHighLetters(std::string_view text, size_t block,
+                                  BlockMasks masks) {
+  for (uint64_t high = masks.high; high != 0; high &= high - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(high));
+    if (kContinuesIdentifier[static_cast<uint8_t>(text[block + bit])]) {
+      masks.word |= uint64_t{1} << bit;
+    }
+  }
+  masks.high = 0;
+  return masks;
+}
+
+// Whether the starts of a block (its masks without bytes from 80h up) are
+// every token that starts in it once the numbers are settled; adds the
+// starts that a number's end makes. No run may start with "_", and a run
+// that starts with a digit must end in the block, as a number of its digits
+// alone (then an identifier from the letter after them, if one follows).
+inline bool SettleStarts(std::string_view text, size_t block,
+                         const BlockMasks& masks, uint64_t& starts) {
   uint64_t word_starts = starts & masks.word;
   if ((word_starts & masks.underscore) != 0) return false;
   uint64_t digit_starts = word_starts & masks.digit;
-  if (digit_starts == 0) [[likely]] return true;
-  // Adding a run's first bit carries through the run to the bit after it.
-  uint64_t sum = masks.word + digit_starts;
-  if (sum < masks.word) return false;  // a run goes on past the block
-  uint64_t runs = masks.word & ~sum;
-  if ((runs & ~masks.digit) != 0) return false;
-  for (uint64_t after = sum & ~masks.word; after != 0; after &= after - 1) {
+  for (; digit_starts != 0; digit_starts &= digit_starts - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(digit_starts));
+    uint64_t after = ~masks.digit & (~uint64_t{0} << bit);
+    if (after == 0) return false;  // digits up to the block's end
+    uint64_t first = after & (0 - after);
     size_t at = block + static_cast<size_t>(std::countr_zero(after));
-    if (at < text.size() && text[at] == '.') return false;
+    // A "." or an exponent's E after the digits makes a real number only
+    // of up to 32767 followed by a digit or "-" and a digit (1.5, 2E-3); of
+    // more, any does (by the real rule). So "0..255" and "$1E" are numbers
+    // of four digits at most, then "." or an identifier.
+    char c = at < text.size() ? text[at] : ' ';
+    if (c == '.' || c == 'E' || c == 'e') {
+      if (at - (block + bit) > 4 || MarkMakesReal(text, at)) return false;
+    } else if (c == '_') {
+      return false;
+    }
+    if ((masks.word & first) == 0) continue;  // one number
+    starts |= first;
   }
   return true;
+}
+
+// How many bits of `bits` are set.
+inline size_t CountBits(uint64_t bits) {
+#if defined(__POPCNT__)
+  return static_cast<size_t>(std::popcount(bits));
+#else
+  // Without the instruction the library's call would cost more than this.
+  bits -= (bits >> 1) & 0x5555555555555555ull;
+  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((bits * 0x0101010101010101ull) >> 56);
+#endif
 }
 
 // How many more starts than tokens CutTokenStarts may write.
@@ -354,9 +396,9 @@ constexpr size_t kStartsSlack = 4;
 // Cuts `text` (shorter than 4 GiB) into its Tokens and writes where each
 // starts to `starts` (a vector of uint32_t), grown by doubling as the
 // tokens need it, and never past room for one token a byte and the slack;
-// gives the number of tokens. A block whose masks settle its tokens has
-// them written straight from its mask of starts, without finding their
-// ends.
+// gives the number of tokens. A block whose masks settle its tokens (most:
+// see SettleStarts) has them written straight from its mask of starts,
+// without finding their ends; the others go as CutBlock cuts them.
 template <typename Starts>
 size_t CutTokenStarts(std::string_view text, Starts& starts) {
   size_t count = 0;
@@ -379,13 +421,15 @@ size_t CutTokenStarts(std::string_view text, Starts& starts) {
     // Room for every token that starts in this block, and the slack.
     make_room(count + 64 + kStartsSlack);
     BlockMasks masks = MasksAt(text, block);
-    if (masks.high == 0) {
-      uint64_t found = StartsOf(text, block, masks, next);
-      if (StartsSettle(text, block, masks, found)) [[likely]] {
+    {
+      BlockMasks settled =
+          masks.high == 0 ? masks : WithHighLetters(text, block, masks);
+      uint64_t found = StartsOf(text, block, settled, next);
+      if (SettleStarts(text, block, settled, found)) [[likely]] {
         // Four at a time, past the last one into the slack.
         auto base = static_cast<uint32_t>(block);
         uint32_t* out = starts.data() + count;
-        auto n = static_cast<size_t>(std::popcount(found));
+        size_t n = CountBits(found);
         for (size_t i = 0; i < n; i += 4) {
           for (size_t j = 0; j < 4; ++j) {
             out[i + j] = base + static_cast<uint32_t>(std::countr_zero(found));
