@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/text.h"
 #include "str_list/token_cutter.h"
 
 TokenKind KindOf(std::string_view token) {
@@ -32,15 +33,30 @@ TokenKind KindOf(std::string_view token) {
 }
 
 TokenKind KindByText(std::string_view text, size_t at) {
-  // A token of I, U or E is an identifier: no kind is longer than six
-  // bytes, so its length is looked for no further than that.
-  size_t end = at + 1;
-  size_t most = std::min(text.size(), at + 7);
-  while (end < most &&
-         token_cutter::kContinuesIdentifier[static_cast<uint8_t>(text[end])]) {
-    ++end;
+  // A token of I, U or E is an identifier, of a kind when the bytes from
+  // its start spell the kind's word and the byte after them continues no
+  // identifier; most differ at their second or third byte.
+  auto spells = [&](std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (size_t i = 1; i < word.size(); ++i) {
+      if (text[at + i] != word[i]) return false;
+    }
+    size_t after = at + word.size();
+    return after == text.size() ||
+           !token_cutter::kContinuesIdentifier[static_cast<uint8_t>(text[after])];
+  };
+  switch (text[at]) {
+    case 'I':
+      if (spells("I")) return kLetterI;
+      if (at + 1 == text.size() || text[at + 1] != 'F') return kOther;
+      if (spells("IFDEF")) return kIfdef;
+      if (spells("IFOPT")) return kIfopt;
+      return spells("IFNDEF") ? kIfndef : kOther;
+    case 'U':
+      return spells("USES") ? kUses : kOther;
+    default:
+      return spells("ENDIF") ? kEndifToken : kOther;
   }
-  return end - at == 7 ? kOther : KindOf(text.substr(at, end - at));
 }
 
 namespace {
@@ -78,11 +94,31 @@ size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
 
 TokenList TokenFinder::Texts(size_t begin, size_t end) const {
   if (starts == nullptr) return tokens.subspan(begin, end - begin);
-  views->clear();
-  for (size_t at = begin; at < end; ++at) {
+  // Between one token and the next lie only blanks, and no token ends in
+  // one: a token is what lies up to the next one's start, the blanks
+  // before that start left off. Only the last token is cut again.
+  auto text_of = [&](size_t at) {
     size_t start = starts[at];
-    views->push_back(
-        text.substr(start, token_cutter::TokenEnd(text, start) - start));
+    size_t stop = at + 1 < count ? starts[at + 1]
+                                 : token_cutter::TokenEnd(text, start);
+    while (stop - 1 > start &&
+           token_cutter::kCharClass[static_cast<uint8_t>(text[stop - 1])] ==
+               CharClass::Blank) {
+      --stop;
+    }
+    return std::string_view(text.data() + start, stop - start);
+  };
+  // A join keeps only the first kStringArgumentLimit bytes of its text and
+  // then the last element: the tokens between are left out.
+  views->clear();
+  size_t joined = 0;
+  for (size_t at = begin; at < end; ++at) {
+    if (joined >= kStringArgumentLimit) {
+      views->push_back(text_of(end - 1));
+      break;
+    }
+    views->push_back(text_of(at));
+    joined += views->back().size();
   }
   return *views;
 }

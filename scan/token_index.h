@@ -130,7 +130,10 @@ struct TokenFinder {
   mutable size_t answer[kCloserCount] = {};
   mutable bool known[kCloserCount] = {};
 
-  // The texts of the tokens [begin, end), valid until the next call.
+  // The texts of the tokens [begin, end) as a join of them reads them,
+  // valid until the next call: every one, or where the tokens are starts,
+  // those that a join keeps (its first kStringArgumentLimit bytes, then
+  // the last), which make the same join.
   TokenList Texts(size_t begin, size_t end) const;
 
   // The index of the first token at or after `from` that is the closer,
