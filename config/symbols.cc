@@ -3,6 +3,7 @@
 #include "config/symbols.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "config/ascii_text.h"
 
@@ -59,15 +60,22 @@ void DefineConstant(SymbolTable& table, std::string_view name,
   Set(table, name, value, true);
 }
 
-bool NameLess::operator()(std::string_view a, std::string_view b) const {
-  size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    char x = Upper(a[i]);
-    char y = Upper(b[i]);
-    if (x != y) return static_cast<unsigned char>(x) <
-                       static_cast<unsigned char>(y);
+size_t NameHash::operator()(std::string_view name) const {
+  // FNV-1a over the upper-cased bytes.
+  uint64_t hash = 14695981039346656037u;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(Upper(c));
+    hash *= 1099511628211u;
   }
-  return a.size() < b.size();
+  return static_cast<size_t>(hash);
+}
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
 }
 
 SymbolTable LayeredOn(const SymbolTable& base) {

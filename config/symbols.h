@@ -12,10 +12,11 @@
 // file starts from the configuration without copying it.
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct Symbol {
   std::string name;  // as first written
@@ -24,21 +25,27 @@ struct Symbol {
   bool constant = false;
 };
 
-// Orders names without regard to ASCII case; looks up a std::string_view
-// without making a key of it.
-struct NameLess {
+// Hashes and compares names without regard to ASCII case; both look up a
+// std::string_view without making a key of it.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const;
+};
+struct NameEqual {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const;
 };
+template <typename T>
+using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
 
 struct SymbolTable {
-  std::map<std::string, Symbol, NameLess> defined;
+  NameMap<Symbol> defined;
   // Names whose state depends on a branch not decided.
-  std::map<std::string, std::string, NameLess> uncertain;
+  NameMap<std::string> uncertain;
   // What this table does not say, the base says; it must outlive the
   // table. `removed` holds the base's symbols undefined here.
   const SymbolTable* base = nullptr;
-  std::map<std::string, bool, NameLess> removed;
+  NameMap<bool> removed;
 };
 
 // An empty table standing on `base`.

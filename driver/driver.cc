@@ -234,9 +234,6 @@ void ProgramMain() {
     configuration.reading.includes = &include_reader;
     configuration.reading.includes_ahead = &ahead_reader;
     configuration.reading.take_miss = &IncludeFiles::TakeMiss;
-    configuration.reading.resolve_missed = [&] {
-      include_files.ResolveMissed();
-    };
   }
   std::string shown_masks;
   for (const std::string& mask : masks) {

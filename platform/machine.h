@@ -89,6 +89,11 @@ inline size_t ReadAheadWorkersFor(size_t cores) {
   return std::min(cores - 1, kMostReadAheadWorkers);
 }
 
+// What a read of a file by its name alone found (Machine::ReadFileNow):
+// the file read whole, no file to read there, or nothing this thread may
+// be sure of.
+enum class FileNow : uint8_t { read, none, unsure };
+
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -192,6 +197,22 @@ class Machine {
     (void)path;
     (void)size;
     return false;
+  }
+  // Whether there is a file to read at `path` (as the program built it,
+  // opened by that path itself, not in the directory a search listed),
+  // and its bytes, at most `limit` of them, read whole now: asked and run
+  // on any thread, outside DOS, with nothing made on the program's thread
+  // first (unlike WholeFileRead). `none` is what the DOS open would say
+  // too, without a device error: nothing there, no regular file, no
+  // permission. A host that cannot tell from this thread (a device error,
+  // no descriptor to spare, a read that failed) says `unsure`, and the
+  // caller asks DOS in its turn.
+  virtual FileNow ReadFileNow(const std::string& path, size_t limit,
+                              FileBytes& bytes) {
+    (void)path;
+    (void)limit;
+    (void)bytes;
+    return FileNow::unsure;
   }
 
   // --- Start-up facts and the end -----------------------------------------

@@ -28,11 +28,12 @@ TEST(SearchTableTest, ANameIsFoundOnlyOnceItsSearchHandedItOut) {
   for (size_t count : {1, 2, 3, 7, 1000}) {
     std::vector<std::string> names;
     for (size_t i = 0; i < count; ++i) {
-      names.push_back("f" + std::to_string(100000 + 2 * i));
+      names.push_back(std::string("f").append(std::to_string(100000 + 2 * i)));
     }
     std::vector<std::string> asked = names;
     for (size_t i = 0; i <= count; ++i) {
-      asked.push_back("f" + std::to_string(100000 + 2 * i - 1));
+      asked.push_back(
+          std::string("f").append(std::to_string(100000 + 2 * i - 1)));
     }
     asked.push_back("");
     SearchTable table;

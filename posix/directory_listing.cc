@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/timeline.h"
 #include "platform/wildcard.h"
 
 namespace pc {
@@ -70,6 +71,7 @@ int ReadEntries(int fd,
 // Fills `listing` (empty) from the directory open at `fd`, as `now`
 // describes it, reading from where the descriptor stands.
 int Fill(DirectoryListing& listing, int fd, const struct stat& now) {
+  timeline::Span span(timeline::Event::list);
   std::vector<std::pair<std::string, unsigned char>> entries;
   int error = ReadEntries(fd, entries);
   if (error != 0) return error;

@@ -50,6 +50,20 @@ int OpenHostFile(int directory, const std::string& name) {
   return fd;
 }
 
+// Reads the file open at `fd` from where it stands (ReadWhole with `size`
+// as the room of the first read, at most `limit` bytes): false when a read
+// fails.
+bool ReadDescriptor(int fd, uint64_t size, size_t limit, FileBytes& bytes) {
+  return ReadWhole(size, limit, bytes, [fd](char* at, size_t room, size_t& got) {
+    ssize_t n;
+    do {
+      n = read(fd, at, room);
+    } while (n < 0 && errno == EINTR);
+    got = n > 0 ? static_cast<size_t>(n) : 0;
+    return n >= 0;
+  });
+}
+
 bool IsRegular(int fd) {
   struct stat st;
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -87,20 +101,38 @@ WholeReadResult HostReadWhole(DirectoryWalk& walk, int directory,
     if (!admit || admit(result.size)) {
       size_t most = result.size < limit ? static_cast<size_t>(result.size) + 1
                                         : limit;
-      result.read = ReadWhole(result.size, most, bytes,
-                              [fd](char* at, size_t room, size_t& got) {
-                                ssize_t n;
-                                do {
-                                  n = read(fd, at, room);
-                                } while (n < 0 && errno == EINTR);
-                                got = n > 0 ? static_cast<size_t>(n) : 0;
-                                return n >= 0;
-                              });
+      result.read = ReadDescriptor(fd, result.size, most, bytes);
     }
   }
   if (fd >= 0) close(fd);
   GiveAheadDescriptor(walk);
   return result;
+}
+
+FileNow HostReadFileNow(DirectoryWalk& walk, const std::string& path,
+                        size_t limit, FileBytes& bytes) {
+  if (!TakeAheadDescriptor(walk)) return FileNow::unsure;
+  FileNow now = FileNow::none;
+  int fd = OpenHostFile(AT_FDCWD, HostPath(path));
+  struct stat st;
+  if (fd < 0) {
+    // What the program's open would put to the user, or fail for want of
+    // what the program keeps for itself, is its to meet in its turn.
+    int error = errno;
+    if (error == EIO || error == EMFILE || error == ENFILE ||
+        error == ENOMEM) {
+      now = FileNow::unsure;
+    }
+  } else if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // Read to its end, as the program reads it: the size only says how
+    // much room the first read gets.
+    now = ReadDescriptor(fd, static_cast<uint64_t>(st.st_size), limit, bytes)
+              ? FileNow::read
+              : FileNow::unsure;
+  }
+  if (fd >= 0) close(fd);
+  GiveAheadDescriptor(walk);
+  return now;
 }
 
 Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,

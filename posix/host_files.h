@@ -75,6 +75,15 @@ Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
 WholeReadResult HostReadWhole(DirectoryWalk& walk, int directory,
                               const std::string& name, size_t limit,
                               const AdmitRead& admit, FileBytes& bytes);
+// The file at `path` (as the program built it) read whole from any thread,
+// opened by its path as the program opens a path no search handed out,
+// with a descriptor of the read-ahead's share (see Machine::ReadFileNow):
+// `none` when the open fails as it would for the program without a device
+// error, or the file is no regular one; `unsure` when no descriptor is
+// left, the open meets a device error or a shortage of descriptors or
+// memory, or a read fails.
+FileNow HostReadFileNow(DirectoryWalk& walk, const std::string& path,
+                        size_t limit, FileBytes& bytes);
 // The size of the file at `path` that a search handed out without it
 // (kAttributeSizesLater), asked in the directory the search listed as the
 // search asks about a name its listing calls a regular file (a path no

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -386,6 +387,53 @@ TEST_F(HostFilesTest, AWholeReadSizesItsFileBeforeItReads) {
   }
 }
 
+// A file read by its path alone, from any thread: a regular file read to
+// its end, whatever its size (the limit aside), with `\` as `/`; nothing
+// there for what the program could not open either, a directory, a FIFO or
+// a device; and unsure, with nothing open, when the read-ahead's
+// descriptors are all taken.
+TEST_F(HostFilesTest, AReadByPathTellsReadNoneOrUnsure) {
+  File("a.inc", "text");
+  File("big.inc", std::string(300000, 'b'));
+  ASSERT_EQ(mkdir((dir_ + "/d.inc").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/f.inc").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/zero.inc").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir_ + "/dangling.inc").c_str()), 0);
+  ASSERT_EQ(symlink("a.inc", (dir_ + "/l.inc").c_str()), 0);
+  struct {
+    std::string path;
+    size_t limit;
+    long share;
+    FileNow now;
+    std::string text;
+  } cases[] = {
+      {dir_ + "/a.inc", SIZE_MAX / 2, 4, FileNow::read, "text"},
+      {dir_ + "\\a.inc", SIZE_MAX / 2, 4, FileNow::read, "text"},
+      {dir_ + "/l.inc", SIZE_MAX / 2, 4, FileNow::read, "text"},
+      {dir_ + "/big.inc", SIZE_MAX / 2, 4, FileNow::read,
+       std::string(300000, 'b')},
+      {dir_ + "/big.inc", 10, 4, FileNow::read, std::string(10, 'b')},
+      {dir_ + "/none.inc", SIZE_MAX / 2, 4, FileNow::none, ""},
+      {dir_ + "/a.inc/x.inc", SIZE_MAX / 2, 4, FileNow::none, ""},
+      {dir_ + "/d.inc", SIZE_MAX / 2, 4, FileNow::none, ""},
+      {dir_ + "/f.inc", SIZE_MAX / 2, 4, FileNow::none, ""},
+      {dir_ + "/zero.inc", SIZE_MAX / 2, 4, FileNow::none, ""},
+      {dir_ + "/dangling.inc", SIZE_MAX / 2, 4, FileNow::none, ""},
+      {dir_ + "/a.inc", SIZE_MAX / 2, 0, FileNow::unsure, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + ", share " + std::to_string(c.share));
+    files_.walk.ahead_descriptors = c.share;
+    FileBytes bytes;
+    FileNow now = HostReadFileNow(files_.walk, c.path, c.limit, bytes);
+    EXPECT_EQ(now, c.now);
+    if (now == FileNow::read) {
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.text);
+    }
+    EXPECT_EQ(files_.walk.ahead_descriptors, c.share);  // given back
+  }
+}
+
 // A search asked for no sizes asks nothing about the names its listing
 // calls regular files (their sizes are asked later, in the directory it
 // listed: a name that is no regular file by then has none); links and
@@ -465,6 +513,9 @@ TEST_F(HostFilesTest, TreesDeeperThanTheLongestPath) {
     EXPECT_EQ(Read(prefix + "f.pas"), std::to_string(i));
     FileBytes bytes;
     EXPECT_TRUE(HostWholeFileRead(files_, prefix + "f.pas", 8, {})(bytes).read);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::to_string(i));
+    ASSERT_EQ(HostReadFileNow(files_.walk, prefix + "f.pas", 8, bytes),
+              FileNow::read);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::to_string(i));
     ASSERT_EQ(Search(prefix + "*", kArea, nullptr,
                      kAttributeDirectory | kAttributeOnlyDirectories),

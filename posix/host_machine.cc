@@ -475,6 +475,11 @@ bool HostMachine::FileSizeNow(const std::string& path, uint64_t& size) {
   return HostFileSizeNow(files_, path, size);
 }
 
+FileNow HostMachine::ReadFileNow(const std::string& path, size_t limit,
+                                 FileBytes& bytes) {
+  return HostReadFileNow(files_.walk, path, limit, bytes);
+}
+
 // --- Start-up facts and the end ----------------------------------------------
 
 std::vector<std::string> HostMachine::Arguments() { return arguments_; }

@@ -11,6 +11,7 @@
 #include "dos/dos_files.h"
 #include "dos/process.h"
 #include "platform/machine.h"
+#include "platform/timeline.h"
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/formatter.h"
@@ -192,6 +193,7 @@ ScanResult Scan(const ScanRequest& request,
   // The read-ahead, while it runs, which gives way when memory runs short.
   ReadAhead* running = nullptr;
   auto visit = [&](const ScanEntry& entry, SourceFile& file, bool prepared) {
+    pc::timeline::Span span(pc::timeline::Event::commit, prepared ? 1 : 0);
     if (entry.error != 0) {
       // A directory that could not be listed: named, and no file was read.
       ReportUnreadable(progress, entry, entry.error);
@@ -257,6 +259,7 @@ ScanResult Scan(const ScanRequest& request,
   size_t round_next = 0;
   auto next_file = [&]() -> std::optional<ScanEntry> {
     if (!search_done) {
+      pc::timeline::Span span(pc::timeline::Event::search);
       if (std::optional<ScanEntry> entry = files.Next()) return entry;
       search_done = true;
     }
@@ -285,13 +288,17 @@ ScanResult Scan(const ScanRequest& request,
   // The search runs ahead of the scan, and the workers read and prepare
   // the files it found while the scan takes them one by one. Whatever is
   // left when the scan ends early (a key, an error) is dropped unseen.
-  ReadAhead ahead{request.reading, {}, 0, {}, false};
+  ReadAhead ahead;
+  ahead.reading = request.reading;
   running = &ahead;
   struct DropOnExit {
     ReadAhead& ahead;
     ~DropOnExit() { DropAhead(ahead); }
   } drop{ahead};
-  size_t depth = ReadAheadDepth(workers);
+  size_t most_ahead = ReadAheadDepth(workers);
+  size_t depth = AheadWindow(ahead, workers, most_ahead);
+  ahead.spares_kept_whole = FewestAhead(workers, most_ahead);
+  ahead.spare_limit = SpareBytes(request.reading);
   // The largest file a worker reads of those whose search told no size:
   // the classic reading skips a larger one, and the modern one reads a
   // file larger than the working memory in its turn, to fail there.
@@ -300,24 +307,36 @@ ScanResult Scan(const ScanRequest& request,
   bool searched = false;
   // The files are started in batches, when half of the last batch was
   // taken: a worker that sleeps is woken once for many.
+  auto room = [&] {
+    return !searched && ahead.files.size() < depth &&
+           (ahead.files.empty() || ahead.bytes < kReadAheadBytes);
+  };
+  // Starts the next file the search finds, if any.
+  auto start_next = [&] {
+    std::optional<ScanEntry> entry = next_file();
+    if (!entry) {
+      searched = true;
+    } else if (wanted(*entry)) {
+      StartAhead(ahead, *entry, most);
+    }
+  };
   auto fill = [&] {
+    depth = AheadWindow(ahead, workers, most_ahead);
     if (!ahead.files.empty() && (ahead.files.size() > depth / 2 ||
                                  ahead.bytes > kReadAheadBytes / 2)) {
       return;
     }
-    while (!searched && ahead.files.size() < depth &&
-           (ahead.files.empty() || ahead.bytes < kReadAheadBytes)) {
-      std::optional<ScanEntry> entry = next_file();
-      if (!entry) {
-        searched = true;
-      } else if (wanted(*entry)) {
-        StartAhead(ahead, *entry, most);
-      }
-    }
+    pc::timeline::Mark(pc::timeline::Event::ahead, ahead.files.size());
+    while (room()) start_next();
   };
   do {
     searched = false;
     for (fill(); !ahead.files.empty(); fill()) {
+      // While a worker is still on the file in its turn, the search goes
+      // on and starts the files after it, rather than waiting idle: the
+      // search is what keeps the workers fed in a tree of many
+      // directories.
+      while (room() && OldestAheadRunning(ahead)) start_next();
       std::unique_ptr<AheadFile> ready = TakeAhead(ahead);
       SizeInTurn(*ready);
       if (!wanted(ready->entry)) {

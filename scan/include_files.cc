@@ -1,9 +1,32 @@
 // Finding and reading the include files of a configuration's reading.
 #include "scan/include_files.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "dos/dos_files.h"
+#include "platform/read_whole.h"
 #include "runtime/keyboard.h"
 #include "scan/source_paths.h"
+#include "services/file_now.h"
+
+namespace {
+
+// Whether a reading ahead on this thread missed.
+thread_local bool ahead_missed = false;
+
+// Reads the file at `path` whole through DOS, with break handling off, as
+// the scan reads its files: a break that comes meanwhile waits for the
+// next poll. False when it cannot be opened or read.
+bool ReadThroughDos(const std::string& path, pc::FileBytes& bytes) {
+  bool was_handling = BreakHandlingEnabled();
+  SetBreakHandling(false);
+  DosWholeRead read = DosReadWhole(path, 4096, SIZE_MAX / 2, bytes);
+  SetBreakHandling(was_handling);
+  return read.open_error == 0 && read.read_error == 0;
+}
+
+}  // namespace
 
 void IncludeFiles::NoteFirstFile(std::string_view path) {
   if (first_noted_) return;
@@ -22,92 +45,92 @@ std::string IncludeFiles::Key(std::string_view holder, std::string_view name) {
   return key;
 }
 
-std::shared_ptr<const std::string> IncludeFiles::TextOf(
-    const std::string& path) {
+IncludeFiles::Found IncludeFiles::TextOf(const std::string& path,
+                                         bool through_dos, IncludeText& text) {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (std::shared_ptr<const std::string> kept = texts_.Get(path)) {
-      return kept;
+    if (IncludeText kept = texts_.Get(path)) {
+      text = std::move(kept);
+      return Found::file;
     }
   }
-  // With break handling off, as the scan reads its files: a break that
-  // comes meanwhile waits for the next poll.
-  pc::FileBytes& bytes = read_buffer_;
-  bool was_handling = BreakHandlingEnabled();
-  SetBreakHandling(false);
-  DosWholeRead read = DosReadWhole(path, 4096, SIZE_MAX / 2, bytes);
-  SetBreakHandling(was_handling);
-  std::shared_ptr<const std::string> text;
-  if (read.open_error == 0 && read.read_error == 0) {
-    text = std::make_shared<const std::string>(bytes.data(), bytes.size());
+  // Read straight into the text kept, which a read sized by the file
+  // makes no larger than it.
+  auto bytes = std::make_shared<pc::FileBytes>();
+  pc::FileNow now = pc::ReadFileNow(path, SIZE_MAX / 2, *bytes);
+  if (now == pc::FileNow::unsure) {
+    if (!through_dos) return Found::missed;
+    now = ReadThroughDos(path, *bytes) ? pc::FileNow::read : pc::FileNow::none;
   }
-  // The buffer is kept for the next text, but for one a large file grew.
-  if (bytes.capacity() > kLargestReadBuffer) pc::FileBytes().swap(bytes);
-  if (text == nullptr) return nullptr;
-  std::lock_guard<std::mutex> hold(lock_);
-  texts_.Keep(path, text);
-  return text;
-}
-
-std::optional<std::string> IncludeFiles::Find(std::string_view holder,
-                                              std::string_view name) {
-  std::string key = Key(holder, name);
+  if (now != pc::FileNow::read) return Found::none;
+  IncludeText read = std::move(bytes);
   {
     std::lock_guard<std::mutex> hold(lock_);
-    auto known = found_.find(key);
-    if (known != found_.end()) return known->second;
+    texts_.Keep(path, read);
   }
-  std::optional<std::string> found = LookUpInclude(
-      holder, name, places_,
-      [&](const std::string& tried) { return TextOf(tried) != nullptr; });
-  std::lock_guard<std::mutex> hold(lock_);
-  found_[key] = found;
-  return found;
+  text = std::move(read);
+  return Found::file;
+}
+
+IncludeFiles::Found IncludeFiles::Look(
+    std::string_view holder_given, std::string_view name, bool through_dos,
+    std::string& path, IncludeText& text) {
+  std::string holder = NormalPath(holder_given);
+  std::string key = Key(holder, name);
+  std::optional<std::string> found;
+  bool known;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto at = found_.find(key);
+    known = at != found_.end();
+    if (known) found = at->second;
+  }
+  IncludeText found_text;
+  if (!known) {
+    bool missed = false;
+    found = LookUpInclude(holder, name, places_, [&](const std::string& tried) {
+      Found there = TextOf(tried, through_dos, found_text);
+      // A candidate the host is unsure of ends the lookup: it is made
+      // again in the file's turn.
+      if (there == Found::missed) missed = true;
+      return there != Found::none;
+    });
+    if (missed) return Found::missed;
+    std::lock_guard<std::mutex> hold(lock_);
+    // Another thread may have made the same lookup meanwhile: its answer
+    // stands, so that a name leads to one path in the run.
+    auto [at, made] = found_.emplace(std::move(key), found);
+    if (!made && at->second != found) {
+      found = at->second;
+      found_text = nullptr;
+    }
+  }
+  if (!found) return Found::none;
+  if (found_text == nullptr) {
+    // Kept since the lookup, or let go and read again (a file gone since
+    // then is none to read).
+    Found there = TextOf(*found, through_dos, found_text);
+    if (there != Found::file) return there;
+  }
+  path = std::move(*found);
+  text = std::move(found_text);
+  return Found::file;
 }
 
 bool IncludeFiles::Read(std::string_view holder, std::string_view name,
                         std::string& path,
-                        std::shared_ptr<const std::string>& text) {
-  std::optional<std::string> found = Find(NormalPath(holder), name);
-  if (!found) return false;
-  // Kept since the lookup, or let go and read again (a file gone since
-  // then is none to read).
-  std::shared_ptr<const std::string> kept = TextOf(*found);
-  if (kept == nullptr) return false;
-  path = std::move(*found);
-  text = std::move(kept);
-  return true;
+                        IncludeText& text) {
+  return Look(holder, name, true, path, text) == Found::file;
 }
-
-namespace {
-
-thread_local bool ahead_missed = false;
-
-}  // namespace
 
 bool IncludeFiles::ReadAhead(std::string_view holder, std::string_view name,
                              std::string& path,
-                             std::shared_ptr<const std::string>& text) {
-  if (std::this_thread::get_id() == program_thread_) {
-    return Read(holder, name, path, text);
-  }
-  std::string key = Key(NormalPath(holder), name);
-  std::lock_guard<std::mutex> hold(lock_);
-  auto known = found_.find(key);
-  std::shared_ptr<const std::string> kept;
-  if (known != found_.end() && known->second) kept = texts_.Get(*known->second);
-  if (known == found_.end() || (known->second && kept == nullptr)) {
-    // A lookup not made, or a text let go: a miss. After its first miss a
-    // reading goes its own way: only that lookup is one its turn makes
-    // too, and it is made (or its text read again) before the next turn.
-    if (!ahead_missed) missed_.emplace_back(NormalPath(holder), name);
-    ahead_missed = true;
-    return false;
-  }
-  if (!known->second) return false;
-  path = *known->second;
-  text = std::move(kept);
-  return true;
+                             IncludeText& text) {
+  bool on_program_thread = std::this_thread::get_id() == program_thread_;
+  Found found = Look(holder, name, on_program_thread, path, text);
+  // After a miss the reading goes its own way; the turn reads it again.
+  if (found == Found::missed) ahead_missed = true;
+  return found == Found::file;
 }
 
 bool IncludeFiles::TakeMiss() {
@@ -116,28 +139,16 @@ bool IncludeFiles::TakeMiss() {
   return missed;
 }
 
-void IncludeFiles::ResolveMissed() {
-  std::vector<std::pair<std::string, std::string>> missed;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (missed_.empty()) return;
-    missed.swap(missed_);
-  }
-  std::string path;
-  std::shared_ptr<const std::string> text;
-  for (const auto& [holder, name] : missed) Read(holder, name, path, text);
-}
-
 IncludeReader IncludeFiles::Reader() {
   return [this](std::string_view holder, std::string_view name,
-                std::string& path, std::shared_ptr<const std::string>& text) {
+                std::string& path, IncludeText& text) {
     return Read(holder, name, path, text);
   };
 }
 
 IncludeReader IncludeFiles::AheadReader() {
   return [this](std::string_view holder, std::string_view name,
-                std::string& path, std::shared_ptr<const std::string>& text) {
+                std::string& path, IncludeText& text) {
     return ReadAhead(holder, name, path, text);
   };
 }

@@ -1,19 +1,19 @@
 // The include files of a configuration's reading, found by the include
-// lookup (the unit graph's too) and read through DOS on the program's
-// thread, as the scan reads its files; the run's first directory is its
-// first mask's.
+// lookup (the unit graph's too) and read whole by their names, on whatever
+// thread reads the file that includes them: the read-ahead's workers make
+// the lookups and read the texts themselves, and the program's thread
+// reads an include only for a file read in its turn. The run's first
+// directory is its first mask's.
 //
 // Each lookup is made once (by the holder's directory and the name), and
 // the texts found are kept, as a configuration reads the same include for
 // file after file: the most recently used of them, up to kKeptIncludeBytes
-// (a text let go is read again when it is included next). The read-ahead's workers
-// read from what the program's thread has found so far, and miss the rest:
-// the file is then read again in its turn. So a worker never opens a file,
-// and finds exactly what the turn would. The first lookup that each
-// reading ahead missed is made on the program's thread before the next
-// turn (ResolveMissed), so that the files read ahead after it, which
-// often include the same file, find it: a lookup depends on the files
-// there only, not on when it is made.
+// (a text let go is read again when it is included next). A lookup depends
+// on the files there only, not on when or where it is made, so that a
+// worker finds exactly what the file's turn would. What the host cannot be
+// sure of from a worker (a device error, no descriptor to spare: see
+// pc::FileNow) is a miss there, and the file is read again in its turn,
+// where the program's thread asks DOS, as the scan reads its files.
 #pragma once
 
 #include <memory>
@@ -23,10 +23,8 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "platform/read_whole.h"
 #include "scan/include_files_kept.h"
 #include "scan/include_lookup.h"
 #include "scan/modern_scanner.h"
@@ -44,28 +42,21 @@ class IncludeFiles {
   }
 
   // The directory of the run's first file, from its path; only the first
-  // call counts.
+  // call counts. Before any lookup.
   void NoteFirstFile(std::string_view path);
 
   // As an IncludeReader, on the program's thread: the file found and its
   // text.
   bool Read(std::string_view holder, std::string_view name, std::string& path,
-            std::shared_ptr<const std::string>& text);
+            IncludeText& text);
 
-  // As an IncludeReader, on any thread: what Read found for the same
-  // lookup; a lookup not made yet is a miss. On the thread that made this
-  // object (the program's), which reads a file ahead only when it is the
-  // file's turn, it is Read itself: a miss there would only have the same
-  // reading made twice.
+  // As an IncludeReader, on any thread: Read, but that on a worker what the
+  // host cannot be sure of is a miss.
   bool ReadAhead(std::string_view holder, std::string_view name,
-                 std::string& path, std::shared_ptr<const std::string>& text);
+                 std::string& path, IncludeText& text);
 
   // Whether ReadAhead missed on this thread since the last call.
   static bool TakeMiss();
-
-  // On the program's thread: makes the lookups that readings ahead missed
-  // first, as Read would.
-  void ResolveMissed();
 
   // This object's Read and ReadAhead as IncludeReaders; it must outlive
   // them.
@@ -73,26 +64,23 @@ class IncludeFiles {
   IncludeReader AheadReader();
 
  private:
-  // The path of the file found for a lookup, or none.
-  std::optional<std::string> Find(std::string_view holder,
-                                  std::string_view name);
+  enum class Found { file, none, missed };
+  // The lookup of `name` held by the file at `holder`, its path and text;
+  // `through_dos` on the program's thread, which asks DOS what the host is
+  // unsure of (else that is a miss).
+  Found Look(std::string_view holder, std::string_view name, bool through_dos,
+             std::string& path, IncludeText& text);
   static std::string Key(std::string_view holder, std::string_view name);
-  // On the program's thread: the text of the file at `path`, kept or read
-  // now (and kept); null when it cannot be read.
-  std::shared_ptr<const std::string> TextOf(const std::string& path);
+  // The text of the file at `path`, kept or read now (and kept); none when
+  // there is no file to read there.
+  Found TextOf(const std::string& path, bool through_dos,
+               IncludeText& text);
   IncludePlaces places_;
   bool first_noted_ = false;
   std::thread::id program_thread_ = std::this_thread::get_id();
-  // Written on the program's thread, read by the workers, under `lock_`.
-  mutable std::mutex lock_;
+  // Made and read on any thread, under `lock_`.
+  std::mutex lock_;
   std::unordered_map<std::string, std::optional<std::string>> found_;
   // By path.
   KeptTexts texts_;
-  // What TextOf reads into, on the program's thread: kept from text to
-  // text, so that it is not grown (and copied) again for each, up to
-  // kLargestReadBuffer.
-  static constexpr size_t kLargestReadBuffer = size_t{1} << 20;
-  pc::FileBytes read_buffer_;
-  // The holder and name of each reading ahead's first miss.
-  std::vector<std::pair<std::string, std::string>> missed_;
 };

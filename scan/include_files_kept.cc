@@ -3,7 +3,8 @@
 
 #include <utility>
 
-std::shared_ptr<const std::string> KeptTexts::Get(const std::string& path) {
+std::shared_ptr<const pc::FileBytes> KeptTexts::Get(
+    const std::string& path) {
   auto found = kept_.find(path);
   if (found == kept_.end()) return nullptr;
   uses_.splice(uses_.begin(), uses_, found->second.use);
@@ -11,7 +12,7 @@ std::shared_ptr<const std::string> KeptTexts::Get(const std::string& path) {
 }
 
 void KeptTexts::Keep(const std::string& path,
-                     std::shared_ptr<const std::string> text) {
+                     std::shared_ptr<const pc::FileBytes> text) {
   auto found = kept_.find(path);
   if (found != kept_.end()) {
     bytes_ -= found->second.text->size();

@@ -12,24 +12,27 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/read_whole.h"
+
 class KeptTexts {
  public:
   explicit KeptTexts(size_t budget) : budget_(budget) {}
 
   // The text kept for `path`, now the most recently used; null when none
   // is.
-  std::shared_ptr<const std::string> Get(const std::string& path);
+  std::shared_ptr<const pc::FileBytes> Get(const std::string& path);
 
   // Keeps `text` for `path` as the most recently used, in place of any
   // kept for it, and lets go the least recently used beyond the budget.
-  void Keep(const std::string& path, std::shared_ptr<const std::string> text);
+  void Keep(const std::string& path,
+            std::shared_ptr<const pc::FileBytes> text);
 
   // The bytes of the texts kept.
   size_t bytes() const { return bytes_; }
 
  private:
   struct Kept {
-    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const pc::FileBytes> text;
     std::list<std::string>::iterator use;
   };
   size_t budget_;

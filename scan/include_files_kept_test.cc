@@ -8,8 +8,8 @@
 
 namespace {
 
-std::shared_ptr<const std::string> Text(size_t size) {
-  return std::make_shared<const std::string>(size, 'x');
+std::shared_ptr<const pc::FileBytes> Text(size_t size) {
+  return std::make_shared<const pc::FileBytes>(size, 'x');
 }
 
 TEST(KeptTexts, TheLeastRecentlyUsedGoFirstOnceTheBudgetIsPassed) {
@@ -41,7 +41,7 @@ TEST(KeptTexts, ATextLargerThanTheBudgetIsKeptAlone) {
 TEST(KeptTexts, KeptAgainReplacesAndAReadingKeepsItsTextAlive) {
   KeptTexts kept(100);
   kept.Keep("a.inc", Text(30));
-  std::shared_ptr<const std::string> held = kept.Get("a.inc");
+  std::shared_ptr<const pc::FileBytes> held = kept.Get("a.inc");
   kept.Keep("a.inc", Text(50));
   EXPECT_EQ(kept.bytes(), 50u);
   EXPECT_EQ(kept.Get("a.inc")->size(), 50u);

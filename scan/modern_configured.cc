@@ -143,7 +143,7 @@ bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line) {
     return false;
   }
   std::string path;
-  std::shared_ptr<const std::string> text;
+  IncludeText text;
   if (!(*configuration->includes)(pass.chain.back(), name, path, text)) {
     return false;
   }
@@ -159,7 +159,7 @@ bool FollowInclude(ModernPass& pass, std::string_view name, uint32_t line) {
     return false;
   }
   pass.out.included.push_back(std::move(text));
-  const std::string& kept = *pass.out.included.back();
+  const pc::FileBytes& kept = *pass.out.included.back();
   const char* begin = kept.data();
   if (kept.size() >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
   // The pass goes on in the include's text, then where it was.

@@ -216,11 +216,12 @@ struct TableIncludes {
   std::map<std::string, std::string> files;
   IncludeReader reader = [this](std::string_view, std::string_view name,
                                 std::string& path,
-                                std::shared_ptr<const std::string>& text) {
+                                IncludeText& text) {
     auto found = files.find(std::string(name));
     if (found == files.end()) return false;
     path = found->first;
-    text = std::make_shared<const std::string>(found->second);
+    text = std::make_shared<const pc::FileBytes>(found->second.begin(),
+                                                 found->second.end());
     return true;
   };
 };
@@ -231,7 +232,8 @@ TEST(ConfiguredReading, IncludesAreReadInPlace) {
   includes.files = {
       {"defs.inc", "{$DEFINE FAST}"},
       {"list.inc", "Listed, {$IFDEF FAST} Quick, {$ENDIF} {$I inner.inc}"},
-      {"inner.inc", "\xEF\xBB\xBFInner,"},
+      {"inner.inc", "\xEF\xBB\xBFInner, {$I empty.inc}"},
+      {"empty.inc", ""},
       {"loop.inc", "uses Looped; {$I loop2.inc}"},
       {"loop2.inc", "{$I loop.inc}"},
   };
@@ -254,14 +256,15 @@ TEST(ConfiguredReading, IncludesAreReadInPlace) {
   EXPECT_EQ(names, (std::vector<std::string>{
                        "i:defs.inc@3+", "u:Fast@4", "i:list.inc@5+",
                        "u:Listed@5", "u:Quick@5", "i:inner.inc@5+",
-                       "u:Inner@5", "i:missing.inc@5", "u:Last@5",
+                       "u:Inner@5", "i:empty.inc@5+", "i:missing.inc@5",
+                       "u:Last@5",
                        "i:loop.inc@7+", "u:Looped@7", "i:loop2.inc@7+",
                        "i:loop.inc@7+"}));
   EXPECT_EQ(source.problems,
             (std::vector<std::string>{
                 "a cycle of includes: u.pas -> loop.inc -> loop2.inc -> "
                 "loop.inc"}));
-  EXPECT_EQ(source.names[9].section, UseSection::implementation);
+  EXPECT_EQ(source.names[10].section, UseSection::implementation);
 
   // Nesting deeper than 64 stops at the 65th, and the rest is read.
   TableIncludes deep;

@@ -100,7 +100,7 @@ void PrepareModern(SourceFile& file) {
     KeyNames(file);
     return;
   }
-  // Ahead of the turn, with the includes the turns have found so far.
+  // Ahead of the turn, with the includes found from this thread.
   ModernConfiguration ahead = *run_configuration;
   ahead.includes = run_configuration->includes_ahead;
   if (ahead.includes == nullptr) {
@@ -121,7 +121,6 @@ void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file) {
   if (run_configuration == nullptr || run_configuration->includes == nullptr) {
     return;
   }
-  if (run_configuration->resolve_missed) run_configuration->resolve_missed();
   if (file.modern.complete) return;
   std::string_view text(file.text.data(), file.text.size());
   ReadModernSource(text, file.modern, run_configuration, entry.path);

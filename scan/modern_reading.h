@@ -22,8 +22,9 @@ void PrepareModern(SourceFile& file);
 
 // What of the preparation only the file's turn can do, on the program's
 // thread, before CommitModern: under a configuration that follows
-// includes, the whole reading (the includes are read through DOS there,
-// as the scan reads its files, and PrepareModern leaves it).
+// includes, the reading of a file whose reading ahead missed an include
+// that only the turn can find (one that the host could not be sure of from
+// a worker is read through DOS there, as the scan reads its files).
 void PrepareModernInTurn(const ScanEntry& entry, SourceFile& file);
 
 // The configuration every file of the run is read in, or null (the

@@ -12,6 +12,7 @@
 
 #include "config/directives.h"
 #include "graph/unit_graph.h"
+#include "platform/read_whole.h"
 #include "store/usage_store.h"
 
 // The file's header: `unit`, `program`, `library` or `package` and its
@@ -50,6 +51,9 @@ struct ModernName {
   std::string holder;
 };
 
+// An include file's text as read, shared by the readings that hold it.
+using IncludeText = std::shared_ptr<const pc::FileBytes>;
+
 struct ModernSource {
   ModernHeader header;
   std::vector<ModernName> names;  // in text order
@@ -57,10 +61,10 @@ struct ModernSource {
   // files read in place (the names found there are views into them), and
   // what could not be followed, one line each (a cycle of includes, or
   // nesting deeper than 64, with the chain of files).
-  std::vector<std::shared_ptr<const std::string>> included;
+  std::vector<IncludeText> included;
   std::vector<std::string> problems;
-  // False when a reading ahead of the file's turn met an include it could
-  // not know yet: the reading is made again in the turn.
+  // False when a reading ahead of the file's turn met an include that only
+  // the turn can find: the reading is made again there.
   bool complete = true;
   // Under a configuration that explains a unit: for each use of it in the
   // file's own text (in any branch), a line with its line number and
@@ -72,10 +76,10 @@ struct ModernSource {
 // Finds the include file `name` that a directive of the file at `holder`
 // names and gives its `text`, setting `path` to where it was found (the
 // same file always the same path); false when there is none to read, or
-// (reading ahead) none known yet.
-using IncludeReader = std::function<bool(
-    std::string_view holder, std::string_view name, std::string& path,
-    std::shared_ptr<const std::string>& text)>;
+// (reading ahead) when only the file's turn can tell.
+using IncludeReader =
+    std::function<bool(std::string_view holder, std::string_view name,
+                       std::string& path, IncludeText& text)>;
 
 // One configuration of the reading: the symbols every file starts from
 // (the compiler's and the command line's; each file's own stand on them),
@@ -95,15 +99,12 @@ struct ModernConfiguration {
   // it: its defines and uses count for the file that includes it, and its
   // names take the line of the directive in that file. Null: none is.
   const IncludeReader* includes = nullptr;
-  // The same for the read-ahead's workers: what the file's turn has found
-  // so far, and a miss for what it has not met yet (see `complete`).
+  // The same for the read-ahead's workers, on any thread: a miss for what
+  // only the file's turn can find (see `complete`).
   const IncludeReader* includes_ahead = nullptr;
   // Whether `includes_ahead` missed in the reading just made on this
   // thread (and forget it).
   std::function<bool()> take_miss{};
-  // On the program's thread before each file's turn: the lookups that
-  // readings ahead missed, made for the files read ahead after them.
-  std::function<void()> resolve_missed{};
   // The unit whose uses are explained (see ModernSource); "" for none.
   std::string explain{};
   // The directive state every file starts from, made once for the run from

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/process.h"
+#include "platform/timeline.h"
 #include "scan/classic_reading.h"
 #include "scan/load_file.h"
 #include "services/read_ahead_pool.h"
@@ -28,10 +29,36 @@ uint64_t Need(uint64_t bytes, Reading reading) {
              : bytes;
 }
 
+// What a file's buffers hold on to, as allocated.
+uint64_t KeptBytes(const SourceFile& file) {
+  return file.text.capacity() +
+         file.tokens.capacity() * sizeof(file.tokens[0]) +
+         file.kinds.capacity() +
+         file.modern.names.capacity() * sizeof(file.modern.names[0]) +
+         file.keys.capacity() +
+         file.name_keys.capacity() * sizeof(file.name_keys[0]);
+}
+
 }  // namespace
 
 size_t ReadAheadDepth(size_t workers) {
-  return std::min(8 * workers + 8, pc::kMostReadAheads);
+  return std::min(32 * workers + 8, pc::kMostReadAheads);
+}
+
+uint64_t SpareBytes(Reading reading) {
+  return (reading == Reading::classic ? uint64_t{16} : uint64_t{4}) << 20;
+}
+
+size_t FewestAhead(size_t workers, size_t depth) {
+  return std::min(8 * workers + 8, depth);
+}
+
+size_t AheadWindow(const ReadAhead& ahead, size_t workers, size_t depth) {
+  size_t fewest = FewestAhead(workers, depth);
+  if (ahead.usual_charge == 0) return fewest;
+  uint64_t fit = kReadAheadBytes / 4 / ahead.usual_charge;
+  return static_cast<size_t>(
+      std::clamp<uint64_t>(fit, fewest, static_cast<uint64_t>(depth)));
 }
 
 uint64_t AheadCharge(uint64_t size, size_t limit, Reading reading) {
@@ -55,6 +82,8 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
   } else {
     file = std::move(ahead.spare.back());
     ahead.spare.pop_back();
+    ahead.spare_bytes -= file->kept;
+    file->kept = 0;
   }
   file->entry = entry;
   file->started = entry.error == 0 && !ahead.alone;
@@ -85,7 +114,10 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
   auto admit = [target, bytes](uint64_t size) {
     if (size > target->most) return false;
     uint64_t charge = AheadCharge(size, target->limit, target->reading);
-    if (!TakeCharge(*bytes, charge)) return false;
+    if (!TakeCharge(*bytes, charge)) {
+      pc::timeline::Mark(pc::timeline::Event::refused, charge);
+      return false;
+    }
     target->charge = charge;
     return true;
   };
@@ -113,7 +145,25 @@ std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
   ahead.files.pop_front();
   ahead.bytes.fetch_sub(file->charge);
+  if (file->charge != 0) NoteCharge(ahead, file->charge);
   return file;
+}
+
+void NoteCharge(ReadAhead& ahead, uint64_t charge) {
+  uint64_t usual = ahead.usual_charge;
+  if (usual == 0) {
+    usual = charge;
+  } else if (charge > usual) {
+    usual += (charge - usual + 7) / 8;
+  } else {
+    usual -= (usual - charge) / 8;
+  }
+  ahead.usual_charge = std::max<uint64_t>(usual, 1);
+}
+
+bool OldestAheadRunning(const ReadAhead& ahead) {
+  return !ahead.files.empty() && ahead.files.front()->started &&
+         pc::ReadAheadOldestRunning();
 }
 
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
@@ -129,6 +179,16 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
     std::string().swap(file->file.keys);
     std::vector<SourceFile::NameKey>().swap(file->file.name_keys);
   }
+  // The spares hold on to no more than their limit between them: however
+  // many files are ahead, what waits for reuse stays within that.
+  uint64_t kept = KeptBytes(file->file);
+  if (ahead.spare.size() >= ahead.spares_kept_whole &&
+      ahead.spare_bytes + kept > ahead.spare_limit) {
+    ReleaseBuffers(file->file);
+    kept = KeptBytes(file->file);
+  }
+  file->kept = kept;
+  ahead.spare_bytes += kept;
   ahead.spare.push_back(std::move(file));
 }
 
@@ -141,6 +201,7 @@ void GiveWay(ReadAhead& ahead) {
   }
   ahead.bytes = 0;
   ahead.spare.clear();
+  ahead.spare_bytes = 0;
   ahead.alone = true;
 }
 
@@ -149,4 +210,5 @@ void DropAhead(ReadAhead& ahead) {
   ahead.files.clear();
   ahead.bytes = 0;
   ahead.spare.clear();
+  ahead.spare_bytes = 0;
 }

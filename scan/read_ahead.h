@@ -41,18 +41,28 @@ struct AheadFile {
   uint64_t most = 0;
   size_t limit = 0;
   Reading reading = Reading::classic;
+  // What its buffers hold on to while it waits among the spares.
+  uint64_t kept = 0;
 };
 
 // The files started and not yet taken, oldest first, and the memory they
 // may take between them; and the files done with, whose buffers the next
 // ones reuse.
 struct ReadAhead {
-  Reading reading;
+  Reading reading = Reading::classic;
   std::deque<std::unique_ptr<AheadFile>> files;
   // The charges of the files started and not taken, which the workers
   // make (Admit) and the scan gives back as it takes them.
   std::atomic<uint64_t> bytes{0};
   std::vector<std::unique_ptr<AheadFile>> spare;
+  // What the spares' buffers hold between them, and how many spares keep
+  // theirs whatever they hold, and what the others may (SpareBytes).
+  uint64_t spare_bytes = 0;
+  size_t spares_kept_whole = 0;
+  uint64_t spare_limit = 0;
+  // The usual charge of the files taken lately (an average that follows
+  // each new charge by an eighth of the difference), 0 before the first.
+  uint64_t usual_charge = 0;
   // The read-ahead gave way (GiveWay): files only keep their places, and
   // each is read in its turn.
   bool alone = false;
@@ -69,6 +79,26 @@ struct ReadAhead {
 // to what the largest file it held needed, but a text larger than
 // kLargestKeptText is not kept.
 size_t ReadAheadDepth(size_t workers);
+// How many files to keep ahead now, at most `depth`: as many as a quarter
+// of the budget holds at the usual charge of the files taken lately (room
+// for a run of larger ones), but never fewer than the few that keep
+// `workers` busy on files of the largest charge (and those few until a
+// file was charged). Many small files are so started far enough ahead
+// that a large one in its turn does not leave the workers idle, and large
+// ones are not started only for the budget to decline them, which leaves
+// them to the program's thread.
+size_t AheadWindow(const ReadAhead& ahead, size_t workers, size_t depth);
+// Those few, for `workers` and at most `depth`.
+size_t FewestAhead(size_t workers, size_t depth);
+// What the spares' buffers may hold between them beyond the first
+// `spares_kept_whole` spares (as many as the fewest files ahead, which
+// keep theirs as they always did): a file done with whose buffers would
+// take more gives them back, so that a window of many files keeps no
+// more than a few would. The classic reading's charge counts a token for
+// every byte, far more than a file's tokens take, and leaves room for
+// more; the modern one's counts the text alone, not the names, which the
+// files ahead hold besides, so its spares keep less.
+uint64_t SpareBytes(Reading reading);
 constexpr uint64_t kReadAheadBytes = uint64_t{64} << 20;
 
 // What a file of `size` bytes, read with at most `limit`, is charged.
@@ -86,6 +116,10 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most);
 // Waits for the oldest file to be ready and hands it over; it comes back
 // with DoneWith when the scan has finished with it.
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead);
+// Follows a file's charge in the usual charge.
+void NoteCharge(ReadAhead& ahead, uint64_t charge);
+// Whether TakeAhead would wait now: the oldest file is on a worker.
+bool OldestAheadRunning(const ReadAhead& ahead);
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
 // Memory ran short on the program's thread: the workers end (their threads
 // and the memory they hold go back), the files not taken give their

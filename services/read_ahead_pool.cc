@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "platform/timeline.h"
 #include "services/the_machine.h"
 
 namespace pc {
@@ -26,7 +27,7 @@ ReadWork works[WorkQueue::kSlots];
 WorkQueue queue;
 constexpr std::chrono::microseconds kTakerSpin{50};
 
-void RunReadWork(ReadWork& work) {
+void RunReadWork(ReadWork& work, uint64_t n) {
   Machine::WholeRead read = std::move(work.read);
   Prepare prepare = std::move(work.prepare);
   FileBytes& bytes = *work.bytes;
@@ -36,11 +37,13 @@ void RunReadWork(ReadWork& work) {
   // in its turn, as on one core, with its buffer given back first.
   WholeReadResult result;
   try {
+    timeline::Span span(timeline::Event::read, n);
     result = read(bytes);
   } catch (const std::bad_alloc&) {
     FileBytes().swap(bytes);
     result.read = false;
   }
+  timeline::Span span(timeline::Event::prepare, n);
   prepare(result);
 }
 
@@ -69,11 +72,13 @@ size_t StartReadAheadWorkers() {
 
 void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
                     FileBytes& bytes, AdmitRead admit, Prepare prepare) {
-  ReadWork& work = works[queue.started.load() % WorkQueue::kSlots];
+  uint64_t n = queue.started.load();
+  timeline::Span span(timeline::Event::start, n);
+  ReadWork& work = works[n % WorkQueue::kSlots];
   work.read = TheMachine().WholeFileRead(path, size, limit, std::move(admit));
   work.bytes = &bytes;
   work.prepare = std::move(prepare);
-  StartWork(queue, [&work] { RunReadWork(work); });
+  StartWork(queue, [&work, n] { RunReadWork(work, n); });
 }
 
 bool FileSizeNow(const std::string& path, uint64_t& size) {
@@ -81,6 +86,8 @@ bool FileSizeNow(const std::string& path, uint64_t& size) {
 }
 
 void TakeReadAhead() { TakeWork(queue); }
+
+bool ReadAheadOldestRunning() { return OldestWorkRunning(queue); }
 
 void DropReadAhead() {
   DropWork(queue);

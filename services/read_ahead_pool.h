@@ -43,6 +43,9 @@ void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
 bool FileSizeNow(const std::string& path, uint64_t& size);
 // Waits until the oldest work started is done, and forgets it.
 void TakeReadAhead();
+// Whether the oldest work started is being read or prepared on a worker
+// now, so that TakeReadAhead would wait for it.
+bool ReadAheadOldestRunning();
 // Forgets every work not taken: those not begun never run; waits for the
 // running ones.
 void DropReadAhead();

@@ -11,6 +11,8 @@
 // awake worker takes them one after the other.)
 #include "services/work_queue.h"
 
+#include "platform/timeline.h"
+
 #if !defined(_WIN32)
 #include <pthread.h>
 #include <signal.h>
@@ -45,6 +47,7 @@ template <typename Ready>
 bool Spin(std::chrono::microseconds spin, Ready ready) {
   if (ready()) return true;
   if (spin.count() == 0) return false;
+  timeline::Span span(timeline::Event::take_spin);
   auto until = std::chrono::steady_clock::now() + spin;
   do {
     std::this_thread::yield();
@@ -64,6 +67,7 @@ void Run(WorkQueue& queue, uint64_t n);
 void Finish(WorkQueue& queue, uint64_t n, WorkQueue::Slot& slot) {
   slot.done.store(true);
   if (queue.awaited.load() == n) {
+    timeline::Mark(timeline::Event::wake, 1);
     std::lock_guard<std::mutex> lock(queue.mutex);
     queue.work_done.notify_all();
   }
@@ -77,6 +81,7 @@ void Serve(WorkQueue& queue) {
       // (the starter woke only the first).
       if (queue.sleeping.load() > 0 &&
           queue.claimed.load() < queue.started.load()) {
+        timeline::Mark(timeline::Event::wake, 0);
         std::lock_guard<std::mutex> lock(queue.mutex);
         queue.work_waiting.notify_one();
       }
@@ -85,7 +90,9 @@ void Serve(WorkQueue& queue) {
     }
     std::unique_lock<std::mutex> lock(queue.mutex);
     queue.sleeping.fetch_add(1);
+    timeline::Begin(timeline::Event::idle_sleep);
     queue.work_waiting.wait(lock, [&] { return WorkWaiting(queue); });
+    timeline::End(timeline::Event::idle_sleep);
     queue.sleeping.fetch_sub(1);
     if (queue.stopping.load()) return;
   }
@@ -104,6 +111,7 @@ void WaitDone(WorkQueue& queue, uint64_t n) {
   WorkQueue::Slot& slot = SlotOf(queue, n);
   if (Spin(queue.spin, [&] { return slot.done.load(); })) return;
   queue.awaited.store(n);
+  timeline::Span span(timeline::Event::take_sleep, n);
   {
     std::unique_lock<std::mutex> lock(queue.mutex);
     queue.work_done.wait(lock, [&] { return slot.done.load(); });
@@ -160,6 +168,7 @@ void StartWork(WorkQueue& queue, std::function<void()> run) {
   // When every worker sleeps, one is woken; it wakes the next when there
   // is more, and so on, so that the starter makes one call for a batch.
   if (queue.sleeping.load() == queue.workers.size()) {
+    timeline::Mark(timeline::Event::wake, 0);
     std::lock_guard<std::mutex> lock(queue.mutex);
     queue.work_waiting.notify_one();
   }
@@ -172,6 +181,7 @@ void TakeWork(WorkQueue& queue) {
   // than waited for.
   uint64_t oldest = queue.taken;
   if (queue.claimed.compare_exchange_strong(oldest, oldest + 1)) {
+    timeline::Span span(timeline::Event::take_own, oldest);
     Run(queue, queue.taken);
     ++queue.taken;
     return;
@@ -183,6 +193,12 @@ void TakeWork(WorkQueue& queue) {
   }
   WaitDone(queue, queue.taken);
   ++queue.taken;
+}
+
+bool OldestWorkRunning(WorkQueue& queue) {
+  uint64_t oldest = queue.taken;
+  return oldest < queue.started.load() && oldest < queue.claimed.load() &&
+         !SlotOf(queue, oldest).done.load();
 }
 
 void DropWork(WorkQueue& queue) {

@@ -83,6 +83,9 @@ void StartWork(WorkQueue& queue, std::function<void()> run);
 // woken for every work.
 constexpr uint64_t kTakeRun = 8;
 void TakeWork(WorkQueue& queue);
+// Whether the oldest work not taken is running on a worker now: begun and
+// not done, so that TakeWork would wait for it.
+bool OldestWorkRunning(WorkQueue& queue);
 // Forgets every work: those not begun never run; waits for the running ones.
 void DropWork(WorkQueue& queue);
 // Drops every work and ends the workers.

@@ -12,6 +12,17 @@
 namespace pc {
 namespace {
 
+// Workers that start serving only once `go` is set.
+size_t StartHeldWorkers(WorkQueue& queue, size_t threads,
+                        std::atomic<bool>& go) {
+  return StartWorkers(queue, threads, [&go](std::function<void()> run) {
+    return std::thread([&go, run = std::move(run)] {
+      while (!go) std::this_thread::yield();
+      run();
+    });
+  });
+}
+
 TEST(WorkQueue, WorksAreTakenInTheOrderStarted) {
   WorkQueue queue;
   StartWorkers(queue, 4);
@@ -75,14 +86,7 @@ TEST(WorkQueue, AnEmptyQueueTakesAndDropsAndServesOn) {
 TEST(WorkQueue, TheTakerRunsTheOldestWorkWhenNoWorkerHasBegunIt) {
   WorkQueue queue;
   std::atomic<bool> go{false};
-  // Workers that start serving only when told to.
-  size_t workers = StartWorkers(queue, 2, [&](std::function<void()> run) {
-    return std::thread([&go, run = std::move(run)] {
-      while (!go) std::this_thread::yield();
-      run();
-    });
-  });
-  ASSERT_EQ(workers, 2u);
+  ASSERT_EQ(StartHeldWorkers(queue, 2, go), 2u);
   std::vector<std::thread::id> ran_on(4);
   for (size_t i = 0; i < ran_on.size(); ++i) {
     StartWork(queue, [&ran_on, i] { ran_on[i] = std::this_thread::get_id(); });
@@ -98,6 +102,37 @@ TEST(WorkQueue, TheTakerRunsTheOldestWorkWhenNoWorkerHasBegunIt) {
   for (int i = 0; i < 8; ++i) TakeWork(queue);
   EXPECT_EQ(ran, 8);
   StopWorkers(queue);
+}
+
+// The oldest work counts as running only from a worker's claim to its end:
+// not before any worker has begun it (the taker would run it itself), not
+// once it is done, and never with nothing started or without workers.
+TEST(WorkQueue, TheOldestWorkRunsFromItsClaimToItsEnd) {
+  WorkQueue queue;
+  EXPECT_FALSE(OldestWorkRunning(queue));
+  std::atomic<bool> go{false};
+  ASSERT_EQ(StartHeldWorkers(queue, 1, go), 1u);
+  std::atomic<bool> begun{false}, release{false};
+  StartWork(queue, [&] {
+    begun = true;
+    while (!release) std::this_thread::yield();
+  });
+  StartWork(queue, [] {});
+  EXPECT_FALSE(OldestWorkRunning(queue));  // no worker has claimed it yet
+  go = true;
+  while (!begun) std::this_thread::yield();
+  EXPECT_TRUE(OldestWorkRunning(queue));
+  release = true;
+  while (OldestWorkRunning(queue)) std::this_thread::yield();
+  TakeWork(queue);
+  TakeWork(queue);
+  EXPECT_FALSE(OldestWorkRunning(queue));
+  StopWorkers(queue);
+
+  WorkQueue alone;
+  StartWork(alone, [] {});
+  EXPECT_FALSE(OldestWorkRunning(alone));
+  TakeWork(alone);
 }
 
 // Without workers a work runs where it is started, and is done in its turn.

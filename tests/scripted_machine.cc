@@ -293,10 +293,13 @@ int ScriptedMachine::ReadFile(HostFile file, uint8_t* buffer, size_t size,
   got = 0;
   auto it = open_.find(file);
   if (it == open_.end()) return kDosInvalidHandle;
+  std::unique_lock<std::mutex> hold(files_lock_);
   ScriptedFile& f = files.find(it->second.path)->second;
   if (f.break_in_read) {
     f.break_in_read = false;
+    hold.unlock();
     NoteBreak();
+    hold.lock();
   }
   if (f.read_errors > 0) {
     --f.read_errors;
@@ -327,6 +330,7 @@ int ScriptedMachine::CreateOutputFile(const std::string& path,
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
   if (unwritable_paths.count(p) != 0) return kDosAccessDenied;
+  std::lock_guard<std::mutex> hold(files_lock_);
   files[p] = ScriptedFile{};
   file = next_file_++;
   open_[file] = Open{p, 0};
@@ -338,6 +342,7 @@ int ScriptedMachine::WriteOutputFile(HostFile file, const uint8_t* data,
   written = 0;
   auto it = open_.find(file);
   if (it == open_.end()) return kDosInvalidHandle;
+  std::lock_guard<std::mutex> hold(files_lock_);
   files[it->second.path].content.append(reinterpret_cast<const char*>(data),
                                         size);
   written = size;
@@ -390,6 +395,25 @@ bool ScriptedMachine::FileSizeNow(const std::string& path, uint64_t& size) {
   }
   size = TellsSize(it->second);
   return true;
+}
+
+FileNow ScriptedMachine::ReadFileNow(const std::string& path, size_t limit,
+                                     FileBytes& bytes) {
+  std::lock_guard<std::mutex> hold(files_lock_);
+  auto it = files.find(Resolved(path));
+  if (it == files.end()) return FileNow::none;
+  const ScriptedFile& f = it->second;
+  if (f.vanished || f.gone_after_listing || f.unreadable || !f.regular) {
+    return FileNow::none;
+  }
+  if (f.read_errors > 0 || f.break_in_read || f.out_of_memory_reads > 0 ||
+      f.read_ahead_out_of_memory) {
+    return FileNow::unsure;
+  }
+  bytes.assign(f.content.begin(),
+               f.content.begin() +
+                   static_cast<long>(std::min(limit, f.content.size())));
+  return FileNow::read;
 }
 
 std::vector<std::string> ScriptedMachine::Arguments() { return arguments; }

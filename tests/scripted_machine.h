@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -161,6 +162,10 @@ class ScriptedMachine : public Machine {
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
                           size_t limit, AdmitRead admit) override;
   bool FileSizeNow(const std::string& path, uint64_t& size) override;
+  // A file with a fault to come (read errors, a break or a shortage of
+  // memory in a read) is `unsure`: the program meets the fault through DOS.
+  FileNow ReadFileNow(const std::string& path, size_t limit,
+                      FileBytes& bytes) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
@@ -191,6 +196,9 @@ class ScriptedMachine : public Machine {
     size_t position = 0;
   };
   std::map<HostFile, Open> open_;
+  // ReadFileNow reads `files` from any thread: it and the program's file
+  // calls that change them hold this.
+  std::mutex files_lock_;
   HostFile next_file_ = 1;
   std::vector<uint8_t> memory_;
 };

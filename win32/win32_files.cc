@@ -229,6 +229,24 @@ std::function<bool(FileBytes&)> Win32WholeFileRead(const Win32Files& files,
   };
 }
 
+FileNow Win32ReadFileNow(const std::string& path, size_t limit,
+                         FileBytes& bytes) {
+  void* file = nullptr;
+  int error = Win32OpenFile(path, file);
+  if (error == kDosIoError || error == kDosTooManyOpenFiles) {
+    return FileNow::unsure;
+  }
+  if (error != kDosOk) return FileNow::none;
+  // Read to its end, as the program reads it: the size only says how much
+  // room the first read gets.
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) size.QuadPart = 0;
+  return ReadWholeHandle(file, static_cast<uint64_t>(size.QuadPart), limit,
+                         bytes)
+             ? FileNow::read
+             : FileNow::unsure;
+}
+
 int Win32FindFirst(Win32Files& files, const std::string& mask,
                    uint16_t attributes, uint8_t* area, size_t area_size) {
   bool directories = (attributes & kAttributeDirectory) != 0;

@@ -59,6 +59,15 @@ std::function<bool(FileBytes&)> Win32WholeFileRead(const Win32Files& files,
                                       const std::string& path, uint64_t size,
                                       size_t limit);
 
+// The file at `path` (as the program built it) read whole, at most `limit`
+// bytes, on any thread (see Machine::ReadFileNow), opened by its path as
+// the program opens a path no search handed out: `none` when that open
+// fails as it would for the program without a device error, or the file
+// is no disk file; `unsure` when it meets a device error or too many open
+// files, or a read fails.
+FileNow Win32ReadFileNow(const std::string& path, size_t limit,
+                         FileBytes& bytes);
+
 // Lists the normal files of the mask's directory that match its file part
 // and writes the first into `area` (the directory's number at
 // kAreaDirectoryOffset). The directory part is everything up to the last

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -255,6 +256,42 @@ TEST_F(Win32FilesTest, PathCallsWorkFromAnotherThread) {
   reader.join();
   EXPECT_EQ(error, kDosOk);
   EXPECT_EQ(total, 100000u);
+}
+
+// A file read by its path alone, on another thread: a disk file read to
+// its end, the limit aside, with `/` or `\\`; nothing there for what the
+// program could not open either, a directory or a device.
+TEST_F(Win32FilesTest, AReadByPathTellsReadOrNone) {
+  File("a.inc", "text");
+  File("big.inc", std::string(300000, 'b'));
+  ASSERT_TRUE(CreateDirectoryW(Path("d.inc").c_str(), nullptr));
+  struct {
+    std::string path;
+    size_t limit;
+    FileNow now;
+    std::string text;
+  } cases[] = {
+      {dir_ + "\\a.inc", SIZE_MAX / 2, FileNow::read, "text"},
+      {dir_ + "/a.inc", SIZE_MAX / 2, FileNow::read, "text"},
+      {dir_ + "\\big.inc", SIZE_MAX / 2, FileNow::read,
+       std::string(300000, 'b')},
+      {dir_ + "\\big.inc", 10, FileNow::read, std::string(10, 'b')},
+      {dir_ + "\\none.inc", SIZE_MAX / 2, FileNow::none, ""},
+      {dir_ + "\\none\\a.inc", SIZE_MAX / 2, FileNow::none, ""},
+      {dir_ + "\\d.inc", SIZE_MAX / 2, FileNow::none, ""},
+      {"NUL", SIZE_MAX / 2, FileNow::none, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileBytes bytes;
+    FileNow now = FileNow::unsure;
+    std::thread reader([&] { now = Win32ReadFileNow(c.path, c.limit, bytes); });
+    reader.join();
+    EXPECT_EQ(now, c.now);
+    if (now == FileNow::read) {
+      EXPECT_EQ(std::string(bytes.data(), bytes.size()), c.text);
+    }
+  }
 }
 
 TEST_F(Win32FilesTest, TreeDeeperThanAPathMayBeLongIsWalkedAndRead) {

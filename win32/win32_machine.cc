@@ -303,6 +303,11 @@ Machine::WholeRead Win32Machine::WholeFileRead(const std::string& path,
   };
 }
 
+FileNow Win32Machine::ReadFileNow(const std::string& path, size_t limit,
+                                  FileBytes& bytes) {
+  return Win32ReadFileNow(path, limit, bytes);
+}
+
 // --- Start-up facts and the end --------------------------------------------
 
 std::vector<std::string> Win32Machine::Arguments() { return arguments_; }

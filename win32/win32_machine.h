@@ -58,6 +58,8 @@ class Win32Machine final : public Machine {
                       size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
                           size_t limit, AdmitRead admit) override;
+  FileNow ReadFileNow(const std::string& path, size_t limit,
+                      FileBytes& bytes) override;
   std::vector<std::string> Arguments() override;
   std::string ProgramDirectory() override;
   uint8_t* ReserveMemory(size_t size) override;
