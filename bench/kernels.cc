@@ -23,6 +23,7 @@
 #include "runtime/memory.h"
 #include "scan/classic_reading.h"
 #include "scan/modern_scanner.h"
+#include "scan/source_file.h"
 #include "scan/source_scanner.h"
 #include "scan/token_index.h"
 #include "store/usage_store.h"
@@ -173,6 +174,27 @@ void BM_CutTokens(benchmark::State& state) {
   state.counters["tokens"] = static_cast<double>(count);
 }
 
+// The whole preparation of each file as a worker does it: the line ends,
+// the Ctrl-Z and NUL, upper-casing, the tokens' starts and kinds and the
+// walk for the names, on a text copied into the buffer kept from file to
+// file (the copy is timed too: a read costs the same).
+void BM_PrepareClassic(benchmark::State& state) {
+  ::SourceFile file;
+  size_t count = 0;
+  for (auto _ : state) {
+    count = 0;
+    for (const SourceFile& source : sources) {
+      file.text.assign(source.text.begin(), source.text.end());
+      PrepareClassic(file);
+      count += file.token_count;
+      benchmark::DoNotOptimize(file.classic.names.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+  state.counters["tokens"] = static_cast<double>(count);
+}
+
 void BM_WalkAndRecord(benchmark::State& state) {
   // The tokens and kinds are cut once, so that only the walk over them and
   // the recording are timed.
@@ -295,6 +317,7 @@ void BM_DirectiveMachine(benchmark::State& state) {
 
 BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTokens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareClassic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModernNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectiveScan)->Unit(benchmark::kMillisecond);

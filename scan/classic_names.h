@@ -33,6 +33,9 @@ struct ClassicNames {
   // store already holds (or, a standard unit, never takes), so it only
   // needs its room.
   std::string_view last_single;
+  // The views of the tokens of the join being made, when the walk has the
+  // tokens' starts rather than their views (kept from file to file).
+  std::vector<std::string_view> join_tokens;
 };
 
 // Each comma-separated piece of a clause's joined text, a brace comment at

@@ -74,15 +74,16 @@ void PrepareClassic(SourceFile& file) {
   // A NUL ends the text for every later step.
   file.text_length = IndexOf(text, file.text_end, '\0');
   UpperCaseInPlace(text.data(), file.text_length);
-  // Each token's kind as it is cut, while its bytes are at hand.
-  file.tokens.clear();
-  file.kinds.clear();
-  token_cutter::CutTokens(std::string_view(text.data(), file.text_length),
-                          [&](std::string_view token) {
-                            file.tokens.push_back(token);
-                            file.kinds.push_back(QuickKindOf(token));
-                          });
-  FindClassicNames(file.tokens, file.kinds.data(), file.classic);
+  // Where each token starts, then each one's kind. Its end is found again
+  // only where the kind or a join wants it.
+  std::string_view cut(text.data(), file.text_length);
+  size_t count = token_cutter::CutTokenStarts(cut, file.token_starts);
+  if (file.kinds.size() < count) file.kinds.resize(file.token_starts.size());
+  const uint32_t* starts = file.token_starts.data();
+  uint8_t* kinds = file.kinds.data();
+  for (size_t at = 0; at < count; ++at) kinds[at] = KindAtStart(cut, starts[at]);
+  file.token_count = count;
+  FindClassicNames(cut, starts, count, kinds, file.classic);
 }
 
 void StartClassicRead(std::string_view path) {
@@ -101,7 +102,7 @@ void CommitClassic(std::string_view name, const SourceFile& file) {
   WorkRelease(mark + file.text_length + 1);
   // The token list: room for as many tokens as the text has bytes and one
   // (or as the free memory holds), given back down to the tokens.
-  size_t count = file.tokens.size();
+  size_t count = file.token_count;
   size_t room = TokenRoom(file.text_length);
   WorkAllocate(room * sizeof(std::string_view), alignof(std::string_view));
   if (count > room) RaiseError(kErrorWorkMemory);

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "scan/token_index.h"
 #include "store/usage_store.h"
 #include "tests/test_pc.h"
+#include "tests/token_by_token.h"
 #include "tests/working_memory_model.h"
 
 namespace {
@@ -61,13 +63,79 @@ TEST(PrepareClassic, CutsTheTextIntoTokensWithTheirKinds) {
   std::vector<std::string_view> tokens = {
       "USES", "CRT", ",", "MONEY", ";", "{", "$", "I", "DEFS", ".", "INC",
       "}",    "'",   "X", "'"};
-  EXPECT_EQ(file.tokens, tokens);
-  ASSERT_EQ(file.kinds.size(), tokens.size());
+  ASSERT_EQ(file.token_count, tokens.size());
+  std::string_view text(file.text.data(), file.text_length);
   for (size_t at = 0; at < tokens.size(); ++at) {
+    EXPECT_EQ(text.substr(file.token_starts[at], tokens[at].size()), tokens[at]);
     EXPECT_EQ(file.kinds[at], KindOf(tokens[at])) << tokens[at];
   }
   EXPECT_EQ(file.classic.names,
             (std::vector<std::string_view>{"CRT", "MONEY", "DEFS.INC"}));
+}
+
+// The preparation against the plain one (tests/token_by_token.h): the
+// same text, tokens, kinds and names. The texts are built so that what the
+// 64-byte blocks of the cut must carry over lands on every place of a
+// block: runs of identifier bytes, digits, numbers by the real rule, "_",
+// bytes from 80h up and blanks, of every length around a block's.
+std::string Generated(std::mt19937& random, size_t pieces, bool enders) {
+  static const std::vector<std::string> kPieces = {
+      "uses ", "USES", "Uses", "crt", "Money", ",", ";", "{", "}", "{$I ",
+      "{$i+}", "{$I-}", "{$IFDEF X}", "{$IFNDEF Y}", "{$IFOPT N+}",
+      "{$ENDIF}", "endif", "(*", "*)", "(", ")", "*", "'", "''", "$", "+",
+      "-", ".", " ", "  ", "\n", "\r\n", "\r", "\t", "\x0b\x0c", "_",
+      "__x", "a_b", "_1", "1", "12345", "32767", "32768", "99999", "1.5",
+      "1..2", "0..255", "12345..", "9999..", "1.-2", "1.-", "3E5", "2e-3",
+      "4E+", "7.", ".5", "1_000", "12AB", "$FF",
+      "\x81", "\x82" "ber", "\xb0", "\xe1", "\x9a", "I", "IF", "IFDEF",
+      "IFNDEF", "IFOPT", "ENDIF", "ENDIFS", "U", "E", "USESX", "in", "x",
+      std::string(70, 'q'), std::string(70, '7'), std::string(70, ' '),
+      std::string(61, 'w'), std::string(63, '5')};
+  std::string text(random() % 64, ' ');
+  for (size_t at = 0; at < pieces; ++at) {
+    text += kPieces[random() % kPieces.size()];
+    if (enders && random() % 200 == 0) text += random() % 2 ? '\x1a' : '\0';
+  }
+  return text;
+}
+
+TEST(PrepareClassic, GivesWhatThePlainPreparationGives) {
+  std::mt19937 random(26);
+  std::vector<std::string> texts;
+  for (int round = 0; round < 2000; ++round) {
+    texts.push_back(Generated(random, 1 + random() % 300, round % 4 == 0));
+  }
+  // The benchmark's adversarial files, and files of one piece repeated.
+  std::string distinct = "uses ";
+  for (int unit = 0; distinct.size() < 65000; ++unit) {
+    distinct += "U" + std::to_string(unit) + ", ";
+  }
+  texts.push_back(distinct);
+  for (std::string unit :
+       {"{", "'", "(*", "{$IFDEF X}\n", "{$IFDEF X\n", "uses U, ",
+        "uses U12345;\n", "{$I A}\n", "{$", "1.5E3 ", "_a_ ", "\x82t\xe9" " ",
+        "x1 ", "9", "a", "_", "1_"}) {
+    std::string text;
+    while (text.size() + unit.size() <= 65359) text += unit;
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SourceFile file = Prepared(text);
+    ASSERT_EQ(DifferenceFromTokenByToken(text, file), "") << text;
+  }
+}
+
+// A file's buffers are kept for the next: a short text after a long one
+// has only its own tokens and names.
+TEST(PrepareClassic, KeepsNothingOfTheFileBefore) {
+  SourceFile file;
+  for (std::string text : {std::string("uses A, B; {$I C}") + std::string(500, 'x'),
+                           std::string("uses D;"), std::string(""),
+                           std::string("{$I E}")}) {
+    file.text.assign(text.begin(), text.end());
+    PrepareClassic(file);
+    ASSERT_EQ(DifferenceFromTokenByToken(text, file), "") << text;
+  }
 }
 
 // The file F.PAS through DOS, as the scan loads it in its turn.
@@ -204,7 +272,7 @@ TEST(CommitClassic, TakesTheMemoryOfTheTextAndItsTokensReadInPlace) {
   static uint8_t block[16 << 10];
   for (const std::string& text : texts) {
     SourceFile prepared = Prepared(text);
-    size_t most = prepared.text.size() + prepared.tokens.size() * 16 + 64;
+    size_t most = prepared.text.size() + prepared.token_count * 16 + 64;
     for (size_t free = 0; free <= most; ++free) {
       InitMemory(block, sizeof block);
       WorkAllocate(sizeof block - free, 1);
@@ -227,7 +295,7 @@ TEST(CommitClassic, TheTokenListTakesItsOwnSize) {
     SourceFile prepared = Prepared(text);
     size_t before = WorkMark();
     CommitClassic("T.PAS", prepared);
-    size_t list = prepared.tokens.size() * sizeof(std::string_view);
+    size_t list = prepared.token_count * sizeof(std::string_view);
     EXPECT_LE(WorkMark() - before,
               text.size() + 1 + list + alignof(std::string_view))
         << unit;

@@ -32,7 +32,7 @@ uint64_t Need(uint64_t bytes, Reading reading) {
 // What a file's buffers hold on to, as allocated.
 uint64_t KeptBytes(const SourceFile& file) {
   return file.text.capacity() +
-         file.tokens.capacity() * sizeof(file.tokens[0]) +
+         file.token_starts.capacity() * sizeof(file.token_starts[0]) +
          file.kinds.capacity() +
          file.modern.names.capacity() * sizeof(file.modern.names[0]) +
          file.keys.capacity() +

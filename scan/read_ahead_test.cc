@@ -88,14 +88,14 @@ TEST(ReadAhead, TheSparesHoldNoMoreThanTheirShare) {
   ReadAhead few;
   few.spare_limit = limit;
   few.spares_kept_whole = 24;
-  constexpr size_t kTokens = size_t{1} << 16;  // 1 MiB of tokens each
+  constexpr size_t kTokens = size_t{1} << 18;  // 1 MiB of token starts each
   for (size_t i = 0; i < 40; ++i) {
     auto file = std::make_unique<AheadFile>();
-    file->file.tokens.reserve(kTokens);
+    file->file.token_starts.reserve(kTokens);
     DoneWith(few, std::move(file));
   }
   for (size_t i = 0; i < few.spare.size(); ++i) {
-    EXPECT_EQ(few.spare[i]->file.tokens.capacity() != 0, i < 24) << i;
+    EXPECT_EQ(few.spare[i]->file.token_starts.capacity() != 0, i < 24) << i;
   }
 }
 

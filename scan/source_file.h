@@ -19,12 +19,15 @@ struct SourceFile {
   // them in place.
   pc::FileBytes text;
   // The classic reading: the text's length up to its first Ctrl-Z, and up
-  // to its first NUL as well; its tokens and their kinds; what the walk
-  // over them found.
+  // to its first NUL as well; how many tokens it has, where each starts in
+  // the text and its kind (the first `token_count` of each; the vectors are
+  // only grown, as the tokens need it, and what lies past the count is not
+  // filled); what the walk over them found.
   size_t text_end = 0;
   size_t text_length = 0;
-  std::vector<std::string_view> tokens;
-  std::vector<uint8_t> kinds;
+  size_t token_count = 0;
+  std::vector<uint32_t, pc::UnfilledAllocator<uint32_t>> token_starts;
+  std::vector<uint8_t, pc::UnfilledAllocator<uint8_t>> kinds;
   ClassicNames classic;
   // The modern reading: the header and the names, as views into the text.
   ModernSource modern;
@@ -46,8 +49,8 @@ struct SourceFile {
 // preparation is not held for the next.
 inline void ReleaseBuffers(SourceFile& file) {
   pc::FileBytes().swap(file.text);
-  std::vector<std::string_view>().swap(file.tokens);
-  std::vector<uint8_t>().swap(file.kinds);
+  decltype(file.token_starts)().swap(file.token_starts);
+  decltype(file.kinds)().swap(file.kinds);
   file.modern = ModernSource();
   std::string().swap(file.keys);
   std::vector<SourceFile::NameKey>().swap(file.name_keys);

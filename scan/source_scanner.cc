@@ -15,8 +15,7 @@ namespace {
 size_t IncludeFrom(const TokenFinder& finder, size_t begin,
                    ClassicNames& names) {
   size_t stop = finder.Find(kCloseBrace, begin);
-  AddJoin(names, finder.tokens.subspan(begin, stop - begin),
-          NameKind::include);
+  AddJoin(names, finder.Texts(begin, stop), NameKind::include);
   return stop;
 }
 
@@ -25,7 +24,7 @@ size_t IncludeFrom(const TokenFinder& finder, size_t begin,
 size_t SkipThrough(const TokenFinder& finder, Closer closer, size_t at,
                    size_t from) {
   size_t found = finder.Find(closer, from);
-  return found < finder.tokens.size() ? found + 1 : at + 1;
+  return found < finder.count ? found + 1 : at + 1;
 }
 
 }  // namespace
@@ -36,7 +35,7 @@ namespace {
 // conditional regions, joining includes and uses clauses.
 void Walk(const TokenFinder& finder, ClassicNames& names) {
   const uint8_t* kinds = finder.kinds;
-  size_t count = finder.tokens.size();
+  size_t count = finder.count;
   auto kind = [&](size_t at) { return KindAt(kinds, count, at); };
   size_t at = 0;
   while (at < count) {
@@ -114,5 +113,22 @@ void Walk(const TokenFinder& finder, ClassicNames& names) {
 void FindClassicNames(TokenList tokens, const uint8_t* kinds,
                       ClassicNames& names) {
   ClearNames(names);
-  Walk(TokenFinder{tokens, kinds}, names);
+  TokenFinder finder;
+  finder.tokens = tokens;
+  finder.count = tokens.size();
+  finder.kinds = kinds;
+  Walk(finder, names);
+}
+
+void FindClassicNames(std::string_view text, const uint32_t* starts,
+                      size_t count, const uint8_t* kinds,
+                      ClassicNames& names) {
+  ClearNames(names);
+  TokenFinder finder;
+  finder.text = text;
+  finder.starts = starts;
+  finder.count = count;
+  finder.kinds = kinds;
+  finder.views = &names.join_tokens;
+  Walk(finder, names);
 }

@@ -10,6 +10,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/text.h"
+#include "str_list/token_cutter.h"
+
 TokenKind KindOf(std::string_view token) {
   // The first byte settles most tokens before any text is compared.
   switch (token.size()) {
@@ -26,6 +29,33 @@ TokenKind KindOf(std::string_view token) {
       return token[0] == 'I' && token == "IFNDEF" ? kIfndef : kOther;
     default:
       return kOther;
+  }
+}
+
+TokenKind KindByText(std::string_view text, size_t at) {
+  // A token of I, U or E is an identifier, of a kind when the bytes from
+  // its start spell the kind's word and the byte after them continues no
+  // identifier; most differ at their second or third byte.
+  auto spells = [&](std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (size_t i = 1; i < word.size(); ++i) {
+      if (text[at + i] != word[i]) return false;
+    }
+    size_t after = at + word.size();
+    return after == text.size() ||
+           !token_cutter::kContinuesIdentifier[static_cast<uint8_t>(text[after])];
+  };
+  switch (text[at]) {
+    case 'I':
+      if (spells("I")) return kLetterI;
+      if (at + 1 == text.size() || text[at + 1] != 'F') return kOther;
+      if (spells("IFDEF")) return kIfdef;
+      if (spells("IFOPT")) return kIfopt;
+      return spells("IFNDEF") ? kIfndef : kOther;
+    case 'U':
+      return spells("USES") ? kUses : kOther;
+    default:
+      return spells("ENDIF") ? kEndifToken : kOther;
   }
 }
 
@@ -62,8 +92,38 @@ size_t FindKindWith(const uint8_t* kinds, size_t from, size_t count,
       [&](uint8_t kind) { return (kind & bits) != 0; });
 }
 
+TokenList TokenFinder::Texts(size_t begin, size_t end) const {
+  if (starts == nullptr) return tokens.subspan(begin, end - begin);
+  // Between one token and the next lie only blanks, and no token ends in
+  // one: a token is what lies up to the next one's start, the blanks
+  // before that start left off. Only the last token is cut again.
+  auto text_of = [&](size_t at) {
+    size_t start = starts[at];
+    size_t stop = at + 1 < count ? starts[at + 1]
+                                 : token_cutter::TokenEnd(text, start);
+    while (stop - 1 > start &&
+           token_cutter::kCharClass[static_cast<uint8_t>(text[stop - 1])] ==
+               CharClass::Blank) {
+      --stop;
+    }
+    return std::string_view(text.data() + start, stop - start);
+  };
+  // A join keeps only the first kStringArgumentLimit bytes of its text and
+  // then the last element: the tokens between are left out.
+  views->clear();
+  size_t joined = 0;
+  for (size_t at = begin; at < end; ++at) {
+    if (joined >= kStringArgumentLimit) {
+      views->push_back(text_of(end - 1));
+      break;
+    }
+    views->push_back(text_of(at));
+    joined += views->back().size();
+  }
+  return *views;
+}
+
 size_t TokenFinder::Search(Closer closer, size_t from) const {
-  size_t count = tokens.size();
   if (from >= count) return count;
   // Most closers are a few tokens away (the "}" of a directive, the ";" of
   // a short clause): those are looked for before the library is called.

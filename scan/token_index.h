@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "str_list/tokenizer.h"
 
@@ -83,6 +84,27 @@ inline TokenKind QuickKindOf(std::string_view token) {
   return token.size() < 4 || token.size() > 6 ? kOther : KindOf(token);
 }
 
+// The kind of a token by its first byte, where that settles it; a token
+// that starts with I, U or E (IFDEF, USES, ENDIF and the like) has its text
+// looked at.
+constexpr uint8_t kKindByText = 0xFF;
+constexpr std::array<uint8_t, 256> MakeStartKinds() {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = kSingleKinds[b];
+  for (int b : {'I', 'U', 'E'}) table[b] = kKindByText;
+  return table;
+}
+inline constexpr std::array<uint8_t, 256> kStartKinds = MakeStartKinds();
+
+// QuickKindOf of the token that starts at `at` in `text`, mostly from its
+// first byte.
+TokenKind KindByText(std::string_view text, size_t at);
+inline uint8_t KindAtStart(std::string_view text, size_t at) {
+  uint8_t kind = kStartKinds[static_cast<uint8_t>(text[at])];
+  if (kind != kKindByText) [[likely]] return kind;
+  return KindByText(text, at);
+}
+
 enum Closer : uint8_t { kCloseParen, kEndif, kCloseBrace, kQuote, kSemicolon };
 constexpr size_t kCloserCount = 5;
 // The kind of each closer's token.
@@ -90,20 +112,35 @@ constexpr TokenKind kCloserKinds[kCloserCount] = {
     kCloseParenToken, kEndifToken, kCloseBraceToken, kQuoteToken,
     kSemicolonToken};
 
+// The tokens of one file as the walk sees them: their count and kinds, and
+// their texts either as views (`tokens`) or as the starts of the tokens in
+// `text` (`starts`), whose ends are found again only for the few tokens
+// whose text is wanted.
 struct TokenFinder {
   TokenList tokens;
+  std::string_view text;
+  const uint32_t* starts = nullptr;
+  size_t count = 0;
   // The kind of every token (QuickKindOf).
   const uint8_t* kinds = nullptr;
+  // Where the views of Texts are made when the tokens are starts.
+  std::vector<std::string_view>* views = nullptr;
   // Per closer: the last search's starting point and answer.
   mutable size_t searched_from[kCloserCount] = {};
   mutable size_t answer[kCloserCount] = {};
   mutable bool known[kCloserCount] = {};
 
+  // The texts of the tokens [begin, end) as a join of them reads them,
+  // valid until the next call: every one, or where the tokens are starts,
+  // those that a join keeps (its first kStringArgumentLimit bytes, then
+  // the last), which make the same join.
+  TokenList Texts(size_t begin, size_t end) const;
+
   // The index of the first token at or after `from` that is the closer,
-  // or tokens.size() when there is none. The last answer holds for any
-  // start between the last start and it; that case is answered here.
+  // or `count` when there is none. The last answer holds for any start
+  // between the last start and it; that case is answered here.
   size_t Find(Closer closer, size_t from) const {
-    if (from < tokens.size() && kinds[from] == kCloserKinds[closer]) {
+    if (from < count && kinds[from] == kCloserKinds[closer]) {
       return from;
     }
     if (known[closer] && searched_from[closer] <= from &&

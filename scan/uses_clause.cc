@@ -6,15 +6,14 @@
 
 size_t ScanUsesFrom(const TokenFinder& finder, size_t begin,
                     ClassicNames& names) {
-  TokenList tokens = finder.tokens;
   size_t at = begin;
   // Leading brace comments; a "{" without a "}" later stays in the clause.
-  while (at < tokens.size() && finder.kinds[at] == kOpenBrace) {
+  while (at < finder.count && finder.kinds[at] == kOpenBrace) {
     size_t close = finder.Find(kCloseBrace, at + 1);
-    if (close >= tokens.size()) break;
+    if (close >= finder.count) break;
     at = close + 1;
   }
   size_t stop = finder.Find(kSemicolon, at);
-  AddJoin(names, tokens.subspan(at, stop - at), NameKind::unit);
+  AddJoin(names, finder.Texts(at, stop), NameKind::unit);
   return stop;
 }

@@ -1,8 +1,9 @@
 // Cutting SourceText into Tokens: the CharClass and UpperMap tables, the
-// identifier and number rules, and CutTokens, which hands each token of a
-// text to a function of the caller's (the tokenizer makes lists of them; a
-// worker that prepares a file ahead of the scan works out each token's
-// kind as it comes).
+// identifier and number rules, CutTokenSpans, which hands where each token
+// of a text starts and ends to a function of the caller's (CutTokens hands
+// them over as views, as the tests' lists want them), and CutTokenStarts,
+// which writes only where each starts (a worker that prepares a file ahead
+// of the scan finds the few ends it needs again).
 #pragma once
 
 #include <algorithm>
@@ -82,6 +83,13 @@ inline bool DigitAt(std::string_view text, size_t pos) {
   return pos < text.size() && ClassAt(text, pos) == CharClass::Digit;
 }
 
+// Whether the "." or exponent mark at `at`, after Digits worth at most
+// 32767, makes them a real number: a Digit follows, or "-" and a Digit.
+inline bool MarkMakesReal(std::string_view text, size_t at) {
+  return DigitAt(text, at + 1) ||
+         (at + 1 < text.size() && text[at + 1] == '-' && DigitAt(text, at + 2));
+}
+
 // The end of a number Token whose first Digit is at `pos`.
 inline size_t NumberEnd(std::string_view text, size_t pos) {
   size_t run = pos;
@@ -94,9 +102,7 @@ inline size_t NumberEnd(std::string_view text, size_t pos) {
     bool real = false;
     if (run < text.size() &&
         (text[run] == '.' || text[run] == 'E' || text[run] == 'e')) {
-      real = DigitAt(text, run + 1) ||
-             (run + 1 < text.size() && text[run + 1] == '-' &&
-              DigitAt(text, run + 2));
+      real = MarkMakesReal(text, run);
     }
     if (!real) return run;
   }
@@ -144,7 +150,8 @@ inline size_t TokenEnd(std::string_view text, size_t at) {
 // Byte by byte: hands over every token that starts before `limit`, from
 // `at` on, and then those up to the first point that is not inside a run of
 // identifier bytes (where a look at the bytes alone, without knowing how
-// the run began, tells whether a token starts). Gives that point.
+// the run began, tells whether a token starts). Gives that point. `take`
+// gets each token's start and end.
 template <typename Take>
 size_t CutSlowly(std::string_view text, size_t at, size_t limit, Take& take) {
   auto inside_run = [&](size_t pos) {
@@ -158,7 +165,7 @@ size_t CutSlowly(std::string_view text, size_t at, size_t limit, Take& take) {
       continue;
     }
     size_t end = TokenEnd(text, at);
-    take(std::string_view(text.data() + at, end - at));
+    take(at, end);
     at = end;
   }
   return at;
@@ -170,6 +177,7 @@ struct BlockMasks {
   uint64_t digit = 0;
   uint64_t blank = 0;
   uint64_t high = 0;   // bytes from 80h up, which the tables must settle
+  uint64_t underscore = 0;
 };
 
 inline BlockMasks MasksOf(const char* block) {
@@ -185,8 +193,8 @@ inline BlockMasks MasksOf(const char* block) {
                                    _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
     __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-    __m128i word = _mm_or_si128(_mm_or_si128(letter, digit),
-                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+    __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), underscore);
     __m128i blank = _mm_or_si128(
         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
         _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x08)),
@@ -200,6 +208,7 @@ inline BlockMasks MasksOf(const char* block) {
     masks.digit |= bits(digit);
     masks.blank |= bits(blank);
     masks.high |= bits(bytes);
+    masks.underscore |= bits(underscore);
   }
 #else
   for (int i = 0; i < 64; ++i) {
@@ -212,6 +221,7 @@ inline BlockMasks MasksOf(const char* block) {
     if (kContinuesIdentifier[byte]) masks.word |= bit;
     if (kCharClass[byte] == CharClass::Digit) masks.digit |= bit;
     if (kCharClass[byte] == CharClass::Blank) masks.blank |= bit;
+    if (byte == '_') masks.underscore |= bit;
   }
 #endif
   return masks;
@@ -235,72 +245,214 @@ constexpr std::array<StartRule, 256> MakeStartRules() {
 }
 inline constexpr std::array<StartRule, 256> kStartRules = MakeStartRules();
 
-// Cuts `text` into its Tokens, front to back, handing each to `take`.
+// The masks of the block of 64 bytes at `block`; past the text's end the
+// block reads as blanks.
+inline BlockMasks MasksAt(std::string_view text, size_t block) {
+  if (block + 64 <= text.size()) return MasksOf(text.data() + block);
+  char last[64];
+  std::memset(last, ' ', sizeof last);
+  std::memcpy(last, text.data() + block, text.size() - block);
+  return MasksOf(last);
+}
+
+// Where the masks of a block without bytes from 80h up say tokens start,
+// from `next` on: at each byte that is neither Blank nor an identifier byte
+// (a Single token), and at each first byte of a run of identifier bytes
+// (a run that goes on from the block before starts there).
+inline uint64_t StartsOf(std::string_view text, size_t block,
+                         const BlockMasks& masks, size_t next) {
+  bool run_goes_on =
+      block > 0 &&
+      kContinuesIdentifier[static_cast<uint8_t>(text[block - 1])];
+  uint64_t after_word = (masks.word << 1) | (run_goes_on ? 1 : 0);
+  uint64_t starts = (masks.word & ~after_word) | ~(masks.word | masks.blank);
+  if (next > block) starts &= ~uint64_t{0} << (next - block);
+  return starts;
+}
+
+// The tokens of the block at `block` from `next` on, and then those up to
+// the first point that is not inside a run of identifier bytes, handed to
+// `take`; gives that point (at least `next`).
 //
-// The bytes go 64 at a time into bit masks, and the tokens of a block come
-// from where its masks say they start: at each byte that is neither Blank
-// nor an identifier byte (a Single token), and at each first byte of a run
-// of identifier bytes, whose end the masks tell as well. Such a run is one
-// token when it starts with a letter, or when it is all digits not followed
-// by "."; any other run (a number by the real rule, a "_" that is a Single
-// of its own) and every block with a byte from 80h up go byte by byte.
+// A run of identifier bytes is one token when it starts with a letter, or
+// when it is all digits not followed by "."; any other run (a number by the
+// real rule, a "_" that is a Single of its own) and every block with a byte
+// from 80h up go byte by byte.
 template <typename Take>
-void CutTokens(std::string_view text, Take take) {
+size_t CutBlock(std::string_view text, size_t block, const BlockMasks& masks,
+                size_t next, Take& take) {
+  if (masks.high != 0) return CutSlowly(text, next, block + 64, take);
   const char* begin = text.data();
   const size_t size = text.size();
-  size_t next = 0;  // every token before this point has been handed over
-  for (size_t block = 0; block < size; block += 64) {
-    if (next >= block + 64) continue;  // a token ran through this block
-    BlockMasks masks;
-    if (block + 64 <= size) {
-      masks = MasksOf(begin + block);
+  uint64_t starts = StartsOf(text, block, masks, next);
+  while (starts != 0) {
+    auto bit = static_cast<unsigned>(std::countr_zero(starts));
+    size_t at = block + bit;
+    // The first byte that is not an identifier byte, from this one on: a
+    // Single is such a byte itself, and its token is that byte.
+    uint64_t ends = ~masks.word & (~uint64_t{0} << bit);
+    size_t end = block + 64;
+    if (ends != 0) {
+      end = std::max(block + static_cast<size_t>(std::countr_zero(ends)),
+                     at + 1);
     } else {
-      char last[64];
-      std::memset(last, ' ', sizeof last);
-      std::memcpy(last, begin + block, size - block);
-      masks = MasksOf(last);
+      while (end < size &&
+             kContinuesIdentifier[static_cast<uint8_t>(begin[end])]) {
+        ++end;
+      }
     }
-    if (masks.high != 0) {
-      next = CutSlowly(text, next, block + 64, take);
-      continue;
+    StartRule rule = kStartRules[static_cast<uint8_t>(begin[at])];
+    bool whole = rule == StartRule::whole;
+    if (rule == StartRule::digits && ends != 0) {
+      uint64_t run = (ends & (0 - ends)) - (uint64_t{1} << bit);
+      whole = (masks.digit & run) == run && (end == size || begin[end] != '.');
     }
-    bool run_goes_on =
-        block > 0 && kContinuesIdentifier[static_cast<uint8_t>(begin[block - 1])];
-    uint64_t after_word = (masks.word << 1) | (run_goes_on ? 1 : 0);
-    uint64_t starts = (masks.word & ~after_word) | ~(masks.word | masks.blank);
-    if (next > block) starts &= ~uint64_t{0} << (next - block);
-    while (starts != 0) {
-      auto bit = static_cast<unsigned>(std::countr_zero(starts));
-      size_t at = block + bit;
-      // The first byte that is not an identifier byte, from this one on: a
-      // Single is such a byte itself, and its token is that byte.
-      uint64_t ends = ~masks.word & (~uint64_t{0} << bit);
-      size_t end = block + 64;
-      if (ends != 0) {
-        end = std::max(block + static_cast<size_t>(std::countr_zero(ends)),
-                       at + 1);
-      } else {
-        while (end < size &&
-               kContinuesIdentifier[static_cast<uint8_t>(begin[end])]) {
-          ++end;
-        }
-      }
-      StartRule rule = kStartRules[static_cast<uint8_t>(begin[at])];
-      bool whole = rule == StartRule::whole;
-      if (rule == StartRule::digits && ends != 0) {
-        uint64_t run = (ends & (0 - ends)) - (uint64_t{1} << bit);
-        whole = (masks.digit & run) == run && (end == size || begin[end] != '.');
-      }
-      if (whole) [[likely]] {
-        take(std::string_view(begin + at, end - at));
-        next = end;
-        starts &= starts - 1;
-      } else {
-        next = CutSlowly(text, at, at + 1, take);
-        starts = next - block >= 64 ? 0 : starts & (~uint64_t{0} << (next - block));
-      }
+    if (whole) [[likely]] {
+      take(at, end);
+      next = end;
+      starts &= starts - 1;
+    } else {
+      next = CutSlowly(text, at, at + 1, take);
+      starts = next - block >= 64 ? 0 : starts & (~uint64_t{0} << (next - block));
     }
   }
+  return next;
+}
+
+// Cuts `text` into its Tokens, front to back, handing the start and end of
+// each to `take`. The bytes go 64 at a time into bit masks, and the tokens
+// of a block come from where its masks say they start (CutBlock).
+template <typename Take>
+void CutTokenSpans(std::string_view text, Take take) {
+  size_t next = 0;  // every token before this point has been handed over
+  for (size_t block = 0; block < text.size(); block += 64) {
+    if (next >= block + 64) continue;  // a token ran through this block
+    next = CutBlock(text, block, MasksAt(text, block), next, take);
+  }
+}
+
+// The masks of a block with its bytes from 80h up settled by the tables:
+// the letters among them are identifier bytes, the rest Singles.
+inline BlockMasks WithHighLetters(std::string_view text, size_t block,
+                                  BlockMasks masks) {
+  for (uint64_t high = masks.high; high != 0; high &= high - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(high));
+    if (kContinuesIdentifier[static_cast<uint8_t>(text[block + bit])]) {
+      masks.word |= uint64_t{1} << bit;
+    }
+  }
+  masks.high = 0;
+  return masks;
+}
+
+// Whether the starts of a block (its masks without bytes from 80h up) are
+// every token that starts in it once the numbers are settled; adds the
+// starts that a number's end makes. No run may start with "_", and a run
+// that starts with a digit must end in the block, as a number of its digits
+// alone (then an identifier from the letter after them, if one follows).
+inline bool SettleStarts(std::string_view text, size_t block,
+                         const BlockMasks& masks, uint64_t& starts) {
+  uint64_t word_starts = starts & masks.word;
+  if ((word_starts & masks.underscore) != 0) return false;
+  uint64_t digit_starts = word_starts & masks.digit;
+  for (; digit_starts != 0; digit_starts &= digit_starts - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(digit_starts));
+    uint64_t after = ~masks.digit & (~uint64_t{0} << bit);
+    if (after == 0) return false;  // digits up to the block's end
+    uint64_t first = after & (0 - after);
+    size_t at = block + static_cast<size_t>(std::countr_zero(after));
+    // A "." or an exponent's E after the digits makes a real number only
+    // of up to 32767 followed by a digit or "-" and a digit (1.5, 2E-3); of
+    // more, any does (by the real rule). So "0..255" and "$1E" are numbers
+    // of four digits at most, then "." or an identifier.
+    char c = at < text.size() ? text[at] : ' ';
+    if (c == '.' || c == 'E' || c == 'e') {
+      if (at - (block + bit) > 4 || MarkMakesReal(text, at)) return false;
+    } else if (c == '_') {
+      return false;
+    }
+    if ((masks.word & first) == 0) continue;  // one number
+    starts |= first;
+  }
+  return true;
+}
+
+// How many bits of `bits` are set.
+inline size_t CountBits(uint64_t bits) {
+#if defined(__POPCNT__)
+  return static_cast<size_t>(std::popcount(bits));
+#else
+  // Without the instruction the library's call would cost more than this.
+  bits -= (bits >> 1) & 0x5555555555555555ull;
+  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((bits * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+// How many more starts than tokens CutTokenStarts may write.
+constexpr size_t kStartsSlack = 4;
+
+// Cuts `text` (shorter than 4 GiB) into its Tokens and writes where each
+// starts to `starts` (a vector of uint32_t), grown by doubling as the
+// tokens need it, and never past room for one token a byte and the slack;
+// gives the number of tokens. A block whose masks settle its tokens (most:
+// see SettleStarts) has them written straight from its mask of starts,
+// without finding their ends; the others go as CutBlock cuts them.
+template <typename Starts>
+size_t CutTokenStarts(std::string_view text, Starts& starts) {
+  size_t count = 0;
+  size_t next = 0;  // every token before this point has been written, but
+                    // for the last of a settled block, which may run on
+  const size_t most = text.size() + kStartsSlack;
+  auto make_room = [&](size_t room) {
+    if (starts.size() < std::min(room, most)) {
+      starts.resize(std::min(std::max(room, 2 * starts.size()), most));
+    }
+  };
+  // A block cut token by token may go on past its end, inside a run of
+  // identifier bytes: each of its tokens makes room for itself.
+  auto take = [&](size_t at, size_t) {
+    make_room(count + 1 + kStartsSlack);
+    starts[count++] = static_cast<uint32_t>(at);
+  };
+  for (size_t block = 0; block < text.size(); block += 64) {
+    if (next >= block + 64) continue;
+    // Room for every token that starts in this block, and the slack.
+    make_room(count + 64 + kStartsSlack);
+    BlockMasks masks = MasksAt(text, block);
+    {
+      BlockMasks settled =
+          masks.high == 0 ? masks : WithHighLetters(text, block, masks);
+      uint64_t found = StartsOf(text, block, settled, next);
+      if (SettleStarts(text, block, settled, found)) [[likely]] {
+        // Four at a time, past the last one into the slack.
+        auto base = static_cast<uint32_t>(block);
+        uint32_t* out = starts.data() + count;
+        size_t n = CountBits(found);
+        for (size_t i = 0; i < n; i += 4) {
+          for (size_t j = 0; j < 4; ++j) {
+            out[i + j] = base + static_cast<uint32_t>(std::countr_zero(found));
+            found &= found - 1;
+          }
+        }
+        count += n;
+        continue;
+      }
+    }
+    if (count > 0) next = std::max(next, TokenEnd(text, starts[count - 1]));
+    if (next >= block + 64) continue;
+    next = CutBlock(text, block, masks, next, take);
+  }
+  return count;
+}
+
+// Cuts `text` into its Tokens, handing each to `take` as a view.
+template <typename Take>
+void CutTokens(std::string_view text, Take take) {
+  CutTokenSpans(text, [&](size_t at, size_t end) {
+    take(std::string_view(text.data() + at, end - at));
+  });
 }
 
 }  // namespace token_cutter
