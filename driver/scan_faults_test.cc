@@ -2,7 +2,8 @@
 // directories that cannot be listed are named with the reason, and the run
 // ends with status 2 after the report of the rest; a mask's own directory
 // that does not exist is passed over by the classic reading as before. And
-// memory that runs short for a file's bytes.
+// memory that runs short for a file's bytes, for handing a file to a
+// worker and in a directory search.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "runtime/errors.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -175,6 +177,96 @@ TEST(OutOfMemory, ForAFilesBytesTheReadAheadGivesWayElseTheRunEnds) {
       EXPECT_EQ(run(c.workers, c.threads, c.reads_short, out),
                 c.reported ? 0 : 1);
       EXPECT_EQ(out, c.reported ? whole : "");
+    }
+  }
+}
+
+// Memory short on the program's thread while it hands a file to a worker:
+// the read-ahead gives way and the file is read in its turn, the report
+// the same as on one core.
+TEST(OutOfMemory, HandingAFileOverTheReadAheadGivesWay) {
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"--modern", "src/*.pas"}, {"src/*.pas"}}) {
+    auto run = [&](size_t workers, bool threads, const std::string& short_at,
+                   std::string& out) {
+      TestPc pc;
+      for (int i = 0; i < 20; ++i) {
+        pc.AddFile("src/f" + std::to_string(100 + i) + ".pas",
+                   "uses U" + std::to_string(i) + ";");
+      }
+      if (!short_at.empty()) {
+        pc.machine.files[short_at].hand_over_out_of_memory = true;
+      }
+      pc.machine.arguments = arguments;
+      pc.machine.read_ahead_workers = workers;
+      pc.machine.read_ahead_threads = threads;
+      int status = pc.Run();
+      out = pc.machine.stdout_bytes;
+      return status;
+    };
+    std::string whole;
+    ASSERT_EQ(run(0, false, "", whole), 0);
+    for (bool threads : {false, true}) {
+      for (std::string short_at : {"src/f100.pas", "src/f105.pas",
+                                   "src/f119.pas"}) {
+        SCOPED_TRACE(arguments[0] + (threads ? ", threads, " : ", ") +
+                     short_at);
+        std::string out;
+        EXPECT_EQ(run(3, threads, short_at, out), 0);
+        EXPECT_EQ(out, whole);
+      }
+    }
+  }
+}
+
+// Memory short in any directory search or listing of the run: the run
+// ends on the out-of-memory error, with no report that would lack the
+// files it could not list; on one core and with workers alike.
+TEST(OutOfMemory, InASearchTheRunEnds) {
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"src/*.pas"},
+        {"-r", "src/*.pas"},
+        {"--modern", "-r", "src/*.pas", "src/*.inc"}}) {
+    for (size_t workers : {size_t{0}, size_t{3}}) {
+      auto run = [&](int short_at, int& searches, std::string& out,
+                     std::string& screen) {
+        TestPc pc;
+        pc.AddFile("src/a.pas", "uses Alpha; {$I a.inc}");
+        pc.AddFile("src/a.inc", "");
+        pc.AddFile("src/one/b.pas", "uses Beta;");
+        pc.AddFile("src/one/deep/c.pas", "uses Gamma;");
+        pc.AddFile("src/two/d.pas", "uses Delta;");
+        pc.machine.arguments = arguments;
+        pc.machine.read_ahead_workers = workers;
+        pc.machine.out_of_memory_at_search = short_at;
+        pc.machine.keys = {' '};  // for the heading's SPACE bar
+        int status = pc.Run();
+        searches = pc.machine.searches;
+        out = pc.machine.stdout_bytes;
+        screen = pc.machine.Screen();
+        return status;
+      };
+      int searches = 0;
+      std::string whole, screen;
+      ASSERT_EQ(run(-1, searches, whole, screen), 0);
+      ASSERT_NE(whole, "");
+      for (int at = 1; at <= searches; ++at) {
+        SCOPED_TRACE(arguments[0] + ", " + std::to_string(workers) +
+                     " workers, search " + std::to_string(at) + " of " +
+                     std::to_string(searches));
+        int ignored = 0;
+        std::string out;
+        // In the scan, its error; before it (where the modern reading
+        // looks for the directories the masks name), the short heading.
+        int status = run(at, ignored, out, screen);
+        EXPECT_TRUE(status == 1 || status == kErrorWorkMemory % 256)
+            << status;
+        EXPECT_NE(screen.find(status == 1 ? "\nERROR: Out of Memory.\n"
+                                          : "unitxref run-time error 1003"),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(out, "");
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 #include "scan/directory_cache.h"
 
 #include "dos/find_files.h"
+#include "scan/file_search.h"
 
 std::optional<double> DirectoryCache::Find(std::string_view directory,
                                            std::string_view name) {
@@ -14,7 +15,7 @@ std::optional<double> DirectoryCache::Find(std::string_view directory,
   // wildcards: only the file of exactly this name counts.
   if (name.find_first_of("*?") == std::string_view::npos) {
     FindFiles search(path_, 0);
-    while (std::optional<DirEntry> entry = search.Next()) {
+    while (std::optional<DirEntry> entry = NextListed(search)) {
       if (entry->name == name) size = entry->size;
     }
   }

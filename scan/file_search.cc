@@ -1,8 +1,11 @@
 // Walking the masks and, with recursion, the directory trees below them.
 #include "scan/file_search.h"
 
+#include <new>
+
 #include "platform/find_area.h"
 #include "platform/wildcard.h"
+#include "runtime/errors.h"
 
 namespace {
 
@@ -173,7 +176,23 @@ bool FileSearch::FirstTime(const ScanEntry& entry) {
   return true;
 }
 
+std::optional<DirEntry> NextListed(FindFiles& search) {
+  try {
+    return search.Next();
+  } catch (const std::bad_alloc&) {
+    RaiseError(kErrorWorkMemory);
+  }
+}
+
 std::optional<ScanEntry> FileSearch::Next() {
+  try {
+    return Found();
+  } catch (const std::bad_alloc&) {
+    RaiseError(kErrorWorkMemory);
+  }
+}
+
+std::optional<ScanEntry> FileSearch::Found() {
   for (;;) {
     std::optional<ScanEntry> found;
     if (unlisted) {

@@ -43,6 +43,11 @@ inline uint64_t EntryBytes(const ScanEntry& entry) {
                                     : static_cast<uint64_t>(entry.size);
 }
 
+// The search's next entry, as FindFiles::Next; a search that runs short
+// of memory raises kErrorWorkMemory, so that no caller takes a listing cut
+// short for a whole one.
+std::optional<DirEntry> NextListed(FindFiles& search);
+
 struct FileSearch {
   // With `sizes_later`, the searches are asked for no sizes where the host
   // need not ask about a file to find it (kAttributeSizesLater).
@@ -51,7 +56,10 @@ struct FileSearch {
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
 
-  // The next file, or nothing when every mask is done.
+  // The next file, or nothing when every mask is done. A search or
+  // listing that runs short of memory raises kErrorWorkMemory: the run
+  // ends on the out-of-memory error rather than with a report that lacks
+  // the files it could not list.
   std::optional<ScanEntry> Next();
 
   std::vector<std::string> masks;
@@ -85,6 +93,8 @@ struct FileSearch {
   // The directories named so, by path: each once.
   std::unordered_set<std::string> unlisted_paths;
 
+  // Next, but for meeting a shortage of memory.
+  std::optional<ScanEntry> Found();
   ScanEntry EntryOf(const DirEntry& entry) const;
   // Notes that the directory being entered could not be listed (`error`
   // from its search), unless it was named before.

@@ -9,6 +9,7 @@
 
 #include "dos/process.h"
 #include "platform/timeline.h"
+#include "runtime/errors.h"
 #include "scan/classic_reading.h"
 #include "scan/load_file.h"
 #include "services/read_ahead_pool.h"
@@ -75,7 +76,10 @@ bool TakeCharge(std::atomic<uint64_t>& bytes, uint64_t charge) {
   return true;
 }
 
-void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
+namespace {
+
+// StartAhead, but for meeting a shortage of memory.
+void StartOne(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
   std::unique_ptr<AheadFile> file;
   if (ahead.spare.empty()) {
     file = std::make_unique<AheadFile>();
@@ -140,6 +144,33 @@ void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
       });
 }
 
+}  // namespace
+
+void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most) {
+  size_t before = ahead.files.size();
+  try {
+    StartOne(ahead, entry, most);
+  } catch (const std::bad_alloc&) {
+    // Memory ran short on the program's own thread while it handed the
+    // file over: the read-ahead gives way, as when a file's load runs
+    // short, and the file takes its place to be read in its turn. Short
+    // of memory even for that, or once the read-ahead has given way, the
+    // working memory has run out.
+    if (ahead.alone) RaiseError(kErrorWorkMemory);
+    GiveWay(ahead);
+    if (ahead.files.size() > before) {
+      // In the queue already, but no worker was given it.
+      ahead.files.back()->started = false;
+      return;
+    }
+    try {
+      StartOne(ahead, entry, most);
+    } catch (const std::bad_alloc&) {
+      RaiseError(kErrorWorkMemory);
+    }
+  }
+}
+
 std::unique_ptr<AheadFile> TakeAhead(ReadAhead& ahead) {
   if (ahead.files.front()->started) pc::TakeReadAhead();
   std::unique_ptr<AheadFile> file = std::move(ahead.files.front());
@@ -188,8 +219,13 @@ void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file) {
     kept = KeptBytes(file->file);
   }
   file->kept = kept;
+  // Short of memory for the list of spares, the file goes instead.
+  try {
+    ahead.spare.push_back(std::move(file));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   ahead.spare_bytes += kept;
-  ahead.spare.push_back(std::move(file));
 }
 
 void GiveWay(ReadAhead& ahead) {

@@ -111,7 +111,9 @@ bool TakeCharge(std::atomic<uint64_t>& bytes, uint64_t charge);
 // not be listed only takes its place in the order). A file whose search
 // told no size is read when its size on the descriptor is one the scan
 // reads (`most` bytes at most); one the search told is read when it is no
-// larger than told.
+// larger than told. Short of memory for handing it over, the read-ahead
+// gives way and the file is read in its turn; short once it has given way,
+// kErrorWorkMemory is raised.
 void StartAhead(ReadAhead& ahead, const ScanEntry& entry, uint64_t most);
 // Waits for the oldest file to be ready and hands it over; it comes back
 // with DoneWith when the scan has finished with it.

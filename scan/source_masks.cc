@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dos/find_files.h"
+#include "scan/file_search.h"
 #include "platform/find_area.h"
 #include "platform/machine.h"
 #include "platform/wildcard.h"
@@ -38,7 +39,7 @@ std::optional<std::string> DirectoryName(std::string_view path) {
   FindFiles search{std::string(path),
                    pc::kAttributeDirectory | pc::kAttributeOnlyDirectories};
   std::optional<std::string> found;
-  while (std::optional<DirEntry> entry = search.Next()) {
+  while (std::optional<DirEntry> entry = NextListed(search)) {
     if (!entry->directory) continue;
     if (entry->name == name) return entry->name;
     if (!found) found = entry->name;
@@ -97,7 +98,7 @@ SourceMasks ExpandSourceMasks(const std::vector<std::string>& given) {
     }
     if (!HasWildcard(name)) {
       FindFiles search{mask, 0};
-      if (!search.Next()) {
+      if (!NextListed(search)) {
         result.error = (name.find('.') == std::string_view::npos
                             ? "no such directory: "
                             : "no such file: ") +

@@ -247,6 +247,7 @@ std::string ScriptedMachine::Resolved(std::string path) const {
 
 int ScriptedMachine::FindNext(uint8_t* area, size_t area_size) {
   if (++searches == break_at_search) NoteBreak();
+  if (searches == out_of_memory_at_search) throw std::bad_alloc();
   for (int i = 0; i < 4; ++i) {
     area[kAreaDirectoryOffset + static_cast<size_t>(i)] =
         static_cast<uint8_t>(search_number_ >> (8 * i));
@@ -354,6 +355,11 @@ Machine::WholeRead ScriptedMachine::WholeFileRead(const std::string& path,
                                                   AdmitRead admit) {
   ++read_aheads;
   std::string p = Resolved(path);
+  auto short_of_memory = files.find(p);
+  if (short_of_memory != files.end() &&
+      short_of_memory->second.hand_over_out_of_memory) {
+    throw std::bad_alloc();
+  }
   // The read gets the file as it is now, its own copy: a thread reads it
   // while the program's own reads change the original's fault counts. Its
   // descriptor tells the size a search tells (the file changes only

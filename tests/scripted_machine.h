@@ -39,6 +39,9 @@ struct ScriptedFile {
   // so do the program's own next reads of it, as many.
   bool read_ahead_out_of_memory = false;
   int out_of_memory_reads = 0;
+  // Handing it to a worker runs out of memory on the program's thread:
+  // the whole-file read for it throws std::bad_alloc where it is made.
+  bool hand_over_out_of_memory = false;
 };
 
 class ScriptedMachine : public Machine {
@@ -68,6 +71,9 @@ class ScriptedMachine : public Machine {
   // A break delivered during the find first / find next call with this
   // number, counted from 1 (-1: never).
   int break_at_search = -1;
+  // The find first / find next call with this number runs out of memory
+  // (throws std::bad_alloc), as a host's listing may (-1: never).
+  int out_of_memory_at_search = -1;
   int searches = 0;
   // Every find first: its mask and the attributes it asked with.
   std::vector<std::pair<std::string, uint16_t>> search_log;
