@@ -55,7 +55,13 @@ std::optional<DirEntry> FindFiles::Next() {
     r.ax = 0x4E00;
     r.cx = attributes;
     r.ds = mask_segment;
-    CallInterrupt(0x21, r, r);
+    try {
+      CallInterrupt(0x21, r, r);
+    } catch (...) {
+      // A search that ran short of memory gives the mask's segment back.
+      pc::ReleaseFar(mask_segment);
+      throw;
+    }
     pc::ReleaseFar(mask_segment);
   } else {
     r.ax = 0x4F00;

@@ -252,11 +252,7 @@ void UnitResolver::FoldBatch(const std::vector<SourceUse>& uses) {
   for (const SourceUse& use : uses) {
     if (use.kind == NameKind::include) continue;
     size_t start = batch_keys_.size();
-    batch_keys_ += use.name;
-    for (size_t at = start; at < batch_keys_.size(); ++at) {
-      char& c = batch_keys_[at];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    batch_keys_ += Folded(use.name);
     batch_.push_back(
         {batch_keys_.size(),
          NameTable::HashOf(std::string_view(batch_keys_).substr(start))});

@@ -67,7 +67,7 @@ struct UnitEntry {
                            // or a copy of its own
   NameKind kind;           // that of the first record
   size_t order;            // among the units, by first use
-  UsesRecord* first;
+  void* unused;            // the room an entry has always taken
   UnitEntry* next;  // order of first use
 };
 
@@ -329,7 +329,6 @@ void Record(std::string_view file_name, std::string_view unit_name,
     store.last_unit = new_entry;
     ++store.unit_count;
     entry = new_entry;
-    entry->first = record;
   }
   entry->last = record;
   entry->last_file = file;
