@@ -288,14 +288,25 @@ inline BlockMasks WithHighLetters(std::string_view text, size_t block,
 }
 
 // Whether the starts of a block (its masks without bytes from 80h up) are
-// every token that starts in it once the numbers are settled; adds the
-// starts that a number's end makes. No run may start with "_", and a run
-// that starts with a digit must end in the block, as a number of its digits
-// alone (then an identifier from the letter after them, if one follows).
+// every token that starts in it once the underscores and the numbers are
+// settled; adds the starts that they make. A "_" is a Single, so a run
+// that starts with "_" is a token for each of its leading "_" and then an
+// identifier or a number from the byte after them; those "_" must end in
+// the block. A run that starts with a digit must end in the block, as a
+// number of its digits alone (then an identifier from the letter after
+// them, if one follows).
 inline bool SettleStarts(std::string_view text, size_t block,
                          const BlockMasks& masks, uint64_t& starts) {
+  uint64_t underscore_starts = starts & masks.underscore;
+  for (; underscore_starts != 0; underscore_starts &= underscore_starts - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(underscore_starts));
+    uint64_t after = ~masks.underscore & (~uint64_t{0} << bit);
+    if (after == 0) return false;  // "_" up to the block's end
+    uint64_t first = after & (0 - after);
+    // Each "_" is a token, and so is what starts after them in the run.
+    starts |= (first - (uint64_t{1} << bit)) | (first & masks.word);
+  }
   uint64_t word_starts = starts & masks.word;
-  if ((word_starts & masks.underscore) != 0) return false;
   uint64_t digit_starts = word_starts & masks.digit;
   for (; digit_starts != 0; digit_starts &= digit_starts - 1) {
     auto bit = static_cast<unsigned>(std::countr_zero(digit_starts));
