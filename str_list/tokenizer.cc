@@ -53,6 +53,7 @@ size_t IndexOf(const char* text, size_t size, char byte) {
              : size;
 }
 
+#if defined(TOKEN_CUTTER_WIDE)
 // The bytes of text[0, length) through UpperMap from `from` on, up to
 // the first Ctrl-Z or NUL; gives its index (or `length`).
 size_t UpperCaseBytesToStop(char* text, size_t from, size_t length) {
@@ -64,7 +65,6 @@ size_t UpperCaseBytesToStop(char* text, size_t from, size_t length) {
   return length;
 }
 
-#if defined(TOKEN_CUTTER_WIDE)
 // UpperCaseBytesToStop from the start, 32 bytes a load: a load without a
 // stop or a byte from 80h up has its lower-case letters' case bit cleared,
 // one with a byte from 80h up goes through the table, and one with a stop
