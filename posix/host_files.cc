@@ -145,12 +145,20 @@ Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
       return HostReadWhole(*walk, AT_FDCWD, host, limit, admit, bytes);
     };
   }
-  std::shared_ptr<DirectoryPin> pin = PinDirectory(
-      files.walk, std::static_pointer_cast<HostDirectory>(search->directory));
-  return [walk, pin, name = path.substr(search->prefix.size()), limit,
-          admit = std::move(admit)](FileBytes& bytes) {
-    if (pin == nullptr) return WholeReadResult{};
-    return HostReadWhole(*walk, pin->fd(), name, limit, admit, bytes);
+  auto directory = std::static_pointer_cast<HostDirectory>(search->directory);
+  if (files.pinned == nullptr || files.pinned->directory != directory) {
+    // The last directory's pin goes first, so that its descriptor counts
+    // no more against the read-ahead's share.
+    files.pinned = nullptr;
+    files.pinned = PinDirectory(files.walk, directory);
+  }
+  // The read lets its hold go as soon as it is over, on its worker: the
+  // work itself stays until the program's thread takes it.
+  return [walk, pin = files.pinned, name = path.substr(search->prefix.size()),
+          limit, admit = std::move(admit)](FileBytes& bytes) mutable {
+    std::shared_ptr<DirectoryPin> held = std::move(pin);
+    if (held == nullptr) return WholeReadResult{};
+    return HostReadWhole(*walk, held->fd(), name, limit, admit, bytes);
   };
 }
 
