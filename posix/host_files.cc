@@ -230,10 +230,11 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   std::vector<std::string> subdirectories;
   std::vector<FoundFile> found;
   for (size_t index : MatchingNames(listing, pattern)) {
-    const std::string& name = listing.names[index];
+    std::string_view name = ListedName(listing, index);
+    const char* c_name = ListedCName(listing, index);
     // A directory is only ever found when directories are asked for, and
     // a file not when only they are.
-    unsigned char type = listing.types[index];
+    unsigned char type = listing.entries[index].type;
     if (!directories && type == DT_DIR) continue;
     if (only_directories && type == DT_REG) continue;
     if (sizes_later && only_directories && type == DT_DIR) {
@@ -243,7 +244,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
       FoundFile f;
       f.name = name;
       f.directory = true;
-      subdirectories.push_back(name);
+      subdirectories.emplace_back(name);
       found.push_back(std::move(f));
       continue;
     }
@@ -263,7 +264,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     // directory.
     struct stat st;
     bool plain = type == DT_REG || type == DT_DIR;
-    if (fstatat(dir, name.c_str(), &st, plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+    if (fstatat(dir, c_name, &st, plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
       continue;
     }
     FoundFile f;
@@ -272,12 +273,12 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
       struct stat link;
       if (!directories ||
           (!plain &&
-           (fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+           (fstatat(dir, c_name, &link, AT_SYMLINK_NOFOLLOW) != 0 ||
             S_ISLNK(link.st_mode)))) {
         continue;
       }
       f.directory = true;
-      subdirectories.push_back(name);
+      subdirectories.emplace_back(name);
     } else if (!S_ISREG(st.st_mode)) {
       // (Also a name that became a link since it was listed.)
       continue;

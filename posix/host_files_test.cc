@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -111,6 +112,31 @@ TEST_F(HostFilesTest, YieldsRegularFilesSortedAndCaseInsensitive) {
   EXPECT_EQ(Search(dir_ + "\\*.*").size(), 5u);
   EXPECT_EQ(Search(dir_ + "/?.PAS"),
             (Found{{"A.PAS", 0}, {"b.pas", 5}, {"c.PaS", 2}}));
+}
+
+// A listing comes in the order of the names' bytes (unsigned), whatever
+// they share at the start and however many reads of the directory it
+// takes.
+TEST_F(HostFilesTest, ListsInTheOrderOfTheNamesBytes) {
+  std::vector<std::string> names = {
+      "abcdefgh", "abcdefg", "abcdefghi", "abcdefgh\xC9", "abcdefgh0",
+      "ABCDEFGH", "\xC9t\xE9.pas", "z", "abcdefgi", "abcdefgh\x7F", "a",
+  };
+  // Enough long names for several reads of the directory, made in an
+  // order other than theirs.
+  for (int i = 0; i < 2000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "a_long_shared_beginning_%04d.pas",
+                  (i * 7919) % 2000);
+    names.push_back(name);
+  }
+  for (const std::string& name : names) File(name, "x");
+  std::sort(names.begin(), names.end());
+  Found expected;
+  for (const std::string& name : names) expected.emplace_back(name, 1);
+  EXPECT_EQ(Search(dir_ + "/*"), expected);
+  EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr, kAttributeSizesLater).size(),
+            names.size());
 }
 
 TEST_F(HostFilesTest, DirectoriesWhenAskedForButNoLinksToThem) {
