@@ -73,6 +73,10 @@ int ReadEntries(int fd, std::vector<char>& pool,
     } while (got < 0 && errno == EINTR);
     if (got < 0) return errno;
     if (got == 0) return 0;
+    // The names take less room than their entries: one read's room is
+    // made at once (growing as a vector does), not name by name.
+    size_t room = pool.size() + static_cast<size_t>(got);
+    if (pool.capacity() < room) pool.reserve(std::max(room, 2 * pool.capacity()));
     for (ssize_t at = 0; at < got;) {
       auto* e = reinterpret_cast<struct dirent64*>(buffer.get() + at);
       Keep(pool, names, e->d_name, e->d_type);

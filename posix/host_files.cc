@@ -228,8 +228,10 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   // Each name is asked about relative to the directory.
   int dir = directory->fd;
   std::vector<std::string> subdirectories;
+  std::vector<size_t> matching = MatchingNames(listing, pattern);
   std::vector<FoundFile> found;
-  for (size_t index : MatchingNames(listing, pattern)) {
+  found.reserve(matching.size());
+  for (size_t index : matching) {
     std::string_view name = ListedName(listing, index);
     const char* c_name = ListedCName(listing, index);
     // A directory is only ever found when directories are asked for, and
