@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "platform/wildcard.h"
 
 namespace pc {
 namespace {
@@ -85,12 +86,22 @@ int StartSearch(SearchTable& table, std::string prefix,
     std::sort(search.files.begin(), search.files.end(), by_name);
   }
   while (table.searches.size() >= kMaxSearches) {
-    table.searches.erase(table.searches.begin());
+    auto oldest = table.searches.begin();
+    auto same = table.by_prefix.find(oldest->second.prefix);
+    std::erase(same->second, oldest->first);
+    if (same->second.empty()) table.by_prefix.erase(same);
+    table.searches.erase(oldest);
   }
   uint32_t id = table.next_id++;
   if (table.next_id == 0) table.next_id = 1;
   int result = Yield(id, search, area, area_size);
-  if (result == kDosOk) table.searches[id] = std::move(search);
+  if (result == kDosOk) {
+    // In the order of the table's, by id (which the ids follow but for
+    // their wrap after 2^32 searches).
+    std::vector<uint32_t>& ids = table.by_prefix[search.prefix];
+    ids.insert(std::upper_bound(ids.begin(), ids.end(), id), id);
+    table.searches[id] = std::move(search);
+  }
   return result;
 }
 
@@ -112,16 +123,38 @@ std::optional<size_t> HandedOutNameStart(const SearchTable& table,
 }
 
 const HostSearch* HandedOutBy(const SearchTable& table, std::string_view path) {
-  for (auto it = table.searches.rbegin(); it != table.searches.rend(); ++it) {
-    const HostSearch& search = it->second;
-    if (path.size() <= search.prefix.size() ||
-        path.compare(0, search.prefix.size(), search.prefix) != 0) {
+  if (table.searches.empty()) return nullptr;
+  // Mostly the latest search (the last by id, as the table orders them):
+  // when it handed the name out, no other is asked.
+  const HostSearch& latest = table.searches.rbegin()->second;
+  if (path.size() > latest.prefix.size() &&
+      path.compare(0, latest.prefix.size(), latest.prefix) == 0 &&
+      HandedOut(latest, path.substr(latest.prefix.size()))) {
+    return &latest;
+  }
+  // Else the latest of the searches of each directory part the path has
+  // (none, or up to each of its separators) that handed the rest out.
+  const HostSearch* found = nullptr;
+  uint32_t found_id = 0;
+  std::string prefix;
+  for (size_t end = 0; end < path.size(); ++end) {
+    if (end > 0 && kMaskSeparators.find(path[end - 1]) == std::string_view::npos) {
       continue;
     }
-    std::string_view name = path.substr(search.prefix.size());
-    if (HandedOut(search, name)) return &search;
+    prefix.assign(path.substr(0, end));
+    auto same = table.by_prefix.find(prefix);
+    if (same == table.by_prefix.end()) continue;
+    for (auto id = same->second.rbegin(); id != same->second.rend(); ++id) {
+      if (found != nullptr && *id < found_id) break;
+      const HostSearch& search = table.searches.at(*id);
+      if (HandedOut(search, path.substr(end))) {
+        found = &search;
+        found_id = *id;
+        break;
+      }
+    }
   }
-  return nullptr;
+  return found;
 }
 
 }  // namespace pc

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/find_area.h"
@@ -33,6 +34,10 @@ struct HostSearch {
 struct SearchTable {
   std::map<uint32_t, HostSearch> searches;  // by the id kept in the area
   uint32_t next_id = 1;
+  // The ids of the searches kept, oldest first, by their directory part:
+  // a path is looked up under each of its own directory parts, not
+  // compared with every search kept.
+  std::unordered_map<std::string, std::vector<uint32_t>> by_prefix;
 };
 
 // Sorts `files` and writes the first into `area`; the rest wait for

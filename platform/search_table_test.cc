@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/find_area.h"
@@ -56,6 +58,61 @@ TEST(SearchTableTest, ANameIsFoundOnlyOnceItsSearchHandedItOut) {
     EXPECT_EQ(HandedOutBy(table, "other/" + names[0]), nullptr);
     ASSERT_TRUE(HandedOutNameStart(table, "dir/" + names.back()).has_value());
     EXPECT_EQ(*HandedOutNameStart(table, "dir/" + names.back()), 4u);
+  }
+}
+
+// The search that handed out the name at the end of `path`, found by
+// asking every search kept, the latest first.
+const HostSearch* AskEvery(const SearchTable& table, std::string_view path) {
+  for (auto it = table.searches.rbegin(); it != table.searches.rend(); ++it) {
+    const HostSearch& search = it->second;
+    if (path.size() <= search.prefix.size() ||
+        path.substr(0, search.prefix.size()) != search.prefix) {
+      continue;
+    }
+    std::string_view name = path.substr(search.prefix.size());
+    for (size_t i = 0; i < search.next; ++i) {
+      if (search.files[i].name == name) return &search;
+    }
+  }
+  return nullptr;
+}
+
+// Searches of nested directory parts, of names that hold separators
+// themselves, the same directory searched again, and more searches than
+// the table keeps: each path is found to come from the search that asking
+// every one finds.
+TEST(SearchTableTest, FindsTheLatestSearchThatHandedANameOut) {
+  const std::vector<std::string> prefixes = {"", "a/", "a/b/", "a\\", "a\\b/",
+                                             "c/"};
+  const std::vector<std::string> names = {"x", "y", "b/x", "b\\x", "z"};
+  SearchTable table;
+  std::vector<uint8_t> area(kArea);
+  uint32_t seed = 7;
+  auto next = [&seed](size_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<size_t>(seed >> 16) % range;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::string& prefix = prefixes[next(prefixes.size())];
+    std::vector<std::string> some;
+    for (const std::string& name : names) {
+      if (next(2) == 0) some.push_back(name);
+    }
+    if (some.empty()) some.push_back(names[next(names.size())]);
+    int result = StartSearch(table, prefix, Named(some), area.data(),
+                             area.size());
+    for (size_t handed = next(some.size()); result == kDosOk && handed > 0;
+         --handed) {
+      result = ContinueSearch(table, area.data(), area.size());
+    }
+    for (const std::string& asked_prefix : prefixes) {
+      for (const std::string& name : names) {
+        std::string path = asked_prefix + name;
+        ASSERT_EQ(HandedOutBy(table, path), AskEvery(table, path))
+            << "round " << round << ": " << path;
+      }
+    }
   }
 }
 

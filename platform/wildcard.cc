@@ -34,6 +34,23 @@ bool Match(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// Where the first '*' or '?' at or after `from` stands, or npos (a plain
+// loop: the library's search for either of two characters costs a call a
+// character, and a pattern is asked about for every name of a listing).
+size_t FirstWildcard(std::string_view pattern, size_t from) {
+  for (size_t i = from; i < pattern.size(); ++i) {
+    if (pattern[i] == '*' || pattern[i] == '?') return i;
+  }
+  return std::string_view::npos;
+}
+
+bool FoldedEqual(std::string_view a, std::string_view b) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 size_t MaskNameStart(std::string_view mask) {
@@ -42,6 +59,19 @@ size_t MaskNameStart(std::string_view mask) {
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // The usual patterns, a name or "*" and a name's end ("*.pas"), are
+  // compared straight: the star of the second takes whatever comes before
+  // the end, and neither ends in ".*".
+  size_t first_wildcard = FirstWildcard(pattern, 0);
+  if (first_wildcard == std::string_view::npos) {
+    return pattern.size() == name.size() && FoldedEqual(pattern, name);
+  }
+  if (first_wildcard == 0 && pattern[0] == '*' &&
+      FirstWildcard(pattern, 1) == std::string_view::npos) {
+    std::string_view end = pattern.substr(1);
+    return name.size() >= end.size() &&
+           FoldedEqual(end, name.substr(name.size() - end.size()));
+  }
   if (Match(pattern, name)) return true;
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
       name.find('.') == std::string_view::npos) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -25,11 +27,39 @@ bool Same(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// One name of a listing as it is sorted: its first eight bytes as a
+// number (missing ones 0, which no name holds) settle nearly every
+// comparison without touching the names themselves.
+struct SortedName {
+  uint64_t key;
+  DirectoryListing::Entry entry;
+};
+
+uint64_t LeadingBytes(const char* name, size_t size) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    key = (key << 8) |
+          (i < size ? static_cast<unsigned char>(name[i]) : uint64_t{0});
+  }
+  return key;
+}
+
+// Adds one name to the pool, unless it is hidden.
+void Keep(std::vector<char>& pool, std::vector<SortedName>& names,
+          const char* name, unsigned char type) {
+  if (name[0] == '.') return;
+  size_t size = std::strlen(name);
+  auto start = static_cast<uint32_t>(pool.size());
+  pool.insert(pool.end(), name, name + size + 1);
+  names.push_back({LeadingBytes(name, size),
+                   {start, static_cast<uint32_t>(size), type}});
+}
+
 // The entries of the directory open at `fd`, hidden names left out, read
 // from where its descriptor stands to the end: 0, or the errno of a read
 // that failed (its failure, not its end).
-int ReadEntries(int fd,
-                std::vector<std::pair<std::string, unsigned char>>& entries) {
+int ReadEntries(int fd, std::vector<char>& pool,
+                std::vector<SortedName>& names) {
 #if defined(__linux__)
   // The directory's own reads, into one buffer as large as the C
   // library's, without the stream that would copy and close the
@@ -43,9 +73,13 @@ int ReadEntries(int fd,
     } while (got < 0 && errno == EINTR);
     if (got < 0) return errno;
     if (got == 0) return 0;
+    // The names take less room than their entries: one read's room is
+    // made at once (growing as a vector does), not name by name.
+    size_t room = pool.size() + static_cast<size_t>(got);
+    if (pool.capacity() < room) pool.reserve(std::max(room, 2 * pool.capacity()));
     for (ssize_t at = 0; at < got;) {
       auto* e = reinterpret_cast<struct dirent64*>(buffer.get() + at);
-      if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);
+      Keep(pool, names, e->d_name, e->d_type);
       at += e->d_reclen;
     }
   }
@@ -59,7 +93,7 @@ int ReadEntries(int fd,
   }
   errno = 0;
   while (struct dirent* e = readdir(dir)) {
-    if (e->d_name[0] != '.') entries.emplace_back(e->d_name, e->d_type);
+    Keep(pool, names, e->d_name, e->d_type);
     errno = 0;
   }
   int read_error = errno;
@@ -72,16 +106,21 @@ int ReadEntries(int fd,
 // describes it, reading from where the descriptor stands.
 int Fill(DirectoryListing& listing, int fd, const struct stat& now) {
   timeline::Span span(timeline::Event::list);
-  std::vector<std::pair<std::string, unsigned char>> entries;
-  int error = ReadEntries(fd, entries);
-  if (error != 0) return error;
-  std::sort(entries.begin(), entries.end());
-  listing.names.reserve(entries.size());
-  listing.types.reserve(entries.size());
-  for (auto& [name, type] : entries) {
-    listing.names.push_back(std::move(name));
-    listing.types.push_back(type);
+  std::vector<SortedName> names;
+  int error = ReadEntries(fd, listing.pool, names);
+  if (error != 0) {
+    listing.pool.clear();
+    return error;
   }
+  const char* pool = listing.pool.data();
+  std::sort(names.begin(), names.end(),
+            [pool](const SortedName& a, const SortedName& b) {
+              if (a.key != b.key) return a.key < b.key;
+              return std::string_view(pool + a.entry.start, a.entry.size) <
+                     std::string_view(pool + b.entry.start, b.entry.size);
+            });
+  listing.entries.reserve(names.size());
+  for (const SortedName& name : names) listing.entries.push_back(name.entry);
   listing.listed = true;
   listing.device = now.st_dev;
   listing.inode = now.st_ino;
@@ -128,8 +167,8 @@ std::vector<size_t> MatchingNames(DirectoryListing& listing,
   std::vector<size_t> found;
   if (!HasWildcard(pattern)) {
     if (!listing.folded) {
-      for (size_t i = 0; i < listing.names.size(); ++i) {
-        listing.by_folded_name[FoldedName(listing.names[i])].push_back(i);
+      for (size_t i = 0; i < listing.entries.size(); ++i) {
+        listing.by_folded_name[FoldedName(ListedName(listing, i))].push_back(i);
       }
       listing.folded = true;
     }
@@ -137,8 +176,8 @@ std::vector<size_t> MatchingNames(DirectoryListing& listing,
     if (it != listing.by_folded_name.end()) found = it->second;
     return found;
   }
-  for (size_t i = 0; i < listing.names.size(); ++i) {
-    if (WildcardMatch(pattern, listing.names[i])) found.push_back(i);
+  for (size_t i = 0; i < listing.entries.size(); ++i) {
+    if (WildcardMatch(pattern, ListedName(listing, i))) found.push_back(i);
   }
   return found;
 }

@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,11 +26,20 @@ struct DirectoryListing {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{}, changed{};
-  std::vector<std::string> names;  // not hidden, sorted by their bytes
-  // What the listing said each name is (DT_REG, DT_DIR, ..., or
+  // The names, not hidden, one after the other in the order the
+  // directory gave them, each ended by a NUL: one block for the whole
+  // listing rather than a string a name.
+  std::vector<char> pool;
+  // Each name, sorted by their bytes: where it begins in the pool, its
+  // length, and what the listing said it is (DT_REG, DT_DIR, ..., or
   // DT_UNKNOWN), so that a search that wants no directories need not ask
   // about one.
-  std::vector<unsigned char> types;
+  struct Entry {
+    uint32_t start = 0;
+    uint32_t size = 0;
+    unsigned char type = 0;
+  };
+  std::vector<Entry> entries;
   // Each name with ASCII letters in lower case, to the indexes of the
   // names that fold to it; made by the first search for a name.
   std::unordered_map<std::string, std::vector<size_t>> by_folded_name;
@@ -48,6 +58,16 @@ int ListDirectory(DirectoryListing& listing, int fd);
 // afresh costs the reads of the directory alone.
 int ListOpenedDirectory(DirectoryListing& listing, int fd,
                         const struct stat& now);
+
+// The name of entry `index`, and the same as a C string.
+inline std::string_view ListedName(const DirectoryListing& listing,
+                                   size_t index) {
+  const DirectoryListing::Entry& e = listing.entries[index];
+  return {listing.pool.data() + e.start, e.size};
+}
+inline const char* ListedCName(const DirectoryListing& listing, size_t index) {
+  return listing.pool.data() + listing.entries[index].start;
+}
 
 // The indexes of the names that match `pattern` (see WildcardMatch), in
 // name order; a pattern without wildcards is looked up, not matched

@@ -145,12 +145,20 @@ Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
       return HostReadWhole(*walk, AT_FDCWD, host, limit, admit, bytes);
     };
   }
-  std::shared_ptr<DirectoryPin> pin = PinDirectory(
-      files.walk, std::static_pointer_cast<HostDirectory>(search->directory));
-  return [walk, pin, name = path.substr(search->prefix.size()), limit,
-          admit = std::move(admit)](FileBytes& bytes) {
-    if (pin == nullptr) return WholeReadResult{};
-    return HostReadWhole(*walk, pin->fd(), name, limit, admit, bytes);
+  auto directory = std::static_pointer_cast<HostDirectory>(search->directory);
+  if (files.pinned == nullptr || files.pinned->directory != directory) {
+    // The last directory's pin goes first, so that its descriptor counts
+    // no more against the read-ahead's share.
+    files.pinned = nullptr;
+    files.pinned = PinDirectory(files.walk, directory);
+  }
+  // The read lets its hold go as soon as it is over, on its worker: the
+  // work itself stays until the program's thread takes it.
+  return [walk, pin = files.pinned, name = path.substr(search->prefix.size()),
+          limit, admit = std::move(admit)](FileBytes& bytes) mutable {
+    std::shared_ptr<DirectoryPin> held = std::move(pin);
+    if (held == nullptr) return WholeReadResult{};
+    return HostReadWhole(*walk, held->fd(), name, limit, admit, bytes);
   };
 }
 
@@ -220,12 +228,15 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
   // Each name is asked about relative to the directory.
   int dir = directory->fd;
   std::vector<std::string> subdirectories;
+  std::vector<size_t> matching = MatchingNames(listing, pattern);
   std::vector<FoundFile> found;
-  for (size_t index : MatchingNames(listing, pattern)) {
-    const std::string& name = listing.names[index];
+  found.reserve(matching.size());
+  for (size_t index : matching) {
+    std::string_view name = ListedName(listing, index);
+    const char* c_name = ListedCName(listing, index);
     // A directory is only ever found when directories are asked for, and
     // a file not when only they are.
-    unsigned char type = listing.types[index];
+    unsigned char type = listing.entries[index].type;
     if (!directories && type == DT_DIR) continue;
     if (only_directories && type == DT_REG) continue;
     if (sizes_later && only_directories && type == DT_DIR) {
@@ -235,7 +246,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
       FoundFile f;
       f.name = name;
       f.directory = true;
-      subdirectories.push_back(name);
+      subdirectories.emplace_back(name);
       found.push_back(std::move(f));
       continue;
     }
@@ -255,7 +266,7 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     // directory.
     struct stat st;
     bool plain = type == DT_REG || type == DT_DIR;
-    if (fstatat(dir, name.c_str(), &st, plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+    if (fstatat(dir, c_name, &st, plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
       continue;
     }
     FoundFile f;
@@ -264,12 +275,12 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
       struct stat link;
       if (!directories ||
           (!plain &&
-           (fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+           (fstatat(dir, c_name, &link, AT_SYMLINK_NOFOLLOW) != 0 ||
             S_ISLNK(link.st_mode)))) {
         continue;
       }
       f.directory = true;
-      subdirectories.push_back(name);
+      subdirectories.emplace_back(name);
     } else if (!S_ISREG(st.st_mode)) {
       // (Also a name that became a link since it was listed.)
       continue;

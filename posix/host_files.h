@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,10 @@ struct HostFiles {
   // The directories the searches list, by descriptor (the searches hold
   // theirs, so they come after it).
   DirectoryWalk walk;
+  // The pin of the directory whose files were handed to workers last,
+  // which the next of its files shares (one pin a directory, not one a
+  // file); it goes when a file of another directory is handed over.
+  std::shared_ptr<DirectoryPin> pinned;
   // The listings of the directories searched, by their identity.
   std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
   SearchTable searches;

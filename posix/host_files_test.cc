@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -111,6 +112,31 @@ TEST_F(HostFilesTest, YieldsRegularFilesSortedAndCaseInsensitive) {
   EXPECT_EQ(Search(dir_ + "\\*.*").size(), 5u);
   EXPECT_EQ(Search(dir_ + "/?.PAS"),
             (Found{{"A.PAS", 0}, {"b.pas", 5}, {"c.PaS", 2}}));
+}
+
+// A listing comes in the order of the names' bytes (unsigned), whatever
+// they share at the start and however many reads of the directory it
+// takes.
+TEST_F(HostFilesTest, ListsInTheOrderOfTheNamesBytes) {
+  std::vector<std::string> names = {
+      "abcdefgh", "abcdefg", "abcdefghi", "abcdefgh\xC9", "abcdefgh0",
+      "ABCDEFGH", "\xC9t\xE9.pas", "z", "abcdefgi", "abcdefgh\x7F", "a",
+  };
+  // Enough long names for several reads of the directory, made in an
+  // order other than theirs.
+  for (int i = 0; i < 2000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "a_long_shared_beginning_%04d.pas",
+                  (i * 7919) % 2000);
+    names.push_back(name);
+  }
+  for (const std::string& name : names) File(name, "x");
+  std::sort(names.begin(), names.end());
+  Found expected;
+  for (const std::string& name : names) expected.emplace_back(name, 1);
+  EXPECT_EQ(Search(dir_ + "/*"), expected);
+  EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr, kAttributeSizesLater).size(),
+            names.size());
 }
 
 TEST_F(HostFilesTest, DirectoriesWhenAskedForButNoLinksToThem) {
@@ -584,6 +610,10 @@ TEST_F(HostFilesTest, WholeReadsStayWithinTheirShareOfDescriptors) {
     EXPECT_EQ(b(bytes).read, share == 2) << share;
     a = nullptr;
     b = nullptr;
+    // The directory's pin stays for its next file, until a file of
+    // another directory is handed over.
+    EXPECT_EQ(files_.pinned != nullptr, share > 0) << share;
+    files_.pinned = nullptr;
     EXPECT_EQ(files_.walk.ahead_descriptors, share);  // all given back
   }
   // The program and its workers never have more open than the limit: the
@@ -597,6 +627,34 @@ TEST_F(HostFilesTest, WholeReadsStayWithinTheirShareOfDescriptors) {
   EXPECT_LE(ShareDescriptors(8, 4).read_ahead, 0);
   EXPECT_LE(ShareDescriptors(10, 4).read_ahead, 0);
   EXPECT_GE(ShareDescriptors(1024, 4).read_ahead, 64);
+}
+
+// The files of one directory share one pin; the first file of another
+// directory lets the last one's go, its descriptor back in the share.
+TEST_F(HostFilesTest, OneDirectoryPinAtATime) {
+  File("a.pas", "a");
+  File("b.pas", "b");
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  File("sub/c.pas", "c");
+  ASSERT_EQ(Search(dir_ + "/*.pas"), (Found{{"a.pas", 1}, {"b.pas", 1}}));
+  ASSERT_EQ(Search(dir_ + "/sub/*.pas"), (Found{{"c.pas", 1}}));
+  files_.walk.ahead_descriptors = 4;
+  FileBytes bytes;
+  for (const char* name : {"/a.pas", "/b.pas"}) {
+    EXPECT_TRUE(HostWholeFileRead(files_, dir_ + name, 8, {})(bytes).read);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(name + 1, 1));
+    EXPECT_EQ(files_.walk.ahead_descriptors, 3) << name;
+  }
+  std::shared_ptr<DirectoryPin> top = files_.pinned;
+  Machine::WholeRead c = HostWholeFileRead(files_, dir_ + "/sub/c.pas", 8, {});
+  EXPECT_NE(files_.pinned, top);
+  top = nullptr;
+  EXPECT_EQ(files_.walk.ahead_descriptors, 3);  // the top's came back
+  EXPECT_TRUE(c(bytes).read);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "c");
+  c = nullptr;
+  files_.pinned = nullptr;
+  EXPECT_EQ(files_.walk.ahead_descriptors, 4);
 }
 
 TEST_F(HostFilesTest, OpenFailures) {

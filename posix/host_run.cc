@@ -1,16 +1,12 @@
 // The POSIX host's entry point: descriptors 0 to 2 made sure of, the
-// heap told to grow in large steps, the host PC built and installed, the
-// program run on it.
+// host PC built and installed, the program run on it.
 #include "platform/host_run.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <cerrno>
+
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -41,25 +37,10 @@ void OccupyStandardDescriptors() {
   }
 }
 
-// The read-ahead's workers allocate and free file buffers all through a
-// run, each in its own heap arena. Grown a page run at a time, an arena
-// makes an mprotect call for nearly every file, and each of those takes the
-// process's address-space lock for writing, stalling every other thread's
-// page faults (a thousand calls on a directory of 8,700 files, a third of
-// the run's time). Asked for 16 MB more at each growth, and keeping that
-// much when it shrinks, an arena grows a few times a run. Address space
-// only: pages are still touched, and counted, only as they are used.
-void GrowHeapInLargeSteps() {
-#if defined(__GLIBC__)
-  mallopt(M_TOP_PAD, 16 << 20);
-#endif
-}
-
 }  // namespace
 
 void RunOnHost(int argc, char** argv, void (*entry)()) {
   OccupyStandardDescriptors();
-  GrowHeapInLargeSteps();
   std::unique_ptr<HostMachine> machine;
   try {
     machine = std::make_unique<HostMachine>(argc, argv);

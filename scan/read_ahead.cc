@@ -23,10 +23,12 @@ size_t AheadLimit(Reading reading) {
 }
 
 // The most that preparing a text of `bytes` bytes can take: the text and,
-// in the classic reading, a token and a kind for each byte.
+// in the classic reading, a token's start and kind for each byte.
 uint64_t Need(uint64_t bytes, Reading reading) {
+  using Start = decltype(SourceFile::token_starts)::value_type;
+  using Kind = decltype(SourceFile::kinds)::value_type;
   return reading == Reading::classic
-             ? bytes * (1 + sizeof(std::string_view) + 1)
+             ? bytes * (1 + sizeof(Start) + sizeof(Kind))
              : bytes;
 }
 

@@ -27,24 +27,24 @@ ReadWork works[WorkQueue::kSlots];
 WorkQueue queue;
 constexpr std::chrono::microseconds kTakerSpin{50};
 
+// The work's parts stay in their place in the ring: the program's thread,
+// which made them, lets them go when it takes the work. Freed on a worker,
+// their memory would go to that worker's cache of the heap, and every
+// file's parts would cost the program's thread a fresh allocation.
 void RunReadWork(ReadWork& work, uint64_t n) {
-  Machine::WholeRead read = std::move(work.read);
-  Prepare prepare = std::move(work.prepare);
   FileBytes& bytes = *work.bytes;
-  work.read = nullptr;
-  work.prepare = nullptr;
   // Out of memory on a worker is no failure of the run: the file is read
   // in its turn, as on one core, with its buffer given back first.
   WholeReadResult result;
   try {
     timeline::Span span(timeline::Event::read, n);
-    result = read(bytes);
+    result = work.read(bytes);
   } catch (const std::bad_alloc&) {
     FileBytes().swap(bytes);
     result.read = false;
   }
   timeline::Span span(timeline::Event::prepare, n);
-  prepare(result);
+  work.prepare(result);
 }
 
 // The parts of the works that never ran go with them.
@@ -85,7 +85,11 @@ bool FileSizeNow(const std::string& path, uint64_t& size) {
   return TheMachine().FileSizeNow(path, size);
 }
 
-void TakeReadAhead() { TakeWork(queue); }
+void TakeReadAhead() {
+  uint64_t n = queue.taken;
+  TakeWork(queue);
+  works[n % WorkQueue::kSlots] = ReadWork{};
+}
 
 bool ReadAheadOldestRunning() { return OldestWorkRunning(queue); }
 
