@@ -177,15 +177,18 @@ void BM_CutTokens(benchmark::State& state) {
 // The whole preparation of each file as a worker does it: the line ends,
 // the Ctrl-Z and NUL, upper-casing, the tokens' starts and kinds and the
 // walk for the names, on a text copied into the buffer kept from file to
-// file (the copy is timed too: a read costs the same).
+// file (the copy is timed too: a read costs the same). Argument 1 takes
+// the passes of 16 bytes a load even where the processor has AVX2, as a
+// processor without it (and the Windows build) does.
 void BM_PrepareClassic(benchmark::State& state) {
+  const bool wide = state.range(0) == 0 && token_cutter::WideCutAvailable();
   ::SourceFile file;
   size_t count = 0;
   for (auto _ : state) {
     count = 0;
     for (const SourceFile& source : sources) {
       file.text.assign(source.text.begin(), source.text.end());
-      PrepareClassic(file);
+      PrepareClassicCut(file, wide);
       count += file.token_count;
       benchmark::DoNotOptimize(file.classic.names.data());
     }
@@ -193,6 +196,7 @@ void BM_PrepareClassic(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(source_bytes));
   state.counters["tokens"] = static_cast<double>(count);
+  state.counters["wide"] = wide ? 1 : 0;
 }
 
 void BM_WalkAndRecord(benchmark::State& state) {
@@ -317,7 +321,7 @@ void BM_DirectiveMachine(benchmark::State& state) {
 
 BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTokens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareClassic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareClassic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModernNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectiveScan)->Unit(benchmark::kMillisecond);

@@ -21,16 +21,6 @@ size_t ReadBufferSize() {
   return size;
 }
 
-// The index of the first `byte` in text[0, size), or size.
-size_t IndexOf(const pc::FileBytes& text, size_t size, char byte) {
-  if (size == 0) return 0;  // an empty buffer may have no bytes at all
-  const void* found = std::memchr(text.data(), byte, size);
-  return found != nullptr
-             ? static_cast<size_t>(static_cast<const char*>(found) -
-                                   text.data())
-             : size;
-}
-
 // Converts the line ends of in[0, size) into `out`, which is `in` itself or
 // lies before it: CR LF becomes LF and any other CR a blank. A CR that ends
 // the bytes waits in `pending_cr` for the byte after it. Gives the bytes
@@ -64,24 +54,38 @@ size_t ConvertLineEnds(char* out, const char* in, size_t size,
 }  // namespace
 
 void PrepareClassic(SourceFile& file) {
+  PrepareClassicCut(file, token_cutter::WideCutAvailable());
+}
+
+void PrepareClassicCut(SourceFile& file, bool wide) {
   pc::FileBytes& text = file.text;
   bool pending_cr = false;
   size_t length = ConvertLineEnds(text.data(), text.data(), text.size(),
                                   pending_cr);
   text.resize(length);
   if (pending_cr) text.push_back(' ');
-  file.text_end = IndexOf(text, text.size(), 0x1A);
-  // A NUL ends the text for every later step.
-  file.text_length = IndexOf(text, file.text_end, '\0');
-  UpperCaseInPlace(text.data(), file.text_length);
-  // Where each token starts, then each one's kind. Its end is found again
-  // only where the kind or a join wants it.
+  // The text ends at the first Ctrl-Z, and a NUL before it ends the text
+  // for every later step.
+  TextEnds ends = UpperCaseText(text.data(), text.size(), wide);
+  file.text_end = ends.end;
+  file.text_length = ends.length;
+  // Where each token starts, and its kind from its first byte, then the
+  // kinds of the tokens of I, U and E from their text. A token's end is
+  // found again only where a join wants it.
   std::string_view cut(text.data(), file.text_length);
-  size_t count = token_cutter::CutTokenStarts(cut, file.token_starts);
-  if (file.kinds.size() < count) file.kinds.resize(file.token_starts.size());
+#if defined(TOKEN_CUTTER_WIDE)
+  size_t count = wide ? token_cutter::CutTokenStartsWide(
+                            cut, kStartKinds, file.token_starts, file.kinds)
+                      : token_cutter::CutTokenStarts(
+                            cut, kStartKinds, file.token_starts, file.kinds);
+#else
+  (void)wide;
+  size_t count = token_cutter::CutTokenStarts(cut, kStartKinds,
+                                              file.token_starts, file.kinds);
+#endif
   const uint32_t* starts = file.token_starts.data();
   uint8_t* kinds = file.kinds.data();
-  for (size_t at = 0; at < count; ++at) kinds[at] = KindAtStart(cut, starts[at]);
+  SettleKindsByText(cut, starts, kinds, count);
   file.token_count = count;
   FindClassicNames(cut, starts, count, kinds, file.classic);
 }

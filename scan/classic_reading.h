@@ -22,6 +22,10 @@ constexpr size_t kReadBufferCap = 65361;
 constexpr size_t kClassicReadLimit = 2 * kReadBufferCap;
 
 void PrepareClassic(SourceFile& file);
+// PrepareClassic with the cut that masks 32 bytes a load (`wide`, only
+// where token_cutter::WideCutAvailable) or the one that masks 16: both
+// give the same, which the tests compare.
+void PrepareClassicCut(SourceFile& file, bool wide);
 
 // What comes before the file at `path` is read: kErrorStringTooLong for a
 // path longer than a string, kErrorWorkMemory when not even the smallest

@@ -19,6 +19,7 @@
 #include "scan/load_file.h"
 #include "scan/token_index.h"
 #include "store/usage_store.h"
+#include "str_list/token_cutter.h"
 #include "tests/test_pc.h"
 #include "tests/token_by_token.h"
 #include "tests/working_memory_model.h"
@@ -84,7 +85,7 @@ std::string Generated(std::mt19937& random, size_t pieces, bool enders) {
       "{$i+}", "{$I-}", "{$IFDEF X}", "{$IFNDEF Y}", "{$IFOPT N+}",
       "{$ENDIF}", "endif", "(*", "*)", "(", ")", "*", "'", "''", "$", "+",
       "-", ".", " ", "  ", "\n", "\r\n", "\r", "\t", "\x0b\x0c", "_",
-      "__x", "a_b", "_1", "1", "12345", "32767", "32768", "99999", "1.5",
+      "__x", "a_b", "_1", "___ab", "_9x", "_\x82", "_$", "1", "12345", "32767", "32768", "99999", "1.5",
       "1..2", "0..255", "12345..", "9999..", "1.-2", "1.-", "3E5", "2e-3",
       "4E+", "7.", ".5", "1_000", "12AB", "$FF",
       "\x81", "\x82" "ber", "\xb0", "\xe1", "\x9a", "I", "IF", "IFDEF",
@@ -119,9 +120,32 @@ TEST(PrepareClassic, GivesWhatThePlainPreparationGives) {
     while (text.size() + unit.size() <= 65359) text += unit;
     texts.push_back(text);
   }
+  // A Ctrl-Z, a NUL, a CR, a CR LF or a byte from 80h up at each edge of
+  // the 16, 32 and 64 bytes that the passes take at a time.
+  std::string lines;
+  while (lines.size() < 200) lines += "uses ab, cd; {$ifdef x} endif e1 ";
+  for (size_t at : {15, 16, 17, 31, 32, 33, 63, 64, 65, 95, 96, 127, 128}) {
+    for (std::string mark : {std::string("\x1a"), std::string(1, '\0'),
+                             std::string("\r"), std::string("\r\n"),
+                             std::string("\x82"), std::string("\x82\x1a")}) {
+      std::string text = lines;
+      texts.push_back(text.insert(at, mark));
+    }
+  }
   for (const std::string& text : texts) {
     SourceFile file = Prepared(text);
     ASSERT_EQ(DifferenceFromTokenByToken(text, file), "") << text;
+  }
+  // Each cut, on buffers kept from text to text.
+  for (bool wide : {false, true}) {
+    if (wide && !token_cutter::WideCutAvailable()) continue;
+    SourceFile file;
+    for (const std::string& text : texts) {
+      file.text.assign(text.begin(), text.end());
+      PrepareClassicCut(file, wide);
+      ASSERT_EQ(DifferenceFromTokenByToken(text, file), "")
+          << (wide ? "wide: " : "narrow: ") << text;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "scan/token_index.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -32,30 +33,84 @@ TokenKind KindOf(std::string_view token) {
   }
 }
 
+namespace {
+
+// A byte of 1 in each of a word's eight bytes.
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The first eight bytes of `word` as one machine word, zeros after it; and
+// a mask of the first `length` bytes.
+constexpr uint64_t WordOf(std::string_view word) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < word.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(word[i]);
+  }
+  return std::bit_cast<uint64_t>(bytes);
+}
+constexpr uint64_t LeadingBytes(size_t length) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < length; ++i) bytes[i] = 0xFF;
+  return std::bit_cast<uint64_t>(bytes);
+}
+
+}  // namespace
+
 TokenKind KindByText(std::string_view text, size_t at) {
   // A token of I, U or E is an identifier, of a kind when the bytes from
   // its start spell the kind's word and the byte after them continues no
-  // identifier; most differ at their second or third byte.
-  auto spells = [&](std::string_view word) {
-    if (text.size() - at < word.size()) return false;
-    for (size_t i = 1; i < word.size(); ++i) {
-      if (text[at + i] != word[i]) return false;
-    }
-    size_t after = at + word.size();
-    return after == text.size() ||
-           !token_cutter::kContinuesIdentifier[static_cast<uint8_t>(text[after])];
+  // identifier (or the text ends there). The eight bytes from the start
+  // (blanks past the end) are compared with every word at once, without a
+  // branch on the bytes: which of I, U and E a token starts with is
+  // nothing a branch predicts well.
+  std::array<char, 8> bytes;
+  size_t left = text.size() - at;
+  if (left >= bytes.size()) {
+    std::memcpy(bytes.data(), text.data() + at, bytes.size());
+  } else {
+    bytes.fill(' ');
+    std::memcpy(bytes.data(), text.data() + at, left);
+  }
+  uint64_t word;
+  std::memcpy(&word, bytes.data(), sizeof word);
+  auto ends_after = [&](size_t length) {
+    return !token_cutter::kContinuesIdentifier[static_cast<uint8_t>(
+        bytes[length])];
   };
-  switch (text[at]) {
-    case 'I':
-      if (spells("I")) return kLetterI;
-      if (at + 1 == text.size() || text[at + 1] != 'F') return kOther;
-      if (spells("IFDEF")) return kIfdef;
-      if (spells("IFOPT")) return kIfopt;
-      return spells("IFNDEF") ? kIfndef : kOther;
-    case 'U':
-      return spells("USES") ? kUses : kOther;
-    default:
-      return spells("ENDIF") ? kEndifToken : kOther;
+  auto spells = [&](uint64_t name, uint64_t leading, size_t length) {
+    return static_cast<unsigned>((word & leading) == name) &
+           static_cast<unsigned>(ends_after(length));
+  };
+  static constexpr uint64_t kOne = LeadingBytes(1), kFour = LeadingBytes(4),
+                            kFive = LeadingBytes(5), kSix = LeadingBytes(6);
+  unsigned kind = (spells(WordOf("I"), kOne, 1) * kLetterI) |
+                  (spells(WordOf("IFDEF"), kFive, 5) * kIfdef) |
+                  (spells(WordOf("IFOPT"), kFive, 5) * kIfopt) |
+                  (spells(WordOf("IFNDEF"), kSix, 6) * kIfndef) |
+                  (spells(WordOf("USES"), kFour, 4) * kUses) |
+                  (spells(WordOf("ENDIF"), kFive, 5) * kEndifToken);
+  return static_cast<TokenKind>(kind);
+}
+
+void SettleKindsByText(std::string_view text, const uint32_t* starts,
+                       uint8_t* kinds, size_t count) {
+  // Eight kinds at a time: a word whose bytes are none kKindByText is
+  // passed over whole.
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, kinds + at, 8);
+    // A high bit in each byte that is kKindByText: `flipped` has a zero
+    // there, and only there does adding 7Fh to its low bits not carry.
+    uint64_t flipped = word ^ (kEveryByte * kKindByText);
+    uint64_t hits = ~(((flipped & kLow7) + kLow7) | flipped | kLow7);
+    for (; hits != 0; hits &= hits - 1) {
+      size_t i = at + static_cast<size_t>(std::countr_zero(hits) / 8);
+      kinds[i] = KindByText(text, starts[i]);
+    }
+  }
+  for (; at < count; ++at) {
+    if (kinds[at] == kKindByText) kinds[at] = KindByText(text, starts[at]);
   }
 }
 
@@ -79,8 +134,6 @@ size_t FindKind(const uint8_t* kinds, size_t from, size_t count, Flags flags,
   while (at < count && !flagged(kinds[at])) ++at;
   return at;
 }
-
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
 }  // namespace
 

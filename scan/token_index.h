@@ -96,14 +96,13 @@ constexpr std::array<uint8_t, 256> MakeStartKinds() {
 }
 inline constexpr std::array<uint8_t, 256> kStartKinds = MakeStartKinds();
 
-// QuickKindOf of the token that starts at `at` in `text`, mostly from its
-// first byte.
+// QuickKindOf of the token that starts at `at` in `text` (one of I, U or
+// E), from its text.
 TokenKind KindByText(std::string_view text, size_t at);
-inline uint8_t KindAtStart(std::string_view text, size_t at) {
-  uint8_t kind = kStartKinds[static_cast<uint8_t>(text[at])];
-  if (kind != kKindByText) [[likely]] return kind;
-  return KindByText(text, at);
-}
+// Replaces every kKindByText among the `count` kinds of the tokens that
+// start at `starts` in `text` with the token's kind from its text.
+void SettleKindsByText(std::string_view text, const uint32_t* starts,
+                       uint8_t* kinds, size_t count);
 
 enum Closer : uint8_t { kCloseParen, kEndif, kCloseBrace, kQuote, kSemicolon };
 constexpr size_t kCloserCount = 5;

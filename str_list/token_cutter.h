@@ -2,8 +2,9 @@
 // identifier and number rules, CutTokenSpans, which hands where each token
 // of a text starts and ends to a function of the caller's (CutTokens hands
 // them over as views, as the tests' lists want them), and CutTokenStarts,
-// which writes only where each starts (a worker that prepares a file ahead
-// of the scan finds the few ends it needs again).
+// which writes only where each starts and a mark of its first byte (a
+// worker that prepares a file ahead of the scan finds the few ends it needs
+// again), with CutTokenStartsWide its twin for processors with AVX2.
 #pragma once
 
 #include <algorithm>
@@ -14,11 +15,8 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "str_list/char_class.h"
+#include "str_list/token_cutter_masks.h"
 
 namespace token_cutter {
 
@@ -76,7 +74,7 @@ inline constexpr std::array<bool, 256> kContinuesIdentifier =
     MakeIdentifierTable(kCharClass);
 
 inline CharClass ClassAt(std::string_view text, size_t pos) {
-  return ClassOf(static_cast<uint8_t>(text[pos]));
+  return kCharClass[static_cast<uint8_t>(text[pos])];
 }
 
 inline bool DigitAt(std::string_view text, size_t pos) {
@@ -169,62 +167,6 @@ size_t CutSlowly(std::string_view text, size_t at, size_t limit, Take& take) {
     at = end;
   }
   return at;
-}
-
-// Bit i of each mask stands for byte i of a 64-byte block.
-struct BlockMasks {
-  uint64_t word = 0;   // letters, digits and "_" (of plain ASCII)
-  uint64_t digit = 0;
-  uint64_t blank = 0;
-  uint64_t high = 0;   // bytes from 80h up, which the tables must settle
-  uint64_t underscore = 0;
-};
-
-inline BlockMasks MasksOf(const char* block) {
-  BlockMasks masks;
-#if defined(__SSE2__)
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  for (int part = 0; part < 4; ++part) {
-    __m128i bytes = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(block + 16 * part));
-    // Signed compares: bytes from 80h up are below every bound here.
-    __m128i folded = _mm_or_si128(bytes, case_bit);
-    __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
-                                   _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
-    __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                  _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-    __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
-    __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), underscore);
-    __m128i blank = _mm_or_si128(
-        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x08)),
-                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x0E))));
-    int shift = 16 * part;
-    auto bits = [&](__m128i m) {
-      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(m)))
-             << shift;
-    };
-    masks.word |= bits(word);
-    masks.digit |= bits(digit);
-    masks.blank |= bits(blank);
-    masks.high |= bits(bytes);
-    masks.underscore |= bits(underscore);
-  }
-#else
-  for (int i = 0; i < 64; ++i) {
-    auto byte = static_cast<uint8_t>(block[i]);
-    uint64_t bit = uint64_t{1} << i;
-    if (byte >= 0x80) {
-      masks.high |= bit;
-      continue;
-    }
-    if (kContinuesIdentifier[byte]) masks.word |= bit;
-    if (kCharClass[byte] == CharClass::Digit) masks.digit |= bit;
-    if (kCharClass[byte] == CharClass::Blank) masks.blank |= bit;
-    if (byte == '_') masks.underscore |= bit;
-  }
-#endif
-  return masks;
 }
 
 // How the masks settle a token that starts with a byte of plain ASCII: a
@@ -346,14 +288,25 @@ inline BlockMasks WithHighLetters(std::string_view text, size_t block,
 }
 
 // Whether the starts of a block (its masks without bytes from 80h up) are
-// every token that starts in it once the numbers are settled; adds the
-// starts that a number's end makes. No run may start with "_", and a run
-// that starts with a digit must end in the block, as a number of its digits
-// alone (then an identifier from the letter after them, if one follows).
+// every token that starts in it once the underscores and the numbers are
+// settled; adds the starts that they make. A "_" is a Single, so a run
+// that starts with "_" is a token for each of its leading "_" and then an
+// identifier or a number from the byte after them; those "_" must end in
+// the block. A run that starts with a digit must end in the block, as a
+// number of its digits alone (then an identifier from the letter after
+// them, if one follows).
 inline bool SettleStarts(std::string_view text, size_t block,
                          const BlockMasks& masks, uint64_t& starts) {
+  uint64_t underscore_starts = starts & masks.underscore;
+  for (; underscore_starts != 0; underscore_starts &= underscore_starts - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(underscore_starts));
+    uint64_t after = ~masks.underscore & (~uint64_t{0} << bit);
+    if (after == 0) return false;  // "_" up to the block's end
+    uint64_t first = after & (0 - after);
+    // Each "_" is a token, and so is what starts after them in the run.
+    starts |= (first - (uint64_t{1} << bit)) | (first & masks.word);
+  }
   uint64_t word_starts = starts & masks.word;
-  if ((word_starts & masks.underscore) != 0) return false;
   uint64_t digit_starts = word_starts & masks.digit;
   for (; digit_starts != 0; digit_starts &= digit_starts - 1) {
     auto bit = static_cast<unsigned>(std::countr_zero(digit_starts));
@@ -377,30 +330,24 @@ inline bool SettleStarts(std::string_view text, size_t block,
   return true;
 }
 
-// How many bits of `bits` are set.
-inline size_t CountBits(uint64_t bits) {
-#if defined(__POPCNT__)
-  return static_cast<size_t>(std::popcount(bits));
-#else
-  // Without the instruction the library's call would cost more than this.
-  bits -= (bits >> 1) & 0x5555555555555555ull;
-  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<size_t>((bits * 0x0101010101010101ull) >> 56);
-#endif
-}
-
 // How many more starts than tokens CutTokenStarts may write.
 constexpr size_t kStartsSlack = 4;
 
 // Cuts `text` (shorter than 4 GiB) into its Tokens and writes where each
-// starts to `starts` (a vector of uint32_t), grown by doubling as the
-// tokens need it, and never past room for one token a byte and the slack;
-// gives the number of tokens. A block whose masks settle its tokens (most:
-// see SettleStarts) has them written straight from its mask of starts,
-// without finding their ends; the others go as CutBlock cuts them.
-template <typename Starts>
-size_t CutTokenStarts(std::string_view text, Starts& starts) {
+// starts to `starts` (a vector of uint32_t) and what `first_byte` maps its
+// first byte to at the same index of `marks` (a vector of uint8_t); both are
+// grown by doubling as the tokens need it, and never past room for one token
+// a byte and the slack. Gives the number of tokens. A block whose masks
+// settle its tokens (most: see SettleStarts) has them written straight from
+// its mask of starts, without finding their ends; the others go as CutBlock
+// cuts them.
+//
+// With `kWide` the masks come from MasksOfWide and the bits are counted by
+// the processor's own instruction: only for CutTokenStartsWide.
+template <bool kWide, typename Starts, typename Marks>
+[[gnu::always_inline]] inline size_t CutTokenStartsWith(
+    std::string_view text, const ByteTable& first_byte, Starts& starts,
+    Marks& marks) {
   size_t count = 0;
   size_t next = 0;  // every token before this point has been written, but
                     // for the last of a settled block, which may run on
@@ -409,30 +356,53 @@ size_t CutTokenStarts(std::string_view text, Starts& starts) {
     if (starts.size() < std::min(room, most)) {
       starts.resize(std::min(std::max(room, 2 * starts.size()), most));
     }
+    if (marks.size() < starts.size()) marks.resize(starts.size());
   };
   // A block cut token by token may go on past its end, inside a run of
   // identifier bytes: each of its tokens makes room for itself.
   auto take = [&](size_t at, size_t) {
     make_room(count + 1 + kStartsSlack);
+    marks[count] = first_byte[static_cast<uint8_t>(text[at])];
     starts[count++] = static_cast<uint32_t>(at);
   };
+  char last[64];  // the last block, short of 64 bytes, with blanks after it
   for (size_t block = 0; block < text.size(); block += 64) {
     if (next >= block + 64) continue;
     // Room for every token that starts in this block, and the slack.
     make_room(count + 64 + kStartsSlack);
-    BlockMasks masks = MasksAt(text, block);
+    const char* bytes = text.data() + block;
+    if (block + 64 > text.size()) {
+      std::memset(last, ' ', sizeof last);
+      std::memcpy(last, bytes, text.size() - block);
+      bytes = last;
+    }
+    BlockMasks masks;
+#if defined(TOKEN_CUTTER_WIDE)
+    if constexpr (kWide) {
+      masks = MasksOfWide(bytes);
+    } else {
+      masks = MasksOf(bytes);
+    }
+#else
+    masks = MasksOf(bytes);
+#endif
     {
       BlockMasks settled =
           masks.high == 0 ? masks : WithHighLetters(text, block, masks);
       uint64_t found = StartsOf(text, block, settled, next);
       if (SettleStarts(text, block, settled, found)) [[likely]] {
-        // Four at a time, past the last one into the slack.
+        // Four at a time, past the last one into the slack (whose start
+        // is the block's end and whose mark is that of its last byte).
         auto base = static_cast<uint32_t>(block);
         uint32_t* out = starts.data() + count;
-        size_t n = CountBits(found);
+        uint8_t* out_marks = marks.data() + count;
+        size_t n = kWide ? static_cast<size_t>(std::popcount(found))
+                         : CountBits(found);
         for (size_t i = 0; i < n; i += 4) {
           for (size_t j = 0; j < 4; ++j) {
-            out[i + j] = base + static_cast<uint32_t>(std::countr_zero(found));
+            auto bit = static_cast<uint32_t>(std::countr_zero(found));
+            out[i + j] = base + bit;
+            out_marks[i + j] = first_byte[static_cast<uint8_t>(bytes[bit & 63])];
             found &= found - 1;
           }
         }
@@ -446,6 +416,28 @@ size_t CutTokenStarts(std::string_view text, Starts& starts) {
   }
   return count;
 }
+
+template <typename Starts, typename Marks>
+size_t CutTokenStarts(std::string_view text, const ByteTable& first_byte,
+                      Starts& starts, Marks& marks) {
+  return CutTokenStartsWith<false>(text, first_byte, starts, marks);
+}
+
+#if defined(TOKEN_CUTTER_WIDE)
+// CutTokenStarts built for processors with AVX2, BMI and POPCNT (call it
+// only where WideCutAvailable says so): the same tokens, the same starts
+// and marks.
+template <typename Starts, typename Marks>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] size_t CutTokenStartsWide(
+    std::string_view text, const ByteTable& first_byte, Starts& starts,
+    Marks& marks) {
+  return CutTokenStartsWith<true>(text, first_byte, starts, marks);
+}
+#endif
+
+// Whether this processor runs CutTokenStartsWide (never where it is not
+// built).
+bool WideCutAvailable();
 
 // Cuts `text` into its Tokens, handing each to `take` as a view.
 template <typename Take>

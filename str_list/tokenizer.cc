@@ -1,7 +1,11 @@
-// The class lookup, upper-casing in place, and a token list's room.
+// The class lookup, upper-casing in place (all of a text, or up to its
+// first Ctrl-Z or NUL), whether the wide cut runs here, and a token list's
+// room.
 #include "str_list/tokenizer.h"
 
 #include <algorithm>
+#include <cstring>
+
 
 #include "runtime/memory.h"
 #include "str_list/token_cutter.h"
@@ -11,10 +15,13 @@ using token_cutter::kUpperMap;
 
 CharClass ClassOf(uint8_t byte) { return kCharClass[byte]; }
 
-void UpperCaseInPlace(char* text, size_t length) {
-  // Runs of plain ASCII (most of any source text) are mapped with
-  // arithmetic that the compiler turns into vector code; a run holding a
-  // byte from 80h up goes through the table.
+namespace {
+
+// Upper-cases text[0, length) through UpperMap. Runs of plain ASCII (most
+// of any source text) are mapped with arithmetic that the compiler turns
+// into vector code; a run holding a byte from 80h up goes through the
+// table.
+void UpperCaseRuns(char* text, size_t length) {
   constexpr size_t kRun = 32;
   size_t i = 0;
   for (; i + kRun <= length; i += kRun) {
@@ -35,6 +42,94 @@ void UpperCaseInPlace(char* text, size_t length) {
   for (; i < length; ++i) {
     text[i] = static_cast<char>(kUpperMap[static_cast<uint8_t>(text[i])]);
   }
+}
+
+// The index of the first `byte` in text[0, size), or size.
+size_t IndexOf(const char* text, size_t size, char byte) {
+  if (size == 0) return 0;  // an empty buffer may have no bytes at all
+  const void* found = std::memchr(text, byte, size);
+  return found != nullptr
+             ? static_cast<size_t>(static_cast<const char*>(found) - text)
+             : size;
+}
+
+#if defined(TOKEN_CUTTER_WIDE)
+// The bytes of text[0, length) through UpperMap from `from` on, up to
+// the first Ctrl-Z or NUL; gives its index (or `length`).
+size_t UpperCaseBytesToStop(char* text, size_t from, size_t length) {
+  for (size_t i = from; i < length; ++i) {
+    auto c = static_cast<uint8_t>(text[i]);
+    if (c == 0x1A || c == 0) return i;
+    text[i] = static_cast<char>(kUpperMap[c]);
+  }
+  return length;
+}
+
+// UpperCaseBytesToStop from the start, 32 bytes a load: a load without a
+// stop or a byte from 80h up has its lower-case letters' case bit cleared,
+// one with a byte from 80h up goes through the table, and one with a stop
+// goes byte by byte from there.
+[[gnu::target("avx2")]] size_t UpperCaseToStopWide(char* text, size_t length) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+  const __m256i before_a = _mm256_set1_epi8('a' - 1);
+  const __m256i after_z = _mm256_set1_epi8('z' + 1);
+  const __m256i case_bit = _mm256_set1_epi8(0x20);
+  size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    auto* at = reinterpret_cast<__m256i*>(text + i);
+    __m256i bytes = _mm256_loadu_si256(at);
+    __m256i stops = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, zero),
+                                    _mm256_cmpeq_epi8(bytes, ctrl_z));
+    if (_mm256_movemask_epi8(stops) != 0) break;
+    if (_mm256_movemask_epi8(bytes) != 0) {
+      UpperCaseBytesToStop(text, i, i + 32);
+      continue;
+    }
+    __m256i lower = _mm256_and_si256(_mm256_cmpgt_epi8(bytes, before_a),
+                                     _mm256_cmpgt_epi8(after_z, bytes));
+    _mm256_storeu_si256(
+        at, _mm256_sub_epi8(bytes, _mm256_and_si256(lower, case_bit)));
+  }
+  return UpperCaseBytesToStop(text, i, length);
+}
+#endif
+
+}  // namespace
+
+void UpperCaseInPlace(char* text, size_t length) { UpperCaseRuns(text, length); }
+
+TextEnds UpperCaseText(char* text, size_t size, bool wide) {
+  TextEnds ends;
+#if defined(TOKEN_CUTTER_WIDE)
+  if (wide) {
+    ends.length = UpperCaseToStopWide(text, size);
+    ends.end = ends.length < size && text[ends.length] == '\0'
+                   ? ends.length + IndexOf(text + ends.length,
+                                           size - ends.length, 0x1A)
+                   : ends.length;
+    return ends;
+  }
+#else
+  (void)wide;
+#endif
+  ends.end = IndexOf(text, size, 0x1A);
+  ends.length = IndexOf(text, ends.end, '\0');
+  UpperCaseRuns(text, ends.length);
+  return ends;
+}
+
+bool token_cutter::WideCutAvailable() {
+#if defined(TOKEN_CUTTER_WIDE)
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  }();
+  return available;
+#else
+  return false;
+#endif
 }
 
 size_t TokenRoom(size_t text_length) {

@@ -14,6 +14,16 @@ CharClass ClassOf(uint8_t byte);
 
 // Upper-cases `length` bytes in place, every byte through UpperMap.
 void UpperCaseInPlace(char* text, size_t length);
+// Where a text of `size` bytes ends: at its first Ctrl-Z (or its size),
+// and for every step after the read at the first NUL before that.
+struct TextEnds {
+  size_t length = 0;
+  size_t end = 0;
+};
+// Finds the ends of the text and upper-cases it in place up to its length.
+// `wide` (only where token_cutter::WideCutAvailable) does both in one pass
+// of 32 bytes a load.
+TextEnds UpperCaseText(char* text, size_t size, bool wide);
 
 // The tokens of a text in text order, as views into the text.
 using TokenList = std::span<const std::string_view>;

@@ -57,15 +57,16 @@ check "closed stdout: diagnostic" err_has "run-time error 2001"
 
 # SIGINT (Ctrl-C) during the scan ends it with "ERROR: 0" and status 1, also
 # when it comes while a file is being read: here reading is most of the
-# work (each file is one long comment), and ten breaks come at random
-# moments of the scan. On one core the program reads each file itself,
-# without workers reading ahead, and the scan lasts long enough.
+# work (each file is one long comment of short words, each a token to
+# prepare), and ten breaks come at random moments of the scan. On one core
+# the program reads each file itself, without workers reading ahead, and
+# the scan lasts long enough.
 one_core=()
 command -v taskset >/dev/null && one_core=(taskset -c 0)
 reads=$WORK/reads
 mkdir -p "$reads"
-head -c 62000 /dev/zero | tr '\0' 'a' | fold -w 78 > "$WORK/padding"
-(cd "$reads" && for i in $(seq 1 1000); do
+head -c 62000 /dev/zero | tr '\0' 'a' | sed 's/aa/a /g' | fold -w 78 > "$WORK/padding"
+(cd "$reads" && for i in $(seq 1 2000); do
   { printf 'uses U%d; {' "$i"; cat "$WORK/padding"; printf '}\n'; } > "f$i.pas"
 done)
 statuses=""
@@ -79,7 +80,7 @@ for i in $(seq 1 10); do
   # "Please Wait" reaches standard error just before the scan begins: a
   # break at once may still come while that line is written, outside the
   # scan (status 130, rightly). The breaks come 50 to 140 ms later, well
-  # inside the scan of a second or so.
+  # inside the scan of half a second or more.
   sleep "$(printf '0.%02d' $((RANDOM % 10 + 5)))"
   kill -INT "$pid"
   wait "$pid"
