@@ -1,4 +1,4 @@
-// The UsageStore: a chain of `uses` records in insertion order, with hash
+// The UsageStore: the `uses` records in insertion order, with hash
 // indexes so that the duplicate test and the per-unit file lists do not walk
 // the whole store. Everything lives in the long-lived area.
 //
@@ -37,21 +37,36 @@ struct FileEntry {
   char name[kInlineName];  // the copy of a name shorter than this
 };
 
-// A record names its file and its unit through their entries: four words,
-// as a run may store hundreds of thousands of them. Nothing walks a unit's
-// records apart from the others (GatherUnitFiles places them by their
-// unit's count in one pass), so a record links to the next one only: the
-// commit of a record touches no earlier record of its unit, which in a
-// large project lies anywhere in memory. The fourth word is the room a
-// record has always taken, so that the long-lived area fills, and runs
-// out, where it did.
-struct UsesRecord {
-  FileEntry* file;
-  UnitEntry* owner;  // the unit's entry
-  UsesRecord* next;  // insertion order
-  void* unused;
+// A record names its file and its unit through their entries. Each takes
+// four words of the long-lived area, the room a record has always taken,
+// so that the area fills, and runs out, where it did; but a record keeps
+// only two 32-bit distances, and the records whose rooms lie one below
+// the other (nearly all of them: little else is taken between two) pack
+// those into the top of their rooms, a run of them under one header. A
+// run of records thus writes a quarter of its room, and the pages below
+// stay untouched: a large project's million records fault in 8 MB, not
+// 32. Nothing walks a unit's records apart from the others
+// (GatherUnitFiles places them by their unit's count in one pass), so a
+// record links to nothing: its commit touches no earlier record.
+constexpr size_t kRecordRoom = 4 * sizeof(void*);
+
+// An entry's place as its distance from the store's anchor (the first
+// run's header), in steps of the entries' alignment: the whole memory
+// block is within reach of 32 bits.
+struct PackedRecord {
+  int32_t file;
+  int32_t owner;
 };
-static_assert(sizeof(UsesRecord) == 4 * sizeof(void*));
+
+// The header of a run, in the top of its first room; the run's records
+// lie below it, the k-th at sizeof(PackedRecord) * (k + 1) below, which is
+// within the rooms taken up to it.
+struct RecordRun {
+  RecordRun* next;  // insertion order
+  size_t count;
+};
+static_assert(sizeof(RecordRun) + sizeof(PackedRecord) <= kRecordRoom);
+static_assert(2 * sizeof(PackedRecord) <= kRecordRoom);
 
 // A unit's entry. It keeps its latest record's file, so that the
 // duplicate test reads no record. What that test and a new record read
@@ -60,9 +75,9 @@ static_assert(sizeof(UsesRecord) == 4 * sizeof(void*));
 struct UnitEntry {
   std::string_view unit;   // the one copy of the name (the key)
   char name[kInlineName];  // the copy of a name shorter than this
-  FileEntry* last_file;    // last->file
+  FileEntry* last_file;    // that of its latest record
   size_t files;
-  UsesRecord* last;
+  void* unused_record;     // the room an entry has always taken
   std::string_view shown;  // as the first record gave it: the key itself,
                            // or a copy of its own
   NameKind kind;           // that of the first record
@@ -95,13 +110,17 @@ struct HashTable {
 };
 
 struct Store {
-  UsesRecord* first = nullptr;
-  UsesRecord* last = nullptr;
+  RecordRun* first_run = nullptr;
+  RecordRun* last_run = nullptr;
+  char* run_floor = nullptr;  // the lowest room of the last run
+  char* anchor = nullptr;     // what the records' distances start from
+  FileEntry* last_file = nullptr;   // the latest record's
+  UnitEntry* last_owner = nullptr;
   size_t size = 0;
   UnitEntry* first_unit = nullptr;
   UnitEntry* last_unit = nullptr;
   size_t unit_count = 0;
-  HashTable<UsesRecord> pairs;  // only once pairs_indexed
+  HashTable<PackedRecord> pairs;  // only once pairs_indexed
   bool pairs_indexed = false;
   HashTable<UnitEntry> units;
   HashTable<FileEntry> files;   // every file name that has a record
@@ -170,11 +189,49 @@ void Reserve(HashTable<Entry>& table, size_t entries) {
   table = grown;
 }
 
-UsesRecord* FindPair(std::string_view file, std::string_view unit,
-                     size_t hash) {
-  return Lookup(store.pairs, hash, [&](const UsesRecord& record) {
-    return SameText(record.file->file, file) &&
-           SameText(record.owner->unit, unit);
+// The distance of an entry from the anchor, and the entry at a distance.
+constexpr size_t kStep = alignof(FileEntry);
+static_assert(alignof(UnitEntry) == kStep);
+
+int32_t DistanceOf(const void* entry) {
+  return static_cast<int32_t>(
+      (static_cast<const char*>(entry) - store.anchor) /
+      static_cast<ptrdiff_t>(kStep));
+}
+
+template <typename Entry>
+Entry* EntryAt(int32_t distance) {
+  return reinterpret_cast<Entry*>(store.anchor +
+                                  static_cast<ptrdiff_t>(distance) *
+                                      static_cast<ptrdiff_t>(kStep));
+}
+
+FileEntry* FileOf(const PackedRecord& record) {
+  return EntryAt<FileEntry>(record.file);
+}
+
+UnitEntry* OwnerOf(const PackedRecord& record) {
+  return EntryAt<UnitEntry>(record.owner);
+}
+
+PackedRecord* RunRecord(RecordRun* run, size_t k) {
+  return reinterpret_cast<PackedRecord*>(reinterpret_cast<char*>(run) -
+                                         sizeof(PackedRecord) * (k + 1));
+}
+
+// Calls `visit` with every record, in insertion order.
+template <typename Visit>
+void EachRecord(Visit visit) {
+  for (RecordRun* run = store.first_run; run != nullptr; run = run->next) {
+    for (size_t k = 0; k < run->count; ++k) visit(*RunRecord(run, k));
+  }
+}
+
+PackedRecord* FindPair(std::string_view file, std::string_view unit,
+                       size_t hash) {
+  return Lookup(store.pairs, hash, [&](const PackedRecord& record) {
+    return SameText(FileOf(record)->file, file) &&
+           SameText(OwnerOf(record)->unit, unit);
   });
 }
 
@@ -190,11 +247,10 @@ FileEntry* FindFile(std::string_view file, size_t hash) {
 void IndexPairs() {
   if (store.pairs_indexed) return;
   Reserve(store.pairs, store.size + 1);
-  for (UsesRecord* record = store.first; record != nullptr;
-       record = record->next) {
-    Place(store.pairs, HashPair(record->file->file, record->owner->unit),
-          record);
-  }
+  EachRecord([](PackedRecord& record) {
+    Place(store.pairs,
+          HashPair(FileOf(record)->file, OwnerOf(record)->unit), &record);
+  });
   store.pairs_indexed = true;
 }
 
@@ -202,11 +258,6 @@ UnitEntry* FindUnit(std::string_view unit, size_t hash) {
   return Lookup(store.units, hash, [&](const UnitEntry& entry) {
     return SameText(entry.unit, unit);
   });
-}
-
-template <typename T>
-T* LastingNew(const T& value) {
-  return new (LastingAllocate(sizeof(T), alignof(T))) T(value);
 }
 
 // Builds `value` in the chunk's next free place (a new chunk when it is
@@ -246,9 +297,9 @@ bool IsStandardUnit(std::string_view unit_name) {
 // The pair of the latest record again (a directive or a clause repeated in
 // a file): a duplicate, settled before any hashing.
 bool RepeatsLatest(std::string_view file_name, std::string_view unit_name) {
-  return store.last != nullptr &&
-         SameText(store.last->owner->unit, unit_name) &&
-         SameText(store.last->file->file, file_name);
+  return store.last_owner != nullptr &&
+         SameText(store.last_owner->unit, unit_name) &&
+         SameText(store.last_file->file, file_name);
 }
 
 // Stores the pair unless it is stored already (the caller has settled
@@ -262,8 +313,8 @@ void Record(std::string_view file_name, std::string_view unit_name,
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
   if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   FileEntry* file =
-      store.last != nullptr && SameText(store.last->file->file, file_name)
-          ? store.last->file
+      store.last_file != nullptr && SameText(store.last_file->file, file_name)
+          ? store.last_file
           : nullptr;
   bool same_file = file != nullptr;
   size_t file_hash = 0;
@@ -307,13 +358,19 @@ void Record(std::string_view file_name, std::string_view unit_name,
         shown == unit_name ? new_entry->unit : LastingCopy(shown);
     Reserve(store.units, store.unit_count + 1);
   }
-  UsesRecord* record = LastingNew(UsesRecord{
-      file, entry != nullptr ? entry : new_entry, nullptr, nullptr});
+  char* room = static_cast<char*>(LastingAllocate(kRecordRoom, alignof(void*)));
   if (new_file_entry != nullptr) Reserve(store.files, store.file_count + 1);
   if (store.pairs_indexed) Reserve(store.pairs, store.size + 1);
   PollKeyboard();
 
-  if (store.pairs_indexed) Place(store.pairs, pair_hash, record);
+  if (store.last_run == nullptr || room + kRecordRoom != store.run_floor) {
+    auto* run =
+        new (room + kRecordRoom - sizeof(RecordRun)) RecordRun{nullptr, 0};
+    if (store.anchor == nullptr) store.anchor = reinterpret_cast<char*>(run);
+    (store.last_run != nullptr ? store.last_run->next : store.first_run) = run;
+    store.last_run = run;
+  }
+  store.run_floor = room;
   if (new_file_entry != nullptr) {
     Take(store.file_chunk);
     Place(store.files, file_hash, new_file_entry);
@@ -330,11 +387,15 @@ void Record(std::string_view file_name, std::string_view unit_name,
     ++store.unit_count;
     entry = new_entry;
   }
-  entry->last = record;
+  PackedRecord* record =
+      new (RunRecord(store.last_run, store.last_run->count))
+          PackedRecord{DistanceOf(file), DistanceOf(entry)};
+  ++store.last_run->count;
+  if (store.pairs_indexed) Place(store.pairs, pair_hash, record);
   entry->last_file = file;
   ++entry->files;
-  (store.last != nullptr ? store.last->next : store.first) = record;
-  store.last = record;
+  store.last_file = file;
+  store.last_owner = entry;
   ++store.size;
 }
 
@@ -390,9 +451,11 @@ void PrefetchUnitEntry(size_t unit_hash) {
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
         visit) {
-  for (UsesRecord* record = store.first; record != nullptr;
-       record = record->next) {
-    if (!visit(record->file->file, record->owner->unit)) return;
+  for (RecordRun* run = store.first_run; run != nullptr; run = run->next) {
+    for (size_t k = 0; k < run->count; ++k) {
+      const PackedRecord& record = *RunRecord(run, k);
+      if (!visit(FileOf(record)->file, OwnerOf(record)->unit)) return;
+    }
   }
 }
 
@@ -409,12 +472,11 @@ std::span<UnitFiles> GatherUnitFiles() {
                   store.files_ascending};
     offset += entry->files;
   }
-  for (UsesRecord* record = store.first; record != nullptr;
-       record = record->next) {
-    std::span<std::string_view>& list = units[record->owner->order].files;
+  EachRecord([&](const PackedRecord& record) {
+    std::span<std::string_view>& list = units[OwnerOf(record)->order].files;
     list = {list.data(), list.size() + 1};
-    list.back() = record->file->file;
-  }
+    list.back() = FileOf(record)->file;
+  });
   return {units, store.unit_count};
 }
 
