@@ -462,7 +462,10 @@ void EachUsage(
 std::span<UnitFiles> GatherUnitFiles() {
   auto* units = static_cast<UnitFiles*>(LastingAllocate(
       store.unit_count * sizeof(UnitFiles), alignof(UnitFiles)));
-  auto* files = static_cast<std::string_view*>(LastingAllocate(
+  // The lists take the room of a name for each record, as they always
+  // have, so that the long-lived area runs out where it did; a use is
+  // written as a word, so only half of that room is touched.
+  auto* files = static_cast<const std::string_view**>(LastingAllocate(
       store.size * sizeof(std::string_view), alignof(std::string_view)));
   size_t offset = 0;
   for (UnitEntry* entry = store.first_unit; entry != nullptr;
@@ -473,9 +476,10 @@ std::span<UnitFiles> GatherUnitFiles() {
     offset += entry->files;
   }
   EachRecord([&](const PackedRecord& record) {
-    std::span<std::string_view>& list = units[OwnerOf(record)->order].files;
+    std::span<const std::string_view*>& list =
+        units[OwnerOf(record)->order].files;
     list = {list.data(), list.size() + 1};
-    list.back() = FileOf(record)->file;
+    list.back() = &FileOf(record)->file;
   });
   return {units, store.unit_count};
 }

@@ -22,12 +22,19 @@ using Pairs = std::vector<StoredPair>;
 
 Pairs AllUsages() { return StoredPairs(); }
 
+// The names of a gathered unit's files, in the list's order.
+std::vector<std::string_view> NamesOf(const UnitFiles& entry) {
+  std::vector<std::string_view> names;
+  for (const std::string_view* file : entry.files) names.push_back(*file);
+  return names;
+}
+
 // The files of one unit, in insertion order, as the report gathers them.
 std::vector<std::string> FilesUsing(std::string_view unit) {
   std::vector<std::string> files;
   for (const UnitFiles& entry : GatherUnitFiles()) {
     if (entry.unit == unit) {
-      files.assign(entry.files.begin(), entry.files.end());
+      for (std::string_view file : NamesOf(entry)) files.emplace_back(file);
     }
   }
   return files;
@@ -253,12 +260,10 @@ TEST(UsageStore, GatheredFilesFollowInsertionOrder) {
   std::span<UnitFiles> units = GatherUnitFiles();
   ASSERT_EQ(units.size(), 2u);
   EXPECT_EQ(units[0].unit, "X");
-  EXPECT_EQ(std::vector<std::string_view>(units[0].files.begin(),
-                                          units[0].files.end()),
+  EXPECT_EQ(NamesOf(units[0]),
             (std::vector<std::string_view>{"A.PAS", "C.PAS"}));
   EXPECT_EQ(units[1].unit, "Y");
-  EXPECT_EQ(std::vector<std::string_view>(units[1].files.begin(),
-                                          units[1].files.end()),
+  EXPECT_EQ(NamesOf(units[1]),
             (std::vector<std::string_view>{"B.PAS", "A.PAS"}));
 }
 
@@ -290,7 +295,8 @@ TEST(UsageStore, GatheredListsAreMarkedAscendingOnlyWhenFilesCameInOrder) {
       EXPECT_EQ(entry.files_ascending, c.ascending)
           << c.records.front().first << " then " << c.records[1].first;
       if (entry.files_ascending) {
-        EXPECT_TRUE(std::is_sorted(entry.files.begin(), entry.files.end()));
+        std::vector<std::string_view> names = NamesOf(entry);
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
       }
     }
   }
