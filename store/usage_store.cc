@@ -37,36 +37,33 @@ struct FileEntry {
   char name[kInlineName];  // the copy of a name shorter than this
 };
 
-// A record names its file and its unit through their entries. Each takes
-// four words of the long-lived area, the room a record has always taken,
-// so that the area fills, and runs out, where it did; but a record keeps
-// only two 32-bit distances, and the records whose rooms lie one below
-// the other (nearly all of them: little else is taken between two) pack
-// those into the top of their rooms, a run of them under one header. A
-// run of records thus writes a quarter of its room, and the pages below
-// stay untouched: a large project's million records fault in 8 MB, not
-// 32. Nothing walks a unit's records apart from the others
+// A record names its file and its unit. Each takes four words of the
+// long-lived area, the room a record has always taken, so that the area
+// fills, and runs out, where it did; but the records of one file whose
+// rooms lie one below the other (nearly all of a file's: little else is
+// taken between two) form a run, which names the file once in a header at
+// the top of its first room and keeps each record's unit below it as one
+// 32-bit distance. A run thus writes an eighth of its room, and the pages
+// below stay untouched: a large project's million records fault in 4 MB,
+// not 32. Nothing walks a unit's records apart from the others
 // (GatherUnitFiles places them by their unit's count in one pass), so a
 // record links to nothing: its commit touches no earlier record.
 constexpr size_t kRecordRoom = 4 * sizeof(void*);
 
-// An entry's place as its distance from the store's anchor (the first
-// run's header), in steps of the entries' alignment: the whole memory
-// block is within reach of 32 bits.
-struct PackedRecord {
-  int32_t file;
-  int32_t owner;
-};
+// A unit's entry as its distance from the store's anchor (the first run's
+// header), in steps of the entries' alignment: the whole memory block is
+// within reach of 32 bits.
+using UnitDistance = int32_t;
 
-// The header of a run, in the top of its first room; the run's records
-// lie below it, the k-th at sizeof(PackedRecord) * (k + 1) below, which is
-// within the rooms taken up to it.
+// The header of a run, in the top of its first room; the k-th record's
+// unit lies sizeof(UnitDistance) * (k + 1) below it, within the rooms
+// taken up to it.
 struct RecordRun {
   RecordRun* next;  // insertion order
+  FileEntry* file;
   size_t count;
 };
-static_assert(sizeof(RecordRun) + sizeof(PackedRecord) <= kRecordRoom);
-static_assert(2 * sizeof(PackedRecord) <= kRecordRoom);
+static_assert(sizeof(RecordRun) + sizeof(UnitDistance) <= kRecordRoom);
 
 // A unit's entry. It keeps its latest record's file, so that the
 // duplicate test reads no record. What that test and a new record read
@@ -104,8 +101,26 @@ struct Slot {
 };
 
 template <typename Entry>
+bool IsFree(const Slot<Entry>& slot) {
+  return slot.entry == nullptr;
+}
+
+// The index over all pairs keeps a pair's two entries in its slot, by
+// distance (a record has no place of its own to point to), in the room of
+// a slot of the other indexes.
+constexpr int32_t kNoPair = INT32_MIN;
+struct PairSlot {
+  size_t hash;
+  int32_t file = kNoPair;
+  UnitDistance owner = 0;
+};
+static_assert(sizeof(PairSlot) == sizeof(Slot<FileEntry>));
+
+bool IsFree(const PairSlot& slot) { return slot.file == kNoPair; }
+
+template <typename SlotType>
 struct HashTable {
-  Slot<Entry>* slots = nullptr;
+  SlotType* slots = nullptr;
   size_t capacity = 0;
 };
 
@@ -120,10 +135,10 @@ struct Store {
   UnitEntry* first_unit = nullptr;
   UnitEntry* last_unit = nullptr;
   size_t unit_count = 0;
-  HashTable<PackedRecord> pairs;  // only once pairs_indexed
+  HashTable<PairSlot> pairs;  // only once pairs_indexed
   bool pairs_indexed = false;
-  HashTable<UnitEntry> units;
-  HashTable<FileEntry> files;   // every file name that has a record
+  HashTable<Slot<UnitEntry>> units;
+  HashTable<Slot<FileEntry>> files;  // every file name that has a record
   size_t file_count = 0;
   // Each file's records came together and the files in ascending byte
   // order (as the directory search hands them out): every unit's files
@@ -148,43 +163,50 @@ size_t HashPair(std::string_view file, std::string_view unit) {
   return HashText(unit, HashText(file, kHashSeed));
 }
 
-template <typename Entry, typename Matches>
-Entry* Lookup(const HashTable<Entry>& table, size_t hash, Matches matches) {
+// The slot whose hash is `hash` and that `matches`, or nullptr.
+template <typename SlotType, typename Matches>
+const SlotType* Lookup(const HashTable<SlotType>& table, size_t hash,
+                       Matches matches) {
   if (table.capacity == 0) return nullptr;
   size_t mask = table.capacity - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot<Entry>& s = table.slots[slot];
-    if (s.entry == nullptr) return nullptr;
-    if (s.hash == hash && matches(*s.entry)) return s.entry;
+    const SlotType& s = table.slots[slot];
+    if (IsFree(s)) return nullptr;
+    if (s.hash == hash && matches(s)) return &s;
   }
 }
 
-template <typename Entry>
-void Place(HashTable<Entry>& table, size_t hash, Entry* entry) {
+template <typename Entry, typename Matches>
+Entry* FindEntry(const HashTable<Slot<Entry>>& table, size_t hash,
+                 Matches matches) {
+  const Slot<Entry>* s = Lookup(
+      table, hash, [&](const Slot<Entry>& slot) { return matches(*slot.entry); });
+  return s != nullptr ? s->entry : nullptr;
+}
+
+template <typename SlotType>
+void Place(HashTable<SlotType>& table, const SlotType& filled) {
   size_t mask = table.capacity - 1;
-  size_t slot = hash & mask;
-  while (table.slots[slot].entry != nullptr) slot = (slot + 1) & mask;
-  table.slots[slot] = Slot<Entry>{hash, entry};
+  size_t slot = filled.hash & mask;
+  while (!IsFree(table.slots[slot])) slot = (slot + 1) & mask;
+  table.slots[slot] = filled;
 }
 
 // Makes room for `entries` entries. The new table is filled completely
 // before it replaces the old one, so a failed allocation
 // (kErrorLastingMemory) leaves the index as it was.
-template <typename Entry>
-void Reserve(HashTable<Entry>& table, size_t entries) {
+template <typename SlotType>
+void Reserve(HashTable<SlotType>& table, size_t entries) {
   if (entries * 2 <= table.capacity) return;
   size_t capacity = table.capacity == 0 ? 64 : table.capacity;
   while (entries * 2 > capacity) capacity *= 2;
-  HashTable<Entry> grown;
+  HashTable<SlotType> grown;
   grown.capacity = capacity;
-  grown.slots = static_cast<Slot<Entry>*>(LastingAllocate(
-      capacity * sizeof(Slot<Entry>), alignof(Slot<Entry>)));
-  for (size_t slot = 0; slot < capacity; ++slot) {
-    grown.slots[slot] = Slot<Entry>{0, nullptr};
-  }
+  grown.slots = static_cast<SlotType*>(LastingAllocate(
+      capacity * sizeof(SlotType), alignof(SlotType)));
+  for (size_t slot = 0; slot < capacity; ++slot) grown.slots[slot] = SlotType{};
   for (size_t slot = 0; slot < table.capacity; ++slot) {
-    const Slot<Entry>& s = table.slots[slot];
-    if (s.entry != nullptr) Place(grown, s.hash, s.entry);
+    if (!IsFree(table.slots[slot])) Place(grown, table.slots[slot]);
   }
   table = grown;
 }
@@ -206,37 +228,32 @@ Entry* EntryAt(int32_t distance) {
                                       static_cast<ptrdiff_t>(kStep));
 }
 
-FileEntry* FileOf(const PackedRecord& record) {
-  return EntryAt<FileEntry>(record.file);
+// The unit of the k-th record of a run.
+UnitDistance* RunRecord(RecordRun* run, size_t k) {
+  return reinterpret_cast<UnitDistance*>(reinterpret_cast<char*>(run) -
+                                         sizeof(UnitDistance) * (k + 1));
 }
 
-UnitEntry* OwnerOf(const PackedRecord& record) {
-  return EntryAt<UnitEntry>(record.owner);
-}
-
-PackedRecord* RunRecord(RecordRun* run, size_t k) {
-  return reinterpret_cast<PackedRecord*>(reinterpret_cast<char*>(run) -
-                                         sizeof(PackedRecord) * (k + 1));
-}
-
-// Calls `visit` with every record, in insertion order.
+// Calls `visit` with the file and the unit's entry of every record, in
+// insertion order.
 template <typename Visit>
 void EachRecord(Visit visit) {
   for (RecordRun* run = store.first_run; run != nullptr; run = run->next) {
-    for (size_t k = 0; k < run->count; ++k) visit(*RunRecord(run, k));
+    for (size_t k = 0; k < run->count; ++k) {
+      visit(run->file, EntryAt<UnitEntry>(*RunRecord(run, k)));
+    }
   }
 }
 
-PackedRecord* FindPair(std::string_view file, std::string_view unit,
-                       size_t hash) {
-  return Lookup(store.pairs, hash, [&](const PackedRecord& record) {
-    return SameText(FileOf(record)->file, file) &&
-           SameText(OwnerOf(record)->unit, unit);
-  });
+bool HasPair(std::string_view file, std::string_view unit, size_t hash) {
+  return Lookup(store.pairs, hash, [&](const PairSlot& pair) {
+           return SameText(EntryAt<FileEntry>(pair.file)->file, file) &&
+                  SameText(EntryAt<UnitEntry>(pair.owner)->unit, unit);
+         }) != nullptr;
 }
 
 FileEntry* FindFile(std::string_view file, size_t hash) {
-  return Lookup(store.files, hash, [&](const FileEntry& entry) {
+  return FindEntry(store.files, hash, [&](const FileEntry& entry) {
     return SameText(entry.file, file);
   });
 }
@@ -247,15 +264,15 @@ FileEntry* FindFile(std::string_view file, size_t hash) {
 void IndexPairs() {
   if (store.pairs_indexed) return;
   Reserve(store.pairs, store.size + 1);
-  EachRecord([](PackedRecord& record) {
-    Place(store.pairs,
-          HashPair(FileOf(record)->file, OwnerOf(record)->unit), &record);
+  EachRecord([](FileEntry* file, UnitEntry* owner) {
+    Place(store.pairs, PairSlot{HashPair(file->file, owner->unit),
+                                DistanceOf(file), DistanceOf(owner)});
   });
   store.pairs_indexed = true;
 }
 
 UnitEntry* FindUnit(std::string_view unit, size_t hash) {
-  return Lookup(store.units, hash, [&](const UnitEntry& entry) {
+  return FindEntry(store.units, hash, [&](const UnitEntry& entry) {
     return SameText(entry.unit, unit);
   });
 }
@@ -333,7 +350,7 @@ void Record(std::string_view file_name, std::string_view unit_name,
   size_t pair_hash = 0;
   if (store.pairs_indexed) {
     pair_hash = HashPair(file_name, unit_name);
-    if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
+    if (HasPair(file_name, unit_name, pair_hash)) return;
   } else if (same_file && entry != nullptr && entry->last_file == file) {
     return;  // the file being scanned already named this unit
   }
@@ -363,9 +380,10 @@ void Record(std::string_view file_name, std::string_view unit_name,
   if (store.pairs_indexed) Reserve(store.pairs, store.size + 1);
   PollKeyboard();
 
-  if (store.last_run == nullptr || room + kRecordRoom != store.run_floor) {
-    auto* run =
-        new (room + kRecordRoom - sizeof(RecordRun)) RecordRun{nullptr, 0};
+  if (store.last_run == nullptr || store.last_run->file != file ||
+      room + kRecordRoom != store.run_floor) {
+    auto* run = new (room + kRecordRoom - sizeof(RecordRun))
+        RecordRun{nullptr, file, 0};
     if (store.anchor == nullptr) store.anchor = reinterpret_cast<char*>(run);
     (store.last_run != nullptr ? store.last_run->next : store.first_run) = run;
     store.last_run = run;
@@ -373,25 +391,26 @@ void Record(std::string_view file_name, std::string_view unit_name,
   store.run_floor = room;
   if (new_file_entry != nullptr) {
     Take(store.file_chunk);
-    Place(store.files, file_hash, new_file_entry);
+    Place(store.files, Slot<FileEntry>{file_hash, new_file_entry});
     ++store.file_count;
     store.last_new_file = new_file_entry;
   }
   store.files_ascending = ascending;
   if (new_entry != nullptr) {
     Take(store.unit_chunk);
-    Place(store.units, unit_hash, new_entry);
+    Place(store.units, Slot<UnitEntry>{unit_hash, new_entry});
     (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
         new_entry;
     store.last_unit = new_entry;
     ++store.unit_count;
     entry = new_entry;
   }
-  PackedRecord* record =
-      new (RunRecord(store.last_run, store.last_run->count))
-          PackedRecord{DistanceOf(file), DistanceOf(entry)};
+  UnitDistance owner = DistanceOf(entry);
+  new (RunRecord(store.last_run, store.last_run->count)) UnitDistance(owner);
   ++store.last_run->count;
-  if (store.pairs_indexed) Place(store.pairs, pair_hash, record);
+  if (store.pairs_indexed) {
+    Place(store.pairs, PairSlot{pair_hash, DistanceOf(file), owner});
+  }
   entry->last_file = file;
   ++entry->files;
   store.last_file = file;
@@ -453,8 +472,9 @@ void EachUsage(
         visit) {
   for (RecordRun* run = store.first_run; run != nullptr; run = run->next) {
     for (size_t k = 0; k < run->count; ++k) {
-      const PackedRecord& record = *RunRecord(run, k);
-      if (!visit(FileOf(record)->file, OwnerOf(record)->unit)) return;
+      if (!visit(run->file->file, EntryAt<UnitEntry>(*RunRecord(run, k))->unit)) {
+        return;
+      }
     }
   }
 }
@@ -475,11 +495,10 @@ std::span<UnitFiles> GatherUnitFiles() {
                   store.files_ascending};
     offset += entry->files;
   }
-  EachRecord([&](const PackedRecord& record) {
-    std::span<const std::string_view*>& list =
-        units[OwnerOf(record)->order].files;
+  EachRecord([&](FileEntry* file, UnitEntry* owner) {
+    std::span<const std::string_view*>& list = units[owner->order].files;
     list = {list.data(), list.size() + 1};
-    list.back() = &FileOf(record)->file;
+    list.back() = &file->file;
   });
   return {units, store.unit_count};
 }
