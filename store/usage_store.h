@@ -48,9 +48,9 @@ void EachUsage(
         visit);
 
 // A distinct unit with the files that use it, in insertion order. Each
-// file is the store's one copy of its name, told by where that lies: a
-// word a use where a name would take two, as a report gathers a list
-// of every record.
+// file is a pointer to the store's one copy of its name: one word for
+// each use instead of the two of a view, as a report gathers a list of
+// every record.
 struct UnitFiles {
   std::string_view unit;   // its key
   std::string_view shown;  // as its first record gave it
