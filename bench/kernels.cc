@@ -20,6 +20,7 @@
 
 #include "config/directives.h"
 #include "config/predefines.h"
+#include "report/classic_report.h"
 #include "runtime/memory.h"
 #include "scan/classic_reading.h"
 #include "scan/modern_scanner.h"
@@ -227,6 +228,36 @@ void BM_WalkAndRecord(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(records);
 }
 
+// The program's thread after the preparation, in the classic reading: the
+// names each file's preparation found are recorded file by file, then the
+// report is gathered and laid out into a sink that keeps only the count of
+// its bytes. The preparation is done once, outside the timing.
+void BM_CommitAndReport(benchmark::State& state) {
+  std::vector<::SourceFile> prepared(sources.size());
+  for (size_t at = 0; at < sources.size(); ++at) {
+    prepared[at].text.assign(sources[at].text.begin(), sources[at].text.end());
+    PrepareClassic(prepared[at]);
+  }
+  size_t bytes = 0;
+  ReportSink sink{[&](std::string_view text) { bytes += text.size(); },
+                  [] { return false; }};
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (WorkFree() < kMemoryBlock / 4) FreshPc();
+    ResetUsageStore();
+    bytes = 0;
+    state.ResumeTiming();
+    for (size_t at = 0; at < sources.size(); ++at) {
+      RecordClassicNames(sources[at].name, prepared[at].classic);
+    }
+    WriteClassicReport(ReportInput{}, sink);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source_bytes));
+  state.counters["records"] = static_cast<double>(StoredPairs().size());
+  state.counters["report_bytes"] = static_cast<double>(bytes);
+}
+
 void BM_ModernNames(benchmark::State& state) {
   size_t found = 0;
   ModernSource read;
@@ -323,6 +354,7 @@ BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareClassic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitAndReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModernNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectiveScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectiveMachine)->Unit(benchmark::kMillisecond);

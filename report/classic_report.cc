@@ -17,11 +17,15 @@ static_assert(kContinuation.size() == 1 + 22);
 
 
 // The column is kept wide: a 16-bit column would wrap for a file name of
-// more than 32,767 bytes.
-void AppendFileList(std::string& text, std::span<const std::string_view> files,
+// more than 32,767 bytes. A name goes straight into the text unless the
+// sink takes names apart.
+void AppendFileList(std::string& text,
+                    std::span<const std::string_view* const> files,
                     ReportSink& sink) {
+  const bool names_apart = ShownOn(sink) == Shown::as_glyphs;
   long long column = kStartColumn;
-  for (std::string_view file : files) {
+  for (const std::string_view* name : files) {
+    std::string_view file = *name;
     long long length = static_cast<long long>(file.size());
     if (column + length + 1 < kColumnLimit) {
       column += length + 1;
@@ -29,7 +33,11 @@ void AppendFileList(std::string& text, std::span<const std::string_view> files,
       text += kContinuation;
       column = kStartColumn + length + 1;
     }
-    AppendName(text, file, sink);
+    if (names_apart) {
+      AppendName(text, file, sink);
+    } else {
+      text += file;
+    }
     text += ' ';
   }
 }

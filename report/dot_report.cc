@@ -32,8 +32,8 @@ void WriteDotReport(const ReportInput& input, ReportSink& sink) {
                                                 : " [shape=ellipse, label=";
     AppendQuoted(out.text, entry.shown, Escapes::glyphs);
     out.text += "];\n";
-    for (std::string_view file : entry.files) {
-      size_t from = file_node(file);
+    for (const std::string_view* file : entry.files) {
+      size_t from = file_node(*file);
       out.text += "  f" + std::to_string(from) + " -> n" +
                   std::to_string(at) + ";\n";
     }

@@ -5,16 +5,33 @@
 #include "report/report_model.h"
 #include "store/usage_store.h"
 
-void AppendJsonList(std::string& out,
-                    std::span<const std::string_view> strings) {
+namespace {
+
+std::string_view TextOf(std::string_view text) { return text; }
+std::string_view TextOf(const std::string_view* text) { return *text; }
+
+template <typename Item>
+void AppendList(std::string& out, std::span<Item> strings) {
   out += '[';
   bool first = true;
-  for (std::string_view text : strings) {
+  for (const auto& item : strings) {
     if (!first) out += ", ";
     first = false;
-    AppendQuoted(out, text, Escapes::json);
+    AppendQuoted(out, TextOf(item), Escapes::json);
   }
   out += ']';
+}
+
+}  // namespace
+
+void AppendJsonList(std::string& out,
+                    std::span<const std::string_view> strings) {
+  AppendList(out, strings);
+}
+
+void AppendJsonList(std::string& out,
+                    std::span<const std::string_view* const> strings) {
+  AppendList(out, strings);
 }
 
 void AppendFilesAndNames(ChunkedText& out, Reading reading) {

@@ -20,5 +20,8 @@ void WriteJsonReport(const ReportInput& input, ReportSink& sink);
 
 // The members "files" and "names" with their values, as above.
 void AppendFilesAndNames(ChunkedText& out, Reading reading);
-// A list of strings, as ["a", "b"].
+// A list of strings, as ["a", "b"]: texts, or the store's names of a
+// unit's files.
 void AppendJsonList(std::string& out, std::span<const std::string_view> strings);
+void AppendJsonList(std::string& out,
+                    std::span<const std::string_view* const> strings);

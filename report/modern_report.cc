@@ -29,7 +29,8 @@ void WriteEntry(const UnitFiles& entry, size_t width, std::string& text,
   text += kUsedBy;
   size_t indent = width + kUsedBy.size() + 1;
   size_t column = std::max(name_width, width) + kUsedBy.size();
-  for (std::string_view file : entry.files) {
+  for (const std::string_view* name : entry.files) {
+    std::string_view file = *name;
     size_t file_width = ShownWidth(file, shown);
     if (column + 1 + file_width > kLineLimit && column > indent) {
       text += '\n';

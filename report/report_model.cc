@@ -13,6 +13,10 @@ bool ByteOrderLess(std::string_view a, std::string_view b) {
   return order != 0 ? order < 0 : a.size() < b.size();
 }
 
+bool FileOrderLess(const std::string_view* a, const std::string_view* b) {
+  return ByteOrderLess(*a, *b);
+}
+
 unsigned char Lower(char c) {
   unsigned char b = static_cast<unsigned char>(c);
   return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
@@ -50,8 +54,8 @@ std::span<UnitFiles> ReportEntries(Reading reading) {
     // The files are usually in byte order already: the directory search
     // hands them out so.
     if (!unit.files_ascending &&
-        !std::is_sorted(unit.files.begin(), unit.files.end(), ByteOrderLess)) {
-      std::sort(unit.files.begin(), unit.files.end(), ByteOrderLess);
+        !std::is_sorted(unit.files.begin(), unit.files.end(), FileOrderLess)) {
+      std::sort(unit.files.begin(), unit.files.end(), FileOrderLess);
     }
   }
   return units;

@@ -1,4 +1,4 @@
-// The UsageStore: a chain of `uses` records in insertion order, with hash
+// The UsageStore: the `uses` records in insertion order, with hash
 // indexes so that the duplicate test and the per-unit file lists do not walk
 // the whole store. Everything lives in the long-lived area.
 //
@@ -37,21 +37,33 @@ struct FileEntry {
   char name[kInlineName];  // the copy of a name shorter than this
 };
 
-// A record names its file and its unit through their entries: four words,
-// as a run may store hundreds of thousands of them. Nothing walks a unit's
-// records apart from the others (GatherUnitFiles places them by their
-// unit's count in one pass), so a record links to the next one only: the
-// commit of a record touches no earlier record of its unit, which in a
-// large project lies anywhere in memory. The fourth word is the room a
-// record has always taken, so that the long-lived area fills, and runs
-// out, where it did.
-struct UsesRecord {
+// A record names its file and its unit. Each takes four words of the
+// long-lived area, the room a record has always taken, so that the area
+// fills, and runs out, where it did; but the records of one file whose
+// rooms lie one below the other (nearly all of a file's: little else is
+// taken between two) form a run, which names the file once in a header at
+// the top of its first room and keeps each record's unit below it as one
+// 32-bit distance. A run thus writes an eighth of its room, and the pages
+// below stay untouched: a large project's million records fault in 4 MB,
+// not 32. Nothing walks a unit's records apart from the others
+// (GatherUnitFiles places them by their unit's count in one pass), so a
+// record links to nothing: its commit touches no earlier record.
+constexpr size_t kRecordRoom = 4 * sizeof(void*);
+
+// A unit's entry as its distance from the store's anchor (the first run's
+// header), in steps of the entries' alignment: the whole memory block is
+// within reach of 32 bits.
+using UnitDistance = int32_t;
+
+// The header of a run, in the top of its first room; the k-th record's
+// unit lies sizeof(UnitDistance) * (k + 1) below it, within the rooms
+// taken up to it.
+struct RecordRun {
+  RecordRun* next;  // insertion order
   FileEntry* file;
-  UnitEntry* owner;  // the unit's entry
-  UsesRecord* next;  // insertion order
-  void* unused;
+  size_t count;
 };
-static_assert(sizeof(UsesRecord) == 4 * sizeof(void*));
+static_assert(sizeof(RecordRun) + sizeof(UnitDistance) <= kRecordRoom);
 
 // A unit's entry. It keeps its latest record's file, so that the
 // duplicate test reads no record. What that test and a new record read
@@ -60,9 +72,9 @@ static_assert(sizeof(UsesRecord) == 4 * sizeof(void*));
 struct UnitEntry {
   std::string_view unit;   // the one copy of the name (the key)
   char name[kInlineName];  // the copy of a name shorter than this
-  FileEntry* last_file;    // last->file
+  FileEntry* last_file;    // that of its latest record
   size_t files;
-  UsesRecord* last;
+  void* unused_record;     // the room an entry has always taken
   std::string_view shown;  // as the first record gave it: the key itself,
                            // or a copy of its own
   NameKind kind;           // that of the first record
@@ -89,22 +101,44 @@ struct Slot {
 };
 
 template <typename Entry>
+bool IsFree(const Slot<Entry>& slot) {
+  return slot.entry == nullptr;
+}
+
+// The index over all pairs keeps a pair's two entries in its slot, by
+// distance (a record has no place of its own to point to), in the room of
+// a slot of the other indexes.
+constexpr int32_t kNoPair = INT32_MIN;
+struct PairSlot {
+  size_t hash;
+  int32_t file = kNoPair;
+  UnitDistance owner = 0;
+};
+static_assert(sizeof(PairSlot) == sizeof(Slot<FileEntry>));
+
+bool IsFree(const PairSlot& slot) { return slot.file == kNoPair; }
+
+template <typename SlotType>
 struct HashTable {
-  Slot<Entry>* slots = nullptr;
+  SlotType* slots = nullptr;
   size_t capacity = 0;
 };
 
 struct Store {
-  UsesRecord* first = nullptr;
-  UsesRecord* last = nullptr;
+  RecordRun* first_run = nullptr;
+  RecordRun* last_run = nullptr;
+  char* run_floor = nullptr;  // the lowest room of the last run
+  char* anchor = nullptr;     // what the records' distances start from
+  FileEntry* last_file = nullptr;   // the latest record's
+  UnitEntry* last_owner = nullptr;
   size_t size = 0;
   UnitEntry* first_unit = nullptr;
   UnitEntry* last_unit = nullptr;
   size_t unit_count = 0;
-  HashTable<UsesRecord> pairs;  // only once pairs_indexed
+  HashTable<PairSlot> pairs;  // only once pairs_indexed
   bool pairs_indexed = false;
-  HashTable<UnitEntry> units;
-  HashTable<FileEntry> files;   // every file name that has a record
+  HashTable<Slot<UnitEntry>> units;
+  HashTable<Slot<FileEntry>> files;  // every file name that has a record
   size_t file_count = 0;
   // Each file's records came together and the files in ascending byte
   // order (as the directory search hands them out): every unit's files
@@ -129,57 +163,97 @@ size_t HashPair(std::string_view file, std::string_view unit) {
   return HashText(unit, HashText(file, kHashSeed));
 }
 
-template <typename Entry, typename Matches>
-Entry* Lookup(const HashTable<Entry>& table, size_t hash, Matches matches) {
+// The slot whose hash is `hash` and that `matches`, or nullptr.
+template <typename SlotType, typename Matches>
+const SlotType* Lookup(const HashTable<SlotType>& table, size_t hash,
+                       Matches matches) {
   if (table.capacity == 0) return nullptr;
   size_t mask = table.capacity - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot<Entry>& s = table.slots[slot];
-    if (s.entry == nullptr) return nullptr;
-    if (s.hash == hash && matches(*s.entry)) return s.entry;
+    const SlotType& s = table.slots[slot];
+    if (IsFree(s)) return nullptr;
+    if (s.hash == hash && matches(s)) return &s;
   }
 }
 
-template <typename Entry>
-void Place(HashTable<Entry>& table, size_t hash, Entry* entry) {
+template <typename Entry, typename Matches>
+Entry* FindEntry(const HashTable<Slot<Entry>>& table, size_t hash,
+                 Matches matches) {
+  const Slot<Entry>* s = Lookup(
+      table, hash, [&](const Slot<Entry>& slot) { return matches(*slot.entry); });
+  return s != nullptr ? s->entry : nullptr;
+}
+
+template <typename SlotType>
+void Place(HashTable<SlotType>& table, const SlotType& filled) {
   size_t mask = table.capacity - 1;
-  size_t slot = hash & mask;
-  while (table.slots[slot].entry != nullptr) slot = (slot + 1) & mask;
-  table.slots[slot] = Slot<Entry>{hash, entry};
+  size_t slot = filled.hash & mask;
+  while (!IsFree(table.slots[slot])) slot = (slot + 1) & mask;
+  table.slots[slot] = filled;
 }
 
 // Makes room for `entries` entries. The new table is filled completely
 // before it replaces the old one, so a failed allocation
 // (kErrorLastingMemory) leaves the index as it was.
-template <typename Entry>
-void Reserve(HashTable<Entry>& table, size_t entries) {
+template <typename SlotType>
+void Reserve(HashTable<SlotType>& table, size_t entries) {
   if (entries * 2 <= table.capacity) return;
   size_t capacity = table.capacity == 0 ? 64 : table.capacity;
   while (entries * 2 > capacity) capacity *= 2;
-  HashTable<Entry> grown;
+  HashTable<SlotType> grown;
   grown.capacity = capacity;
-  grown.slots = static_cast<Slot<Entry>*>(LastingAllocate(
-      capacity * sizeof(Slot<Entry>), alignof(Slot<Entry>)));
-  for (size_t slot = 0; slot < capacity; ++slot) {
-    grown.slots[slot] = Slot<Entry>{0, nullptr};
-  }
+  grown.slots = static_cast<SlotType*>(LastingAllocate(
+      capacity * sizeof(SlotType), alignof(SlotType)));
+  for (size_t slot = 0; slot < capacity; ++slot) grown.slots[slot] = SlotType{};
   for (size_t slot = 0; slot < table.capacity; ++slot) {
-    const Slot<Entry>& s = table.slots[slot];
-    if (s.entry != nullptr) Place(grown, s.hash, s.entry);
+    if (!IsFree(table.slots[slot])) Place(grown, table.slots[slot]);
   }
   table = grown;
 }
 
-UsesRecord* FindPair(std::string_view file, std::string_view unit,
-                     size_t hash) {
-  return Lookup(store.pairs, hash, [&](const UsesRecord& record) {
-    return SameText(record.file->file, file) &&
-           SameText(record.owner->unit, unit);
-  });
+// The distance of an entry from the anchor, and the entry at a distance.
+constexpr size_t kStep = alignof(FileEntry);
+static_assert(alignof(UnitEntry) == kStep);
+
+int32_t DistanceOf(const void* entry) {
+  return static_cast<int32_t>(
+      (static_cast<const char*>(entry) - store.anchor) /
+      static_cast<ptrdiff_t>(kStep));
+}
+
+template <typename Entry>
+Entry* EntryAt(int32_t distance) {
+  return reinterpret_cast<Entry*>(store.anchor +
+                                  static_cast<ptrdiff_t>(distance) *
+                                      static_cast<ptrdiff_t>(kStep));
+}
+
+// The unit of the k-th record of a run.
+UnitDistance* RunRecord(RecordRun* run, size_t k) {
+  return reinterpret_cast<UnitDistance*>(reinterpret_cast<char*>(run) -
+                                         sizeof(UnitDistance) * (k + 1));
+}
+
+// Calls `visit` with the file and the unit's entry of every record, in
+// insertion order.
+template <typename Visit>
+void EachRecord(Visit visit) {
+  for (RecordRun* run = store.first_run; run != nullptr; run = run->next) {
+    for (size_t k = 0; k < run->count; ++k) {
+      visit(run->file, EntryAt<UnitEntry>(*RunRecord(run, k)));
+    }
+  }
+}
+
+bool HasPair(std::string_view file, std::string_view unit, size_t hash) {
+  return Lookup(store.pairs, hash, [&](const PairSlot& pair) {
+           return SameText(EntryAt<FileEntry>(pair.file)->file, file) &&
+                  SameText(EntryAt<UnitEntry>(pair.owner)->unit, unit);
+         }) != nullptr;
 }
 
 FileEntry* FindFile(std::string_view file, size_t hash) {
-  return Lookup(store.files, hash, [&](const FileEntry& entry) {
+  return FindEntry(store.files, hash, [&](const FileEntry& entry) {
     return SameText(entry.file, file);
   });
 }
@@ -190,23 +264,17 @@ FileEntry* FindFile(std::string_view file, size_t hash) {
 void IndexPairs() {
   if (store.pairs_indexed) return;
   Reserve(store.pairs, store.size + 1);
-  for (UsesRecord* record = store.first; record != nullptr;
-       record = record->next) {
-    Place(store.pairs, HashPair(record->file->file, record->owner->unit),
-          record);
-  }
+  EachRecord([](FileEntry* file, UnitEntry* owner) {
+    Place(store.pairs, PairSlot{HashPair(file->file, owner->unit),
+                                DistanceOf(file), DistanceOf(owner)});
+  });
   store.pairs_indexed = true;
 }
 
 UnitEntry* FindUnit(std::string_view unit, size_t hash) {
-  return Lookup(store.units, hash, [&](const UnitEntry& entry) {
+  return FindEntry(store.units, hash, [&](const UnitEntry& entry) {
     return SameText(entry.unit, unit);
   });
-}
-
-template <typename T>
-T* LastingNew(const T& value) {
-  return new (LastingAllocate(sizeof(T), alignof(T))) T(value);
 }
 
 // Builds `value` in the chunk's next free place (a new chunk when it is
@@ -246,9 +314,9 @@ bool IsStandardUnit(std::string_view unit_name) {
 // The pair of the latest record again (a directive or a clause repeated in
 // a file): a duplicate, settled before any hashing.
 bool RepeatsLatest(std::string_view file_name, std::string_view unit_name) {
-  return store.last != nullptr &&
-         SameText(store.last->owner->unit, unit_name) &&
-         SameText(store.last->file->file, file_name);
+  return store.last_owner != nullptr &&
+         SameText(store.last_owner->unit, unit_name) &&
+         SameText(store.last_file->file, file_name);
 }
 
 // Stores the pair unless it is stored already (the caller has settled
@@ -262,8 +330,8 @@ void Record(std::string_view file_name, std::string_view unit_name,
   UnitEntry* entry = FindUnit(unit_name, unit_hash);
   if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   FileEntry* file =
-      store.last != nullptr && SameText(store.last->file->file, file_name)
-          ? store.last->file
+      store.last_file != nullptr && SameText(store.last_file->file, file_name)
+          ? store.last_file
           : nullptr;
   bool same_file = file != nullptr;
   size_t file_hash = 0;
@@ -282,7 +350,7 @@ void Record(std::string_view file_name, std::string_view unit_name,
   size_t pair_hash = 0;
   if (store.pairs_indexed) {
     pair_hash = HashPair(file_name, unit_name);
-    if (FindPair(file_name, unit_name, pair_hash) != nullptr) return;
+    if (HasPair(file_name, unit_name, pair_hash)) return;
   } else if (same_file && entry != nullptr && entry->last_file == file) {
     return;  // the file being scanned already named this unit
   }
@@ -307,34 +375,46 @@ void Record(std::string_view file_name, std::string_view unit_name,
         shown == unit_name ? new_entry->unit : LastingCopy(shown);
     Reserve(store.units, store.unit_count + 1);
   }
-  UsesRecord* record = LastingNew(UsesRecord{
-      file, entry != nullptr ? entry : new_entry, nullptr, nullptr});
+  char* room = static_cast<char*>(LastingAllocate(kRecordRoom, alignof(void*)));
   if (new_file_entry != nullptr) Reserve(store.files, store.file_count + 1);
   if (store.pairs_indexed) Reserve(store.pairs, store.size + 1);
   PollKeyboard();
 
-  if (store.pairs_indexed) Place(store.pairs, pair_hash, record);
+  if (store.last_run == nullptr || store.last_run->file != file ||
+      room + kRecordRoom != store.run_floor) {
+    auto* run = new (room + kRecordRoom - sizeof(RecordRun))
+        RecordRun{nullptr, file, 0};
+    if (store.anchor == nullptr) store.anchor = reinterpret_cast<char*>(run);
+    (store.last_run != nullptr ? store.last_run->next : store.first_run) = run;
+    store.last_run = run;
+  }
+  store.run_floor = room;
   if (new_file_entry != nullptr) {
     Take(store.file_chunk);
-    Place(store.files, file_hash, new_file_entry);
+    Place(store.files, Slot<FileEntry>{file_hash, new_file_entry});
     ++store.file_count;
     store.last_new_file = new_file_entry;
   }
   store.files_ascending = ascending;
   if (new_entry != nullptr) {
     Take(store.unit_chunk);
-    Place(store.units, unit_hash, new_entry);
+    Place(store.units, Slot<UnitEntry>{unit_hash, new_entry});
     (store.last_unit != nullptr ? store.last_unit->next : store.first_unit) =
         new_entry;
     store.last_unit = new_entry;
     ++store.unit_count;
     entry = new_entry;
   }
-  entry->last = record;
+  UnitDistance owner = DistanceOf(entry);
+  new (RunRecord(store.last_run, store.last_run->count)) UnitDistance(owner);
+  ++store.last_run->count;
+  if (store.pairs_indexed) {
+    Place(store.pairs, PairSlot{pair_hash, DistanceOf(file), owner});
+  }
   entry->last_file = file;
   ++entry->files;
-  (store.last != nullptr ? store.last->next : store.first) = record;
-  store.last = record;
+  store.last_file = file;
+  store.last_owner = entry;
   ++store.size;
 }
 
@@ -390,16 +470,22 @@ void PrefetchUnitEntry(size_t unit_hash) {
 void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
         visit) {
-  for (UsesRecord* record = store.first; record != nullptr;
-       record = record->next) {
-    if (!visit(record->file->file, record->owner->unit)) return;
+  for (RecordRun* run = store.first_run; run != nullptr; run = run->next) {
+    for (size_t k = 0; k < run->count; ++k) {
+      if (!visit(run->file->file, EntryAt<UnitEntry>(*RunRecord(run, k))->unit)) {
+        return;
+      }
+    }
   }
 }
 
 std::span<UnitFiles> GatherUnitFiles() {
   auto* units = static_cast<UnitFiles*>(LastingAllocate(
       store.unit_count * sizeof(UnitFiles), alignof(UnitFiles)));
-  auto* files = static_cast<std::string_view*>(LastingAllocate(
+  // The lists take the room of a name for each record, as they always
+  // have, so that the long-lived area runs out where it did; a use is
+  // written as a word, so only half of that room is touched.
+  auto* files = static_cast<const std::string_view**>(LastingAllocate(
       store.size * sizeof(std::string_view), alignof(std::string_view)));
   size_t offset = 0;
   for (UnitEntry* entry = store.first_unit; entry != nullptr;
@@ -409,12 +495,11 @@ std::span<UnitFiles> GatherUnitFiles() {
                   store.files_ascending};
     offset += entry->files;
   }
-  for (UsesRecord* record = store.first; record != nullptr;
-       record = record->next) {
-    std::span<std::string_view>& list = units[record->owner->order].files;
+  EachRecord([&](FileEntry* file, UnitEntry* owner) {
+    std::span<const std::string_view*>& list = units[owner->order].files;
     list = {list.data(), list.size() + 1};
-    list.back() = record->file->file;
-  }
+    list.back() = &file->file;
+  });
   return {units, store.unit_count};
 }
 

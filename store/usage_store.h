@@ -47,12 +47,15 @@ void EachUsage(
     const std::function<bool(std::string_view file, std::string_view unit)>&
         visit);
 
-// A distinct unit with the files that use it, in insertion order.
+// A distinct unit with the files that use it, in insertion order. Each
+// file is a pointer to the store's one copy of its name: one word for
+// each use instead of the two of a view, as a report gathers a list of
+// every record.
 struct UnitFiles {
   std::string_view unit;   // its key
   std::string_view shown;  // as its first record gave it
   NameKind kind;
-  std::span<std::string_view> files;
+  std::span<const std::string_view*> files;
   // The files are known to be in ascending byte order already: they came
   // one after the other in that order, each with its records together.
   bool files_ascending = false;

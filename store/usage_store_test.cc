@@ -22,12 +22,19 @@ using Pairs = std::vector<StoredPair>;
 
 Pairs AllUsages() { return StoredPairs(); }
 
+// The names of a gathered unit's files, in the list's order.
+std::vector<std::string_view> NamesOf(const UnitFiles& entry) {
+  std::vector<std::string_view> names;
+  for (const std::string_view* file : entry.files) names.push_back(*file);
+  return names;
+}
+
 // The files of one unit, in insertion order, as the report gathers them.
 std::vector<std::string> FilesUsing(std::string_view unit) {
   std::vector<std::string> files;
   for (const UnitFiles& entry : GatherUnitFiles()) {
     if (entry.unit == unit) {
-      files.assign(entry.files.begin(), entry.files.end());
+      for (std::string_view file : NamesOf(entry)) files.emplace_back(file);
     }
   }
   return files;
@@ -173,6 +180,48 @@ TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
             (std::vector<std::string>{"F3.PAS", "F4.PAS", "F5.PAS"}));
 }
 
+// However the store keeps its records, each takes the same room of the
+// long-lived area as always (four words), so that the area runs out where
+// it did; and the records stay in order when the rooms of one file's
+// records are not next to each other (a long name's copy between them)
+// and when a file comes back after another.
+TEST(UsageStore, EachRecordTakesFourWordsWhereverItsRoomLies) {
+  TestPc pc(25, 80, size_t{1} << 24);
+  const std::string long_a(40, 'A'), long_b(40, 'B');
+  RecordUsage("ONE.PAS", "X");
+  RecordUsage("ONE.PAS", long_a);  // a copy of its own between two rooms
+  RecordUsage("TWO.PAS", "X");
+  RecordUsage("TWO.PAS", long_b);
+  struct Case {
+    const char* file;
+    std::string unit;
+  };
+  // An earlier file again first builds the index over all pairs, which
+  // takes room of its own; the cases after it are measured.
+  RecordUsage("ONE.PAS", "X");
+  const Case cases[] = {
+      {"TWO.PAS", long_a},  // a known unit, in a file that comes back
+      {"ONE.PAS", long_b},
+      {"TWO.PAS", "X"},     // a duplicate through the pair index
+  };
+  const size_t taken[] = {4 * sizeof(void*), 4 * sizeof(void*), 0};
+  for (size_t at = 0; at < std::size(cases); ++at) {
+    size_t free = WorkFree();
+    RecordUsage(cases[at].file, cases[at].unit);
+    EXPECT_EQ(free - WorkFree(), taken[at]) << at;
+  }
+  EXPECT_EQ(AllUsages(), (Pairs{{"ONE.PAS", "X"},
+                                {"ONE.PAS", long_a},
+                                {"TWO.PAS", "X"},
+                                {"TWO.PAS", long_b},
+                                {"TWO.PAS", long_a},
+                                {"ONE.PAS", long_b}}));
+  EXPECT_EQ(FilesUsing(long_b),
+            (std::vector<std::string>{"TWO.PAS", "ONE.PAS"}));
+  EXPECT_EQ(FilesUsing(long_a),
+            (std::vector<std::string>{"ONE.PAS", "TWO.PAS"}));
+}
+
 TEST(UsageStore, PollsTheKeyboardOncePerStoredRecord) {
   TestPc pc;
   // Every poll of the console makes one idle call.
@@ -253,12 +302,10 @@ TEST(UsageStore, GatheredFilesFollowInsertionOrder) {
   std::span<UnitFiles> units = GatherUnitFiles();
   ASSERT_EQ(units.size(), 2u);
   EXPECT_EQ(units[0].unit, "X");
-  EXPECT_EQ(std::vector<std::string_view>(units[0].files.begin(),
-                                          units[0].files.end()),
+  EXPECT_EQ(NamesOf(units[0]),
             (std::vector<std::string_view>{"A.PAS", "C.PAS"}));
   EXPECT_EQ(units[1].unit, "Y");
-  EXPECT_EQ(std::vector<std::string_view>(units[1].files.begin(),
-                                          units[1].files.end()),
+  EXPECT_EQ(NamesOf(units[1]),
             (std::vector<std::string_view>{"B.PAS", "A.PAS"}));
 }
 
@@ -290,7 +337,8 @@ TEST(UsageStore, GatheredListsAreMarkedAscendingOnlyWhenFilesCameInOrder) {
       EXPECT_EQ(entry.files_ascending, c.ascending)
           << c.records.front().first << " then " << c.records[1].first;
       if (entry.files_ascending) {
-        EXPECT_TRUE(std::is_sorted(entry.files.begin(), entry.files.end()));
+        std::vector<std::string_view> names = NamesOf(entry);
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
       }
     }
   }
