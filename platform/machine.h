@@ -189,6 +189,19 @@ class Machine {
   using WholeRead = std::function<WholeReadResult(FileBytes& bytes)>;
   virtual WholeRead WholeFileRead(const std::string& path, uint64_t size,
                                   size_t limit, AdmitRead admit) = 0;
+  // WholeFileRead for a caller that keeps each read in one of its places
+  // (`place`, counted from 0) until it has run or is forgotten, and makes
+  // the next read of a place only then: the host may keep the read's parts
+  // in a store of its own for the place, reused from file to file, so that
+  // the read holds no more than where they are. ForgetWholeReads lets go
+  // of what the places still hold, once none of their reads runs.
+  virtual WholeRead WholeFileReadIn(size_t place, const std::string& path,
+                                    uint64_t size, size_t limit,
+                                    AdmitRead admit) {
+    (void)place;
+    return WholeFileRead(path, size, limit, std::move(admit));
+  }
+  virtual void ForgetWholeReads() {}
   // The size of a file that a search handed out without it
   // (kAttributeSizesLater), asked now as that search would have asked:
   // false when there is no regular file under the name now. A host whose

@@ -135,15 +135,17 @@ FileNow HostReadFileNow(DirectoryWalk& walk, const std::string& path,
   return now;
 }
 
-Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
-                                     size_t limit, AdmitRead admit) {
-  DirectoryWalk* walk = &files.walk;
+void MakeHostRead(HostFiles& files, const std::string& path, size_t limit,
+                  AdmitRead admit, HostReadParts& parts) {
+  parts.walk = &files.walk;
+  parts.limit = limit;
+  parts.admit = std::move(admit);
   const HostSearch* search = HandedOutBy(files.searches, path);
-  if (search == nullptr || search->directory == nullptr) {
-    return [walk, host = HostPath(path), limit,
-            admit = std::move(admit)](FileBytes& bytes) {
-      return HostReadWhole(*walk, AT_FDCWD, host, limit, admit, bytes);
-    };
+  parts.by_path = search == nullptr || search->directory == nullptr;
+  if (parts.by_path) {
+    parts.pin = nullptr;
+    parts.name = HostPath(path);
+    return;
   }
   auto directory = std::static_pointer_cast<HostDirectory>(search->directory);
   if (files.pinned == nullptr || files.pinned->directory != directory) {
@@ -152,13 +154,29 @@ Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
     files.pinned = nullptr;
     files.pinned = PinDirectory(files.walk, directory);
   }
+  parts.pin = files.pinned;
+  parts.name.assign(path, search->prefix.size());
+}
+
+WholeReadResult RunHostRead(HostReadParts& parts, FileBytes& bytes) {
+  if (parts.by_path) {
+    return HostReadWhole(*parts.walk, AT_FDCWD, parts.name, parts.limit,
+                         parts.admit, bytes);
+  }
   // The read lets its hold go as soon as it is over, on its worker: the
-  // work itself stays until the program's thread takes it.
-  return [walk, pin = files.pinned, name = path.substr(search->prefix.size()),
-          limit, admit = std::move(admit)](FileBytes& bytes) mutable {
-    std::shared_ptr<DirectoryPin> held = std::move(pin);
-    if (held == nullptr) return WholeReadResult{};
-    return HostReadWhole(*walk, held->fd(), name, limit, admit, bytes);
+  // parts themselves stay until the caller reuses them.
+  std::shared_ptr<DirectoryPin> held = std::move(parts.pin);
+  if (held == nullptr) return WholeReadResult{};
+  return HostReadWhole(*parts.walk, held->fd(), parts.name, parts.limit,
+                       parts.admit, bytes);
+}
+
+Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
+                                     size_t limit, AdmitRead admit) {
+  HostReadParts parts;
+  MakeHostRead(files, path, limit, std::move(admit), parts);
+  return [parts = std::move(parts)](FileBytes& bytes) mutable {
+    return RunHostRead(parts, bytes);
   };
 }
 

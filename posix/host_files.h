@@ -70,6 +70,24 @@ int HostWriteFile(HostFile file, const uint8_t* data, size_t size,
 // read in its turn).
 Machine::WholeRead HostWholeFileRead(HostFiles& files, const std::string& path,
                                      size_t limit, AdmitRead admit);
+// The parts of one such read, where the caller keeps them: a store reused
+// from file to file leaves the read that runs them nothing to allocate.
+struct HostReadParts {
+  DirectoryWalk* walk = nullptr;
+  // The file's name in the directory held (`pin`; no pin: none could be
+  // had, and nothing is read), or, `by_path`, its host path.
+  bool by_path = false;
+  std::shared_ptr<DirectoryPin> pin;
+  std::string name;
+  size_t limit = 0;
+  AdmitRead admit;
+};
+// Fills `parts` for the read of the file at `path` (as HostWholeFileRead),
+// over what they held, in the room their name has.
+void MakeHostRead(HostFiles& files, const std::string& path, size_t limit,
+                  AdmitRead admit, HostReadParts& parts);
+// Runs the read made so; the directory's hold is let go once it is over.
+WholeReadResult RunHostRead(HostReadParts& parts, FileBytes& bytes);
 // Opens the regular file `name` in the directory open at `directory`
 // (AT_FDCWD: `name` is a host path), from any thread, with a descriptor of
 // the read-ahead's share, and tells its size on that descriptor; when

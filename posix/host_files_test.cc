@@ -594,6 +594,36 @@ TEST_P(HostFilesSwapTest, ADirectorySwappedAfterItsListingIsNotFollowed) {
 INSTANTIATE_TEST_SUITE_P(Searches, HostFilesSwapTest,
                          ::testing::Values(uint16_t{0}, kAttributeSizesLater));
 
+// One set of a read's parts serves file after file, of a search's
+// directory or by a path no search handed out: each read finds its own
+// file, whatever the parts held before (a longer name, a pin), and lets
+// the directory's hold go once it is over.
+TEST_F(HostFilesTest, ReadPartsReusedReadEachFileAnew) {
+  File("a_rather_long_name.pas", "long");
+  File("b.pas", "b");
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  File("sub/c.pas", "c");
+  ASSERT_EQ(Search(dir_ + "/*.pas"),
+            (Found{{"a_rather_long_name.pas", 4}, {"b.pas", 1}}));
+  long share = files_.walk.ahead_descriptors;
+  HostReadParts parts;
+  const std::pair<std::string, std::string> reads[] = {
+      {"a_rather_long_name.pas", "long"},
+      {"sub/c.pas", "c"},  // no search handed it out: read by its path
+      {"b.pas", "b"},
+  };
+  for (const auto& [name, text] : reads) {
+    SCOPED_TRACE(name);
+    MakeHostRead(files_, dir_ + "/" + name, 8, {}, parts);
+    FileBytes bytes;
+    EXPECT_TRUE(RunHostRead(parts, bytes).read);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+    EXPECT_EQ(parts.pin, nullptr);
+  }
+  files_.pinned = nullptr;
+  EXPECT_EQ(files_.walk.ahead_descriptors, share);
+}
+
 // The read-ahead's reads take their descriptors from a share of their
 // own: the directory that works hold counts once, each file read once;
 // with none left a read fails, and the file is read in its turn.

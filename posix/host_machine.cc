@@ -481,6 +481,28 @@ Machine::WholeRead HostMachine::WholeFileRead(const std::string& path,
   return HostWholeFileRead(files_, path, limit, std::move(admit));
 }
 
+Machine::WholeRead HostMachine::WholeFileReadIn(size_t place,
+                                                const std::string& path,
+                                                uint64_t, size_t limit,
+                                                AdmitRead admit) {
+  if (place >= reads_.size()) reads_.resize(place + 1);
+  if (reads_[place] == nullptr) {
+    reads_[place] = std::make_unique<HostReadParts>();
+  }
+  HostReadParts* parts = reads_[place].get();
+  MakeHostRead(files_, path, limit, std::move(admit), *parts);
+  // One pointer: held in the function itself, with no allocation.
+  return [parts](FileBytes& bytes) { return RunHostRead(*parts, bytes); };
+}
+
+void HostMachine::ForgetWholeReads() {
+  for (std::unique_ptr<HostReadParts>& parts : reads_) {
+    if (parts == nullptr) continue;
+    parts->pin = nullptr;
+    parts->admit = nullptr;
+  }
+}
+
 bool HostMachine::FileSizeNow(const std::string& path, uint64_t& size) {
   return HostFileSizeNow(files_, path, size);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ class HostMachine final : public Machine {
                       size_t& written) override;
   WholeRead WholeFileRead(const std::string& path, uint64_t size,
                           size_t limit, AdmitRead admit) override;
+  WholeRead WholeFileReadIn(size_t place, const std::string& path,
+                            uint64_t size, size_t limit,
+                            AdmitRead admit) override;
+  void ForgetWholeReads() override;
   bool FileSizeNow(const std::string& path, uint64_t& size) override;
   FileNow ReadFileNow(const std::string& path, size_t limit,
                       FileBytes& bytes) override;
@@ -93,6 +98,9 @@ class HostMachine final : public Machine {
   HostScreen screen_;
   KeyDecoder decoder_;
   HostFiles files_;
+  // The parts of the reads made for each place (WholeFileReadIn), each
+  // where it was first made.
+  std::vector<std::unique_ptr<HostReadParts>> reads_;
   size_t read_ahead_workers_ = 0;  // from the cores this process may use
   Clock::time_point last_input_;
   long last_look_tick_ = -1;  // CoarseTick() when KeyWaiting last looked

@@ -257,15 +257,20 @@ ScanResult Scan(const ScanRequest& request,
   bool search_done = false;
   std::vector<ScanEntry> round;
   size_t round_next = 0;
-  auto next_file = [&]() -> std::optional<ScanEntry> {
+  // The next file into `entry`, whose strings are reused from file to file.
+  auto next_file = [&](ScanEntry& entry) {
     if (!search_done) {
       pc::timeline::Span span(pc::timeline::Event::search);
-      if (std::optional<ScanEntry> entry = files.Next()) return entry;
+      if (files.NextInto(entry)) return true;
       search_done = true;
     }
-    if (round_next < round.size()) return std::move(round[round_next++]);
-    return std::nullopt;
+    if (round_next < round.size()) {
+      entry = std::move(round[round_next++]);
+      return true;
+    }
+    return false;
   };
+  ScanEntry entry;
   auto next_round = [&] {
     if (!request.more) return false;
     round = request.more();
@@ -277,8 +282,8 @@ ScanResult Scan(const ScanRequest& request,
     // One file's buffers, for each file in turn.
     SourceFile file;
     do {
-      while (std::optional<ScanEntry> entry = next_file()) {
-        if (wanted(*entry) && visit(*entry, file, false)) return result;
+      while (next_file(entry)) {
+        if (wanted(entry) && visit(entry, file, false)) return result;
       }
     } while (next_round());
     end_line();
@@ -313,11 +318,10 @@ ScanResult Scan(const ScanRequest& request,
   };
   // Starts the next file the search finds, if any.
   auto start_next = [&] {
-    std::optional<ScanEntry> entry = next_file();
-    if (!entry) {
+    if (!next_file(entry)) {
       searched = true;
-    } else if (wanted(*entry)) {
-      StartAhead(ahead, *entry, most);
+    } else if (wanted(entry)) {
+      StartAhead(ahead, entry, most);
     }
   };
   auto fill = [&] {

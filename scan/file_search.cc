@@ -61,16 +61,25 @@ std::string Identity(const ScanEntry& entry) {
 
 }  // namespace
 
-ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
+void FileSearch::EntryInto(const DirEntry& entry, ScanEntry& found) const {
+  // Written over what `found` held, in the room its strings have: a
+  // search that hands out into the same entry makes no strings a file.
   const std::string& directory = directories[walking];
-  ScanEntry found;
-  found.path = directory + relative + entry.name;
+  found.path.assign(directory).append(relative).append(entry.name);
   found.directory_number = entry.directory_number;
   found.name_start = found.path.size() - entry.name.size();
-  found.name = (name_with_directory ? directory : std::string()) + relative +
-               entry.name;
+  found.name.clear();
+  if (name_with_directory) found.name.append(directory);
+  found.name.append(relative).append(entry.name);
   found.size = entry.size;
   found.size_told = entry.size_told;
+  found.error = 0;
+  found.mask_directory = false;
+}
+
+ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
+  ScanEntry found;
+  EntryInto(entry, found);
   return found;
 }
 
@@ -185,20 +194,25 @@ std::optional<DirEntry> NextListed(FindFiles& search) {
 }
 
 std::optional<ScanEntry> FileSearch::Next() {
+  ScanEntry found;
+  if (!NextInto(found)) return std::nullopt;
+  return found;
+}
+
+bool FileSearch::NextInto(ScanEntry& found) {
   try {
-    return Found();
+    return Found(found);
   } catch (const std::bad_alloc&) {
     RaiseError(kErrorWorkMemory);
   }
 }
 
-std::optional<ScanEntry> FileSearch::Found() {
+bool FileSearch::Found(ScanEntry& found) {
   for (;;) {
-    std::optional<ScanEntry> found;
     if (unlisted) {
-      found = std::move(unlisted);
+      found = std::move(*unlisted);
       unlisted.reset();
-      return found;
+      return true;
     }
     if (handing != nullptr) {
       if (handed == handing->size()) {
@@ -215,7 +229,7 @@ std::optional<ScanEntry> FileSearch::Found() {
       } else if (mask_index < masks.size()) {
         BeginMask();
       } else {
-        return std::nullopt;
+        return false;
       }
       continue;
     } else {
@@ -226,9 +240,9 @@ std::optional<ScanEntry> FileSearch::Found() {
         if (error != 0) Unlisted(error);
         continue;
       }
-      found = EntryOf(*entry);
+      EntryInto(*entry, found);
     }
-    if (masks.size() > 1 && !FirstTime(*found)) continue;
-    return found;
+    if (masks.size() > 1 && !FirstTime(found)) continue;
+    return true;
   }
 }

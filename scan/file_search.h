@@ -61,6 +61,9 @@ struct FileSearch {
   // ends on the out-of-memory error rather than with a report that lacks
   // the files it could not list.
   std::optional<ScanEntry> Next();
+  // Next, written over `into` (in the room its strings have): false when
+  // every mask is done, and `into` is then of no use.
+  bool NextInto(ScanEntry& into);
 
   std::vector<std::string> masks;
   bool recursive;
@@ -94,7 +97,9 @@ struct FileSearch {
   std::unordered_set<std::string> unlisted_paths;
 
   // Next, but for meeting a shortage of memory.
-  std::optional<ScanEntry> Found();
+  bool Found(ScanEntry& found);
+  // The scan's entry for a file the search of `relative` found.
+  void EntryInto(const DirEntry& entry, ScanEntry& found) const;
   ScanEntry EntryOf(const DirEntry& entry) const;
   // Notes that the directory being entered could not be listed (`error`
   // from its search), unless it was named before.

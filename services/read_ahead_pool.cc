@@ -22,6 +22,9 @@ struct ReadWork {
   Prepare prepare;
 };
 ReadWork works[WorkQueue::kSlots];
+// The machine that made reads since they were last forgotten: a scan
+// forgets its own before it ends, so this one is still there then.
+Machine* reads_made_by = nullptr;
 
 // After the ring, so that it goes first, its workers ended, at the exit.
 WorkQueue queue;
@@ -50,6 +53,8 @@ void RunReadWork(ReadWork& work, uint64_t n) {
 // The parts of the works that never ran go with them.
 void ForgetReadWorks() {
   for (ReadWork& work : works) work = ReadWork{};
+  if (reads_made_by != nullptr) reads_made_by->ForgetWholeReads();
+  reads_made_by = nullptr;
 }
 
 }  // namespace
@@ -75,7 +80,11 @@ void StartReadAhead(const std::string& path, uint64_t size, size_t limit,
   uint64_t n = queue.started.load();
   timeline::Span span(timeline::Event::start, n);
   ReadWork& work = works[n % WorkQueue::kSlots];
-  work.read = TheMachine().WholeFileRead(path, size, limit, std::move(admit));
+  // The slot's place: its work is taken or dropped before the slot, and
+  // the place, are used again.
+  reads_made_by = &TheMachine();
+  work.read = reads_made_by->WholeFileReadIn(n % WorkQueue::kSlots, path,
+                                             size, limit, std::move(admit));
   work.bytes = &bytes;
   work.prepare = std::move(prepare);
   StartWork(queue, [&work, n] { RunReadWork(work, n); });
