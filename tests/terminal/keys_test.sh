@@ -191,13 +191,15 @@ wait_written() {
 # (130) leaves the cursor where the report left it, on a fresh line, so
 # that the shell's prompt follows the report's last line (neither the pause
 # nor the end moves it back to the progress row, into the report). The
-# keys come once 2 MB of the 7 MB report are out, so surely inside it; the
-# break, while the program is held (SIGSTOP) there.
+# keys come once 2 MB of the 30 MB report are out, so surely inside it (the
+# report takes a second or two on the terminal, where a report of 7 MB
+# could end before its 2 MB were seen); the break, while the program is
+# held (SIGSTOP) there.
 wide=$WORK/run/wide
 mkdir -p "$wide"
 units=$(for j in $(seq 1 40); do printf 'Common%02d, ' "$j"; done)
 long_name=$(printf 'x%.0s' $(seq 1 60))
-(cd "$wide" && for i in $(seq 1 2000); do
+(cd "$wide" && for i in $(seq 1 8000); do
   printf 'uses %sLast;\n' "$units" > "$long_name$i.pas"
 done)
 # The shell's prompt is the last line, after a line of the report.
@@ -301,11 +303,15 @@ shell_lines_kept() {
     screen | sed -n '/Stopped/,$p' | sed -n '/fg$/,$p' |
       grep -q '^Report Completed.'
 }
+# The same files under eight masks, each read in its own turn: the scan
+# lasts a few seconds even in a fast build, so that the stop comes during
+# it (one mask's 40,000 files take about a quarter of a second).
+masks=$(for m in 1 2 3 4 5 6 7 8; do printf "'small/*.pas' "; done)
 for try in 1 2 3 4; do
   start_pane 80 25
-  run_in_pane "$PROGRAM 'small/*.pas' > out.txt"
+  run_in_pane "$PROGRAM $masks> out.txt"
   wait_for_text "Reading m" 10
-  sleep 0.3
+  sleep 0.1
   keys C-z
   check "fast scan stopped ($try)" wait_for_stopped_program 10 small
   type_line "fg"
