@@ -73,24 +73,26 @@ size_t UsableCores() {
 // and the memory of a large tree grow past the read-ahead's budget (the
 // classic reading's, a megabyte at most, stay below it and are reused).
 //
-// An arena grows by 16 MB at a time and keeps as much when it shrinks.
-// Grown a page run at a time, the workers' arenas made an mprotect call for
-// nearly every file (a thousand on a directory of 8,700 files), and each
-// call takes the process's address-space lock for writing, stalling every
-// other thread's page faults: a quarter of the run's time. This is address
-// space only: pages are still touched, and counted, only as they are used.
+// Without a limit, an arena grows by 16 MB at a time and keeps as much
+// when it shrinks. Grown a page run at a time, the workers' arenas made an
+// mprotect call for nearly every file (a thousand on a directory of 8,700
+// files), and each call takes the process's address-space lock for
+// writing, stalling every other thread's page faults: a quarter of the
+// run's time. Pages are still touched, and counted, only as they are used;
+// but each growth asks for 16 MB of address space more, so under a limit
+// the growth stays a page run, and a run that fits today still fits.
 void ShareAddressSpace() {
-#if defined(M_ARENA_MAX)
   rlimit space;
-  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
-    mallopt(M_ARENA_MAX, 2);
-  }
+  bool limited = getrlimit(RLIMIT_AS, &space) == 0 &&
+                 space.rlim_cur != RLIM_INFINITY;
+#if defined(M_ARENA_MAX)
+  if (limited) mallopt(M_ARENA_MAX, 2);
 #endif
 #if defined(M_MMAP_THRESHOLD)
   mallopt(M_MMAP_THRESHOLD, 2 << 20);
 #endif
 #if defined(M_TOP_PAD)
-  mallopt(M_TOP_PAD, 16 << 20);
+  if (!limited) mallopt(M_TOP_PAD, 16 << 20);
 #endif
 }
 
