@@ -73,14 +73,16 @@ size_t UsableCores() {
 // and the memory of a large tree grow past the read-ahead's budget (the
 // classic reading's, a megabyte at most, stay below it and are reused).
 //
-// Without a limit, an arena grows by 16 MB at a time and keeps as much
+// Without a limit, an arena grows by 4 MB at a time and keeps as much
 // when it shrinks. Grown a page run at a time, the workers' arenas made an
 // mprotect call for nearly every file (a thousand on a directory of 8,700
 // files), and each call takes the process's address-space lock for
 // writing, stalling every other thread's page faults: a quarter of the
-// run's time. Pages are still touched, and counted, only as they are used;
-// but each growth asks for 16 MB of address space more, so under a limit
-// the growth stays a page run, and a run that fits today still fits.
+// run's time; with 4 MB they make about a hundred. A larger step (16 MB)
+// was a tenth faster on a tree but kept each arena's freed pages, 15 MB
+// more on sixteen copies of it. Each growth asks for that much address
+// space more, so under a limit the growth stays a page run, and a run that
+// fits without the step still fits.
 void ShareAddressSpace() {
   rlimit space;
   bool limited = getrlimit(RLIMIT_AS, &space) == 0 &&
@@ -92,7 +94,7 @@ void ShareAddressSpace() {
   mallopt(M_MMAP_THRESHOLD, 2 << 20);
 #endif
 #if defined(M_TOP_PAD)
-  if (!limited) mallopt(M_TOP_PAD, 16 << 20);
+  if (!limited) mallopt(M_TOP_PAD, 4 << 20);
 #endif
 }
 
