@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 #include "runtime/memory.h"
 #include "str_list/token_cutter.h"
 
@@ -15,13 +14,10 @@ using token_cutter::kUpperMap;
 
 CharClass ClassOf(uint8_t byte) { return kCharClass[byte]; }
 
-namespace {
-
-// Upper-cases text[0, length) through UpperMap. Runs of plain ASCII (most
-// of any source text) are mapped with arithmetic that the compiler turns
-// into vector code; a run holding a byte from 80h up goes through the
-// table.
-void UpperCaseRuns(char* text, size_t length) {
+// Runs of plain ASCII (most of any source text) are mapped with
+// arithmetic that the compiler turns into vector code; a run holding a
+// byte from 80h up goes through the table.
+void UpperCaseInPlace(char* text, size_t length) {
   constexpr size_t kRun = 32;
   size_t i = 0;
   for (; i + kRun <= length; i += kRun) {
@@ -43,6 +39,8 @@ void UpperCaseRuns(char* text, size_t length) {
     text[i] = static_cast<char>(kUpperMap[static_cast<uint8_t>(text[i])]);
   }
 }
+
+namespace {
 
 // The index of the first `byte` in text[0, size), or size.
 size_t IndexOf(const char* text, size_t size, char byte) {
@@ -97,8 +95,6 @@ size_t UpperCaseBytesToStop(char* text, size_t from, size_t length) {
 
 }  // namespace
 
-void UpperCaseInPlace(char* text, size_t length) { UpperCaseRuns(text, length); }
-
 TextEnds UpperCaseText(char* text, size_t size, bool wide) {
   TextEnds ends;
 #if defined(TOKEN_CUTTER_WIDE)
@@ -115,7 +111,7 @@ TextEnds UpperCaseText(char* text, size_t size, bool wide) {
 #endif
   ends.end = IndexOf(text, size, 0x1A);
   ends.length = IndexOf(text, ends.end, '\0');
-  UpperCaseRuns(text, ends.length);
+  UpperCaseInPlace(text, ends.length);
   return ends;
 }
 
