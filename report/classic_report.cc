@@ -17,12 +17,10 @@ static_assert(kContinuation.size() == 1 + 22);
 
 
 // The column is kept wide: a 16-bit column would wrap for a file name of
-// more than 32,767 bytes. A name goes straight into the text unless the
-// sink takes names apart.
+// more than 32,767 bytes.
 void AppendFileList(std::string& text,
                     std::span<const std::string_view* const> files,
                     ReportSink& sink) {
-  const bool names_apart = ShownOn(sink) == Shown::as_glyphs;
   long long column = kStartColumn;
   for (const std::string_view* name : files) {
     std::string_view file = *name;
@@ -33,11 +31,7 @@ void AppendFileList(std::string& text,
       text += kContinuation;
       column = kStartColumn + length + 1;
     }
-    if (names_apart) {
-      AppendName(text, file, sink);
-    } else {
-      text += file;
-    }
+    AppendName(text, file, sink);
     text += ' ';
   }
 }

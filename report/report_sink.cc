@@ -17,12 +17,9 @@ void HandOnRest(ChunkedText& out) {
   out.text.clear();
 }
 
-void AppendName(std::string& text, std::string_view name, ReportSink& sink) {
-  if (sink.write_name && name.find_first_of("\r\n") != std::string_view::npos) {
-    sink.write(text);
-    text.clear();
-    sink.write_name(name);
-    return;
-  }
-  text += name;
+void HandNameApart(std::string& text, std::string_view name,
+                   ReportSink& sink) {
+  sink.write(text);
+  text.clear();
+  sink.write_name(name);
 }

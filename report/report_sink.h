@@ -25,10 +25,22 @@ inline Shown ShownOn(const ReportSink& sink) {
   return sink.write_name ? Shown::as_glyphs : Shown::as_utf8;
 }
 
+// Hands `name` over by itself through write_name, after `text`.
+void HandNameApart(std::string& text, std::string_view name,
+                   ReportSink& sink);
 // Appends `name` to the text that the form builds for the sink; a name
 // that holds a CR or an LF, on a sink that takes such names apart, is
-// handed over by itself, after the text before it.
-void AppendName(std::string& text, std::string_view name, ReportSink& sink);
+// handed over by itself, after the text before it. Inline: a report
+// appends every file name of every unit this way.
+inline void AppendName(std::string& text, std::string_view name,
+                       ReportSink& sink) {
+  if (sink.write_name &&
+      name.find_first_of("\r\n") != std::string_view::npos) {
+    HandNameApart(text, name, sink);
+    return;
+  }
+  text += name;
+}
 
 // A form for other programs builds its text here and hands it to the sink
 // about 16 KiB at a time, so that a large report needs no room of its own.
