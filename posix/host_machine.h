@@ -38,6 +38,8 @@ class HostMachine final : public Machine {
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
   void Idle() override;
+  // Without a terminal the idle call draws nothing and no key can come.
+  bool QuietPolls() override { return !Terminal() && screen_.fd < 0; }
   void Bell() override;
   int TakeConsoleCharacter() override;
   int WriteStandardOutput(const uint8_t* data, size_t size,
