@@ -10,6 +10,7 @@
 // then on.
 #include "store/usage_store.h"
 
+#include <cstddef>
 #include <new>
 
 #include "runtime/copy_bytes.h"
@@ -83,7 +84,14 @@ struct UnitEntry {
   char name[kInlineName];  // the copy of a name shorter than this
   FileEntry* last_file;    // that of its latest record
   size_t files;
-  void* unused_record;     // the room an entry has always taken
+  // The unit recorded right after this one in the same file, the last
+  // time it was (0: none yet), and the low half of its name's hash: files
+  // of a project name their units in much the same order, so this is the
+  // first guess for the next record's unit, and it lies in the line that
+  // the latest record has just touched, so that a wrong guess costs no
+  // read of another entry.
+  UnitDistance followed_by;
+  uint32_t followed_hash;
   std::string_view shown;  // as the first record gave it: the key itself,
                            // or a copy of its own
   NameKind kind;           // that of the first record
@@ -91,6 +99,7 @@ struct UnitEntry {
   void* unused;            // the room an entry has always taken
   UnitEntry* next;  // order of first use
 };
+static_assert(offsetof(UnitEntry, followed_hash) + sizeof(uint32_t) <= 64);
 
 // The chunk that new entries are taken from.
 template <typename Entry>
@@ -267,14 +276,23 @@ bool RepeatsLatest(std::string_view file_name, std::string_view unit_name) {
 void Record(std::string_view file_name, std::string_view unit_name,
             size_t unit_hash, std::string_view shown, NameKind kind,
             bool standard) {
-  // A unit that has an entry is not a standard unit: those never get one.
-  UnitEntry* entry = FindUnit(unit_name, unit_hash);
-  if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   FileEntry* file =
       store.last_file != nullptr && SameText(store.last_file->file, file_name)
           ? store.last_file
           : nullptr;
   bool same_file = file != nullptr;
+  // The unit that followed the latest record's unit last time is tried
+  // before the index: when it is the one, no slot is read.
+  UnitEntry* guess = nullptr;
+  if (same_file && store.last_owner->followed_by != 0 &&
+      store.last_owner->followed_hash == static_cast<uint32_t>(unit_hash)) {
+    guess = EntryAt<UnitEntry>(store.last_owner->followed_by);
+  }
+  UnitEntry* entry = guess != nullptr && SameText(guess->unit, unit_name)
+                         ? guess
+                         : FindUnit(unit_name, unit_hash);
+  // A unit that has an entry is not a standard unit: those never get one.
+  if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   size_t file_hash = 0;
   if (!same_file) {
     file_hash = HashName(file_name);
@@ -309,7 +327,7 @@ void Record(std::string_view file_name, std::string_view unit_name,
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
     new_entry = ChunkNew(store.unit_chunk,
-                         UnitEntry{{}, {}, nullptr, 0, nullptr, {}, kind,
+                         UnitEntry{{}, {}, nullptr, 0, 0, 0, {}, kind,
                                    store.unit_count, nullptr, nullptr});
     new_entry->unit = KeepName(new_entry->name, unit_name);
     new_entry->shown =
@@ -354,6 +372,10 @@ void Record(std::string_view file_name, std::string_view unit_name,
   }
   entry->last_file = file;
   ++entry->files;
+  if (same_file) {
+    store.last_owner->followed_by = owner;
+    store.last_owner->followed_hash = static_cast<uint32_t>(unit_hash);
+  }
   store.last_file = file;
   store.last_owner = entry;
   ++store.size;
