@@ -164,9 +164,12 @@ void HostMachine::Flush() {
   if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
 }
 
-void HostMachine::Frame() {
+long HostMachine::Frame() {
   Follow();
-  if (screen_.fd >= 0) ScreenFrame(screen_, CoarseMilliseconds());
+  if (screen_.fd < 0) return -1;
+  long now = CoarseMilliseconds();
+  ScreenFrame(screen_, now);
+  return now;
 }
 
 // After a stop or a change of size the terminal's cursor is somewhere else
@@ -324,13 +327,14 @@ void HostMachine::GetHardwareCursor(int& row, int& column) {
 bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
 
 bool HostMachine::KeyWaiting() {
-  Frame();
+  long tick = Frame();
   if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
   // The program polls on every string it writes; the terminal is asked at
   // most once per tick of the coarse clock (a few milliseconds), so that a
   // poll with no key costs neither a system call nor a precise clock
-  // reading. Nobody types faster than that.
-  long tick = CoarseMilliseconds();
+  // reading (the frame's reading of that clock serves). Nobody types
+  // faster than that.
+  if (tick < 0) tick = CoarseMilliseconds();
   if (!DecoderPending(decoder_) && tick == last_look_tick_) return false;
   last_look_tick_ = tick;
   Pump(0);

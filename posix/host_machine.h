@@ -83,9 +83,10 @@ class HostMachine final : public Machine {
   // follows the terminal.
   void Follow();
   // Follows the terminal and sends the screen's frame: now (Flush), or
-  // when one is due (Frame).
+  // when one is due (Frame, which gives the coarse clock's reading it
+  // went by, or -1 without a terminal's screen).
   void Flush();
-  void Frame();
+  long Frame();
   // Reads what the terminal has sent within `timeout_ms` into the decoder
   // and applies the escape timeout. False when the terminal is gone.
   bool Pump(int timeout_ms);
