@@ -96,7 +96,9 @@ struct UnitEntry {
                            // or a copy of its own
   NameKind kind;           // that of the first record
   size_t order;            // among the units, by first use
-  void* unused;            // the room an entry has always taken
+  // While the report's lists are gathered: where this unit's next file
+  // goes in its list.
+  const std::string_view** gather_at;
   UnitEntry* next;  // order of first use
 };
 static_assert(offsetof(UnitEntry, followed_hash) + sizeof(uint32_t) <= 64);
@@ -454,14 +456,15 @@ std::span<UnitFiles> GatherUnitFiles() {
   for (UnitEntry* entry = store.first_unit; entry != nullptr;
        entry = entry->next) {
     units[entry->order] =
-        UnitFiles{entry->unit, entry->shown, entry->kind, {files + offset, 0},
-                  store.files_ascending};
+        UnitFiles{entry->unit, entry->shown, entry->kind,
+                  {files + offset, entry->files}, store.files_ascending};
+    entry->gather_at = files + offset;
     offset += entry->files;
   }
-  EachRecord([&](FileEntry* file, UnitEntry* owner) {
-    std::span<const std::string_view*>& list = units[owner->order].files;
-    list = {list.data(), list.size() + 1};
-    list.back() = &file->file;
+  // Each record's file goes where its unit's list has got to: one read of
+  // the unit's entry and one write for each record.
+  EachRecord([](FileEntry* file, UnitEntry* owner) {
+    *owner->gather_at++ = &file->file;
   });
   return {units, store.unit_count};
 }
