@@ -77,6 +77,9 @@ class HostMachine final : public Machine {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // An escape sequence's bytes come within this of each other; a lone Esc
+  // is a key of its own after it.
+  static constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
 
   bool Terminal() const { return terminal_.fd >= 0; }
   // A stop and continue, or a new size, since the last look: the screen
