@@ -14,7 +14,15 @@ namespace pc {
 bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
 
 bool HostMachine::KeyWaiting() {
-  long tick = Frame();
+  // The keyboard poll makes the idle call and this one right after it:
+  // the idle call's frame, a moment ago, serves for both, unless the
+  // terminal has been followed since (a stop, a new size).
+  long tick = 0;
+  if (std::exchange(idle_framed_, false) && !Follow()) {
+    tick = idle_tick_;
+  } else {
+    tick = Frame();
+  }
   if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
   // The program polls on every string it writes; the terminal is asked at
   // most once per tick of the coarse clock (a few milliseconds), so that a
@@ -29,6 +37,7 @@ bool HostMachine::KeyWaiting() {
 }
 
 uint16_t HostMachine::ReadKey() {
+  idle_framed_ = false;
   Flush();
   long breaks = BreakCount();
   for (;;) {
@@ -53,7 +62,10 @@ uint16_t HostMachine::ReadKey() {
 
 // The program polls the keyboard through here on every string it writes:
 // a frame goes out when one is due.
-void HostMachine::Idle() { Frame(); }
+void HostMachine::Idle() {
+  idle_tick_ = Frame();
+  idle_framed_ = true;
+}
 
 // --- DOS console -----------------------------------------------------------
 
@@ -64,6 +76,7 @@ void HostMachine::Bell() {
 }
 
 int HostMachine::TakeConsoleCharacter() {
+  idle_framed_ = false;  // no poll: its check frames afresh
   if (console_scan_ >= 0) {
     int scan = console_scan_;
     console_scan_ = -1;

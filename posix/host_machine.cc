@@ -137,12 +137,13 @@ void HostMachine::Finish() {
   if (Terminal()) RestoreTerminal();
 }
 
-void HostMachine::Follow() {
-  if (Terminal()) {
-    bool continued = TakeContinued();
-    bool resized = TakeResized();
-    if (continued || resized) FollowTerminal(continued, resized);
-  }
+bool HostMachine::Follow() {
+  if (!Terminal()) return false;
+  bool continued = TakeContinued();
+  bool resized = TakeResized();
+  if (!continued && !resized) return false;
+  FollowTerminal(continued, resized);
+  return true;
 }
 
 void HostMachine::Flush() {

@@ -83,8 +83,8 @@ class HostMachine final : public Machine {
 
   bool Terminal() const { return terminal_.fd >= 0; }
   // A stop and continue, or a new size, since the last look: the screen
-  // follows the terminal.
-  void Follow();
+  // follows the terminal. Tells whether it did.
+  bool Follow();
   // Follows the terminal and sends the screen's frame: now (Flush), or
   // when one is due (Frame, which gives the coarse clock's reading it
   // went by, or -1 without a terminal's screen).
@@ -110,6 +110,10 @@ class HostMachine final : public Machine {
   size_t read_ahead_workers_ = 0;  // from the cores this process may use
   Clock::time_point last_input_;
   long last_look_tick_ = -1;  // CoarseTick() when KeyWaiting last looked
+  // The idle call has just framed, by this reading of the coarse clock
+  // (-1 without a terminal's screen), and no key check has come since.
+  bool idle_framed_ = false;
+  long idle_tick_ = -1;
   bool terminal_gone_ = false;
   int start_row_ = 0, start_column_ = 0;
   int hardware_row_ = 0, hardware_column_ = 0;  // as last set or found
