@@ -123,7 +123,6 @@ static_assert(sizeof(PairSlot) == sizeof(Slot<FileEntry>));
 
 bool IsFree(const PairSlot& slot) { return slot.file == kNoPair; }
 
-
 struct Store {
   RecordRun* first_run = nullptr;
   RecordRun* last_run = nullptr;
