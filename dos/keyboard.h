@@ -21,5 +21,8 @@ inline void DosIdle() {
   reg idle;
   CallInterrupt(0x28, idle, idle);
 }
+// Whether a poll's two calls (28h, then 16h/01h) would do nothing but
+// tell that no key waits (no terminal): the poll may leave them out.
+inline bool PollFindsNothing() { return pc::PollsAreQuiet(); }
 // Whether a key can ever arrive (there is a terminal or a console).
 bool KeyboardPresent();

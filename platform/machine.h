@@ -136,6 +136,10 @@ class Machine {
   virtual uint16_t ReadKey() = 0;
   // DOS idle call 28h.
   virtual void Idle() = 0;
+  // True when Idle and KeyWaiting do nothing and find no key for as long
+  // as the machine lives (a host with no terminal): the keyboard poll may
+  // then leave both calls out. Asked when the machine is installed.
+  virtual bool QuietPolls() { return false; }
 
   // --- DOS console ---------------------------------------------------------
   virtual void Bell() = 0;  // always on the terminal, never standard output

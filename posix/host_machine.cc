@@ -1,5 +1,6 @@
-// The host PC: display, keyboard, standard output, files, memory and the
-// end of the run, each built on the platform files beside this one.
+// The host PC: the terminal's start and following, display, files, memory
+// and the end of the run, each built on the platform files beside this
+// one (the keyboard and standard output in files of their own).
 #include "posix/host_machine.h"
 
 #include <malloc.h>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "services/vectors.h"
@@ -23,7 +25,6 @@
 namespace pc {
 namespace {
 
-constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
 constexpr int kReportTimeoutMs = 300;
 // Cursor rows are bytes and row 127 hides the cursor, so the screen uses
 // at most this many of the terminal's bottom rows; columns are a byte too.
@@ -34,21 +35,6 @@ constexpr size_t kBlockSize = size_t{1} << 30;
 bool StandardOutputIsPipe() {
   struct stat st;
   return fstat(1, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
-}
-
-int DosWriteError(int error) {
-  return error == EIO ? kDosIoError : kDosWriteFault;
-}
-
-// Writes to fd 1 until done or failed; `done` counts the bytes taken.
-int WriteStdout(const char* data, size_t size, size_t& done) {
-  done = 0;
-  while (done < size) {
-    int error = WriteAll(1, data + done, std::min<size_t>(size - done, 1 << 16));
-    if (error != 0) return error;
-    done += std::min<size_t>(size - done, 1 << 16);
-  }
-  return 0;
 }
 
 // The cores this process may run on (1 when that cannot be told).
@@ -151,12 +137,13 @@ void HostMachine::Finish() {
   if (Terminal()) RestoreTerminal();
 }
 
-void HostMachine::Follow() {
-  if (Terminal()) {
-    bool continued = TakeContinued();
-    bool resized = TakeResized();
-    if (continued || resized) FollowTerminal(continued, resized);
-  }
+bool HostMachine::Follow() {
+  if (!Terminal()) return false;
+  bool continued = TakeContinued();
+  bool resized = TakeResized();
+  if (!continued && !resized) return false;
+  FollowTerminal(continued, resized);
+  return true;
 }
 
 void HostMachine::Flush() {
@@ -164,9 +151,12 @@ void HostMachine::Flush() {
   if (screen_.fd >= 0) ScreenFlush(screen_);  // lines go out by themselves
 }
 
-void HostMachine::Frame() {
+long HostMachine::Frame() {
   Follow();
-  if (screen_.fd >= 0) ScreenFrame(screen_, CoarseMilliseconds());
+  if (screen_.fd < 0) return -1;
+  long now = CoarseMilliseconds();
+  ScreenFrame(screen_, now);
+  return now;
 }
 
 // After a stop or a change of size the terminal's cursor is somewhere else
@@ -317,134 +307,6 @@ void HostMachine::GetHardwareCursor(int& row, int& column) {
   }
   row = hardware_row_;
   column = hardware_column_;
-}
-
-// --- Keyboard --------------------------------------------------------------
-
-bool HostMachine::HasKeyboard() { return Terminal() && !terminal_gone_; }
-
-bool HostMachine::KeyWaiting() {
-  Frame();
-  if (!decoder_.keys.empty() || !HasKeyboard()) return !decoder_.keys.empty();
-  // The program polls on every string it writes; the terminal is asked at
-  // most once per tick of the coarse clock (a few milliseconds), so that a
-  // poll with no key costs neither a system call nor a precise clock
-  // reading. Nobody types faster than that.
-  long tick = CoarseMilliseconds();
-  if (!DecoderPending(decoder_) && tick == last_look_tick_) return false;
-  last_look_tick_ = tick;
-  Pump(0);
-  return !decoder_.keys.empty();
-}
-
-uint16_t HostMachine::ReadKey() {
-  Flush();
-  long breaks = BreakCount();
-  for (;;) {
-    Flush();  // a continue or a new size while waiting: draw again now
-    if (!decoder_.keys.empty()) {
-      uint16_t key = decoder_.keys.front();
-      decoder_.keys.pop_front();
-      return key;
-    }
-    if (BreakNoted() || BreakCount() != breaks) return 0x0000;
-    // Without a terminal no key can come: Esc ends whatever waits.
-    if (!HasKeyboard()) return kKeyEscape;
-    int timeout = -1;
-    if (DecoderPending(decoder_)) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          last_input_ + kEscapeTimeout - Clock::now());
-      timeout = static_cast<int>(std::max<long long>(left.count(), 0)) + 1;
-    }
-    Pump(timeout);
-  }
-}
-
-// The program polls the keyboard through here on every string it writes:
-// a frame goes out when one is due.
-void HostMachine::Idle() { Frame(); }
-
-// --- DOS console -----------------------------------------------------------
-
-void HostMachine::Bell() {
-  if (!Terminal()) return;
-  screen_.out += '\a';
-  Flush();
-}
-
-int HostMachine::TakeConsoleCharacter() {
-  if (console_scan_ >= 0) {
-    int scan = console_scan_;
-    console_scan_ = -1;
-    return scan;
-  }
-  if (!KeyWaiting()) return -1;
-  uint16_t key = decoder_.keys.front();
-  decoder_.keys.pop_front();
-  if ((key & 0xFF) == 0) console_scan_ = key >> 8;
-  return key & 0xFF;
-}
-
-// --- Standard output ---------------------------------------------------------
-
-int HostMachine::WriteStandardOutput(const uint8_t* data, size_t size,
-                                     size_t& written) {
-  written = 0;
-  // The screen's text before the report's on a terminal both write to.
-  if (stdout_shares_terminal_) {
-    Flush();
-  } else {
-    Frame();
-  }
-  int error = 0;
-  if (!stdout_is_tty_) {
-    error = WriteStdout(reinterpret_cast<const char*>(data), size, written);
-  } else {
-    // A terminal shows every byte as its glyph, never as a control code;
-    // CR and LF end lines, but in raw mode.
-    bool line_ends = !stdout_raw_;
-    constexpr size_t kChunk = 4096;
-    std::string text;
-    for (size_t at = 0; at < size && error == 0; at += kChunk) {
-      size_t n = std::min(kChunk, size - at);
-      text.clear();
-      for (size_t i = 0; i < n; ++i) {
-        uint8_t b = data[at + i];
-        bool line_end = b == 0x0D || b == 0x0A;
-        if ((b >= 0x20 && b < 0x7F) || (line_end && line_ends)) {
-          text += static_cast<char>(b);
-        } else {
-          AppendCp437(text, b);
-        }
-      }
-      size_t done = 0;
-      error = WriteStdout(text.data(), text.size(), done);
-      if (error == 0) written = at + n;
-    }
-  }
-  if (stdout_shares_terminal_) {
-    stdout_written_ = true;
-    ScreenForget(screen_, true);
-    if (written > 0) NoteLineStart(data[written - 1] == '\n');
-  }
-  // The pipe's reader has gone (`| head -1`, a pager quit early): no fault
-  // of the run, which ends as Unix filters do, by SIGPIPE, silently.
-  if (error == EPIPE) {
-    Finish();
-    EndBySignal(SIGPIPE);
-  }
-  return error == 0 ? kDosOk : DosWriteError(error);
-}
-
-int HostMachine::WriteStandardError(const uint8_t* data, size_t size,
-                                    size_t& written) {
-  Flush();
-  size_t done = 0;
-  int error = WriteAll(2, reinterpret_cast<const char*>(data), size);
-  if (error == 0) done = size;
-  written = done;
-  if (Terminal()) ScreenForget(screen_, true);
-  return error == 0 ? kDosOk : DosWriteError(error);
 }
 
 // --- Files -------------------------------------------------------------------

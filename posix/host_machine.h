@@ -38,6 +38,8 @@ class HostMachine final : public Machine {
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
   void Idle() override;
+  // Without a terminal the idle call draws nothing and no key can come.
+  bool QuietPolls() override { return !Terminal() && screen_.fd < 0; }
   void Bell() override;
   int TakeConsoleCharacter() override;
   int WriteStandardOutput(const uint8_t* data, size_t size,
@@ -75,15 +77,19 @@ class HostMachine final : public Machine {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // An escape sequence's bytes come within this of each other; a lone Esc
+  // is a key of its own after it.
+  static constexpr auto kEscapeTimeout = std::chrono::milliseconds(30);
 
   bool Terminal() const { return terminal_.fd >= 0; }
   // A stop and continue, or a new size, since the last look: the screen
-  // follows the terminal.
-  void Follow();
+  // follows the terminal. Tells whether it did.
+  bool Follow();
   // Follows the terminal and sends the screen's frame: now (Flush), or
-  // when one is due (Frame).
+  // when one is due (Frame, which gives the coarse clock's reading it
+  // went by, or -1 without a terminal's screen).
   void Flush();
-  void Frame();
+  long Frame();
   // Reads what the terminal has sent within `timeout_ms` into the decoder
   // and applies the escape timeout. False when the terminal is gone.
   bool Pump(int timeout_ms);
@@ -104,6 +110,10 @@ class HostMachine final : public Machine {
   size_t read_ahead_workers_ = 0;  // from the cores this process may use
   Clock::time_point last_input_;
   long last_look_tick_ = -1;  // CoarseTick() when KeyWaiting last looked
+  // The idle call has just framed, by this reading of the coarse clock
+  // (-1 without a terminal's screen), and no key check has come since.
+  bool idle_framed_ = false;
+  long idle_tick_ = -1;
   bool terminal_gone_ = false;
   int start_row_ = 0, start_column_ = 0;
   int hardware_row_ = 0, hardware_column_ = 0;  // as last set or found

@@ -40,8 +40,12 @@ uint16_t ReadKey() {
   return key;
 }
 
-// Inline in the poll, which runs for every string written.
+// Inline in the poll, which runs for every string written and every
+// record stored. Where the machine's idle call and key check do nothing
+// (no terminal) both entries are left out, unless a break waits to be
+// handed over at them.
 [[gnu::always_inline]] inline bool KeyWaiting() {
+  if (PollFindsNothing()) return false;
   DosIdle();
   return BiosKeyWaiting();
 }

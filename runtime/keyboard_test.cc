@@ -14,6 +14,7 @@
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "runtime/screen.h"
+#include "services/vectors.h"
 #include "tests/test_pc.h"
 
 namespace {
@@ -73,6 +74,42 @@ TEST(Keyboard, FullRingBeepsOnTheTerminalAndDropsTheRest) {
   KeyPressed();
   EXPECT_EQ(other.machine.bells, 1);
   EXPECT_EQ(TakeWaitingKeys(), std::vector<uint16_t>(127, 'k'));
+}
+
+// A machine whose polls do nothing (no terminal) is not entered by the
+// poll, but a break noted meanwhile still reaches the program at the poll
+// it reached before, and a handler of the program's own in 16h or 28h is
+// entered at every poll.
+TEST(Keyboard, QuietMachineIsNotEnteredButBreaksAndOwnHandlersAre) {
+  TestPc pc;
+  pc.machine.keyboard = false;
+  pc.machine.quiet_polls = true;
+  pc::InstallMachine(pc.machine);
+  CatchBreaks();
+  EXPECT_FALSE(KeyPressed());
+  WriteString("polls");
+  EXPECT_EQ(pc.machine.idle_calls, 0);
+
+  pc::NoteBreak();
+  EXPECT_FALSE(KeyPressed());  // the entry hands the break over...
+  EXPECT_EQ(pc.machine.idle_calls, 1);
+  EXPECT_TRUE(BreakRequested());
+  auto error = ErrorGuard([] { KeyPressed(); });  // ...the next poll acts
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, kErrorBreak);
+  EXPECT_EQ(pc.machine.idle_calls, 1);
+
+  for (uint8_t number : {uint8_t{0x16}, uint8_t{0x28}}) {
+    static pc::InterruptHandler service;
+    service = pc::GetVector(number);
+    pc::SetVector(number, [](reg& r, pc::Flags& f) { service(r, f); });
+    long before = pc.machine.idle_calls;
+    KeyPressed();
+    EXPECT_EQ(pc.machine.idle_calls, before + 1) << int{number};
+    pc::SetVector(number, service);
+    KeyPressed();
+    EXPECT_EQ(pc.machine.idle_calls, before + 1) << int{number};
+  }
 }
 
 TEST(Break, InsideTheGuardIsErrorZeroAndEmptiesTheRing) {

@@ -14,6 +14,7 @@ namespace pc {
 namespace detail {
 InterruptHandler vectors[256];
 std::atomic<int> break_noted{0};
+bool quiet_polls = false;
 }  // namespace detail
 
 namespace {
@@ -338,8 +339,17 @@ void Dos(reg& r, Flags& f) {
 
 InterruptHandler GetVector(uint8_t number) { return vectors[number]; }
 
+namespace {
+void SettleQuietPolls() {
+  detail::quiet_polls = detail::installed_machine != nullptr &&
+                        TheMachine().QuietPolls() &&
+                        vectors[0x16] == Keyboard && vectors[0x28] == Idle;
+}
+}  // namespace
+
 void SetVector(uint8_t number, InterruptHandler handler) {
   vectors[number] = handler;
+  if (number == 0x16 || number == 0x28) SettleQuietPolls();
 }
 
 void NoteBreak() { break_noted = 1; }
@@ -369,6 +379,7 @@ void InstallMachine(Machine& m) {
   vectors[0x21] = Dos;
   vectors[0x23] = ControlC;
   vectors[0x28] = Idle;
+  SettleQuietPolls();
 }
 
 

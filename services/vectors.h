@@ -51,7 +51,20 @@ extern InterruptHandler vectors[256];
 extern std::atomic<int> break_noted;
 static_assert(std::atomic<int>::is_always_lock_free);
 void DeliverNotedBreak();
+// The machine's polls are quiet (Machine::QuietPolls) and vectors 16h and
+// 28h hold this layer's own services.
+extern bool quiet_polls;
 }  // namespace detail
+
+// Whether entering 28h and then 16h/01h would do nothing but tell that no
+// key waits: the machine's polls are quiet, both vectors hold their own
+// services and no Ctrl-Break waits to be handed over at an entry. The
+// keyboard poll, which runs for every string written and every record
+// stored, then skips both entries.
+inline bool PollsAreQuiet() {
+  return detail::quiet_polls &&
+         !detail::break_noted.load(std::memory_order_relaxed);
+}
 
 // Calls the handler of vector `number` as an interrupt is entered. A vector
 // without a handler returns the registers unchanged. Before the service

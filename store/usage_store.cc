@@ -10,14 +10,24 @@
 // then on.
 #include "store/usage_store.h"
 
+#include <cstddef>
 #include <new>
 
 #include "runtime/copy_bytes.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory.h"
+#include "store/hash_index.h"
 #include "store/text_hash.h"
 
 namespace {
+
+using store_index::FindEntry;
+using store_index::HashTable;
+using store_index::IsFree;
+using store_index::Lookup;
+using store_index::Place;
+using store_index::Reserve;
+using store_index::Slot;
 
 constexpr std::string_view kStandardUnits[] = {
     "CRT", "DOS", "GRAPH", "GRAPH3", "OVERLAY", "PRINTER", "SYSTEM", "TURBO3"};
@@ -74,14 +84,24 @@ struct UnitEntry {
   char name[kInlineName];  // the copy of a name shorter than this
   FileEntry* last_file;    // that of its latest record
   size_t files;
-  void* unused_record;     // the room an entry has always taken
+  // The unit recorded right after this one in the same file, the last
+  // time it was (0: none yet), and the low half of its name's hash: files
+  // of a project name their units in much the same order, so this is the
+  // first guess for the next record's unit, and it lies in the line that
+  // the latest record has just touched, so that a wrong guess costs no
+  // read of another entry.
+  UnitDistance followed_by;
+  uint32_t followed_hash;
   std::string_view shown;  // as the first record gave it: the key itself,
                            // or a copy of its own
   NameKind kind;           // that of the first record
   size_t order;            // among the units, by first use
-  void* unused;            // the room an entry has always taken
+  // While the report's lists are gathered: where this unit's next file
+  // goes in its list.
+  const std::string_view** gather_at;
   UnitEntry* next;  // order of first use
 };
+static_assert(offsetof(UnitEntry, followed_hash) + sizeof(uint32_t) <= 64);
 
 // The chunk that new entries are taken from.
 template <typename Entry>
@@ -89,21 +109,6 @@ struct Chunk {
   Entry* entries = nullptr;
   size_t left = 0;
 };
-
-// Open addressing with linear probing; the slot count is a power of two and
-// at least twice the number of entries. Each slot keeps the entry's hash
-// beside it, so that a probe reads the entry itself only when the hashes
-// agree.
-template <typename Entry>
-struct Slot {
-  size_t hash;
-  Entry* entry;
-};
-
-template <typename Entry>
-bool IsFree(const Slot<Entry>& slot) {
-  return slot.entry == nullptr;
-}
 
 // The index over all pairs keeps a pair's two entries in its slot, by
 // distance (a record has no place of its own to point to), in the room of
@@ -117,12 +122,6 @@ struct PairSlot {
 static_assert(sizeof(PairSlot) == sizeof(Slot<FileEntry>));
 
 bool IsFree(const PairSlot& slot) { return slot.file == kNoPair; }
-
-template <typename SlotType>
-struct HashTable {
-  SlotType* slots = nullptr;
-  size_t capacity = 0;
-};
 
 struct Store {
   RecordRun* first_run = nullptr;
@@ -161,54 +160,6 @@ size_t HashName(std::string_view name) { return HashText(name, kHashSeed); }
 
 size_t HashPair(std::string_view file, std::string_view unit) {
   return HashText(unit, HashText(file, kHashSeed));
-}
-
-// The slot whose hash is `hash` and that `matches`, or nullptr.
-template <typename SlotType, typename Matches>
-const SlotType* Lookup(const HashTable<SlotType>& table, size_t hash,
-                       Matches matches) {
-  if (table.capacity == 0) return nullptr;
-  size_t mask = table.capacity - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const SlotType& s = table.slots[slot];
-    if (IsFree(s)) return nullptr;
-    if (s.hash == hash && matches(s)) return &s;
-  }
-}
-
-template <typename Entry, typename Matches>
-Entry* FindEntry(const HashTable<Slot<Entry>>& table, size_t hash,
-                 Matches matches) {
-  const Slot<Entry>* s = Lookup(
-      table, hash, [&](const Slot<Entry>& slot) { return matches(*slot.entry); });
-  return s != nullptr ? s->entry : nullptr;
-}
-
-template <typename SlotType>
-void Place(HashTable<SlotType>& table, const SlotType& filled) {
-  size_t mask = table.capacity - 1;
-  size_t slot = filled.hash & mask;
-  while (!IsFree(table.slots[slot])) slot = (slot + 1) & mask;
-  table.slots[slot] = filled;
-}
-
-// Makes room for `entries` entries. The new table is filled completely
-// before it replaces the old one, so a failed allocation
-// (kErrorLastingMemory) leaves the index as it was.
-template <typename SlotType>
-void Reserve(HashTable<SlotType>& table, size_t entries) {
-  if (entries * 2 <= table.capacity) return;
-  size_t capacity = table.capacity == 0 ? 64 : table.capacity;
-  while (entries * 2 > capacity) capacity *= 2;
-  HashTable<SlotType> grown;
-  grown.capacity = capacity;
-  grown.slots = static_cast<SlotType*>(LastingAllocate(
-      capacity * sizeof(SlotType), alignof(SlotType)));
-  for (size_t slot = 0; slot < capacity; ++slot) grown.slots[slot] = SlotType{};
-  for (size_t slot = 0; slot < table.capacity; ++slot) {
-    if (!IsFree(table.slots[slot])) Place(grown, table.slots[slot]);
-  }
-  table = grown;
 }
 
 // The distance of an entry from the anchor, and the entry at a distance.
@@ -326,14 +277,23 @@ bool RepeatsLatest(std::string_view file_name, std::string_view unit_name) {
 void Record(std::string_view file_name, std::string_view unit_name,
             size_t unit_hash, std::string_view shown, NameKind kind,
             bool standard) {
-  // A unit that has an entry is not a standard unit: those never get one.
-  UnitEntry* entry = FindUnit(unit_name, unit_hash);
-  if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   FileEntry* file =
       store.last_file != nullptr && SameText(store.last_file->file, file_name)
           ? store.last_file
           : nullptr;
   bool same_file = file != nullptr;
+  // The unit that followed the latest record's unit last time is tried
+  // before the index: when it is the one, no slot is read.
+  UnitEntry* guess = nullptr;
+  if (same_file && store.last_owner->followed_by != 0 &&
+      store.last_owner->followed_hash == static_cast<uint32_t>(unit_hash)) {
+    guess = EntryAt<UnitEntry>(store.last_owner->followed_by);
+  }
+  UnitEntry* entry = guess != nullptr && SameText(guess->unit, unit_name)
+                         ? guess
+                         : FindUnit(unit_name, unit_hash);
+  // A unit that has an entry is not a standard unit: those never get one.
+  if (entry == nullptr && standard && IsStandardUnit(unit_name)) return;
   size_t file_hash = 0;
   if (!same_file) {
     file_hash = HashName(file_name);
@@ -368,7 +328,7 @@ void Record(std::string_view file_name, std::string_view unit_name,
   UnitEntry* new_entry = nullptr;
   if (entry == nullptr) {
     new_entry = ChunkNew(store.unit_chunk,
-                         UnitEntry{{}, {}, nullptr, 0, nullptr, {}, kind,
+                         UnitEntry{{}, {}, nullptr, 0, 0, 0, {}, kind,
                                    store.unit_count, nullptr, nullptr});
     new_entry->unit = KeepName(new_entry->name, unit_name);
     new_entry->shown =
@@ -413,6 +373,10 @@ void Record(std::string_view file_name, std::string_view unit_name,
   }
   entry->last_file = file;
   ++entry->files;
+  if (same_file) {
+    store.last_owner->followed_by = owner;
+    store.last_owner->followed_hash = static_cast<uint32_t>(unit_hash);
+  }
   store.last_file = file;
   store.last_owner = entry;
   ++store.size;
@@ -491,14 +455,15 @@ std::span<UnitFiles> GatherUnitFiles() {
   for (UnitEntry* entry = store.first_unit; entry != nullptr;
        entry = entry->next) {
     units[entry->order] =
-        UnitFiles{entry->unit, entry->shown, entry->kind, {files + offset, 0},
-                  store.files_ascending};
+        UnitFiles{entry->unit, entry->shown, entry->kind,
+                  {files + offset, entry->files}, store.files_ascending};
+    entry->gather_at = files + offset;
     offset += entry->files;
   }
-  EachRecord([&](FileEntry* file, UnitEntry* owner) {
-    std::span<const std::string_view*>& list = units[owner->order].files;
-    list = {list.data(), list.size() + 1};
-    list.back() = &file->file;
+  // Each record's file goes where its unit's list has got to: one read of
+  // the unit's entry and one write for each record.
+  EachRecord([](FileEntry* file, UnitEntry* owner) {
+    *owner->gather_at++ = &file->file;
   });
   return {units, store.unit_count};
 }

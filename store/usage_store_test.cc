@@ -161,6 +161,40 @@ TEST(UsageStore, ListsDistinctUnitsInOrderOfFirstUseWithTheirFileCounts) {
   EXPECT_EQ(GatherUnitFiles().size(), 2u);
 }
 
+// A file's next unit is looked for first as the one that followed its
+// previous unit last time: files that name their units in an earlier
+// file's order, in another order, with repeats, standard units and new
+// units among them, are stored exactly as without that guess.
+TEST(UsageStore, UnitsInAnEarlierFilesOrderOrNotAreStoredAlike) {
+  TestPc pc;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+      {"A.PAS", {"X", "Y", "Z"}},
+      {"B.PAS", {"X", "Y", "Z"}},            // every guess right
+      {"C.PAS", {"X", "Z", "Y", "X", "Z"}},  // wrong guesses, repeats
+      {"D.PAS", {"X", "Y", "CRT", "Z", "Y", "W"}},
+      {"E.PAS", {"Z", "Y", "X", "W", "Z"}},  // the guesses C and D left
+      {"F.PAS", {"X", "Z", "Y", "X"}},
+  };
+  Pairs expected;
+  for (const auto& [file, units] : files) {
+    std::vector<std::string> seen;
+    for (const std::string& unit : units) {
+      RecordUsage(file, unit);
+      if (unit == "CRT" || std::count(seen.begin(), seen.end(), unit) > 0) {
+        continue;
+      }
+      seen.push_back(unit);
+      expected.emplace_back(file, unit);
+    }
+  }
+  EXPECT_EQ(AllUsages(), expected);
+  EXPECT_EQ(FilesUsing("Y"), (std::vector<std::string>{"A.PAS", "B.PAS",
+                                                        "C.PAS", "D.PAS",
+                                                        "E.PAS", "F.PAS"}));
+  EXPECT_EQ(FilesUsing("W"), (std::vector<std::string>{"D.PAS", "E.PAS"}));
+  EXPECT_EQ(GatherUnitFiles().size(), 4u);
+}
+
 TEST(UsageStore, ManyRecordsKeepTheirOrderThroughIndexGrowth) {
   TestPc pc(25, 80, size_t{1} << 24);
   Pairs expected;

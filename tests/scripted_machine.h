@@ -55,6 +55,9 @@ class ScriptedMachine : public Machine {
   // The display adapter: Machine::adapter.
   bool keyboard = true;
   bool display_seen_by_rows = false;  // as a host with no terminal
+  // Tells the program at installation that Idle and KeyWaiting do nothing
+  // (as a host with no terminal): they are still counted when entered.
+  bool quiet_polls = false;
   std::vector<std::string> arguments;
   std::string program_directory;
   size_t memory_size = 1 << 20;
@@ -133,6 +136,7 @@ class ScriptedMachine : public Machine {
   // --- Machine -------------------------------------------------------------
   int ScreenColumns() override;
   bool DisplaySeenByRows() override { return display_seen_by_rows; }
+  bool QuietPolls() override { return quiet_polls; }
   int ScreenRows() override;
   void StartCursor(int& row, int& column) override;
   void PutCell(int row, int column, uint8_t character,
