@@ -175,6 +175,16 @@ void SetBufferPoolLimit(size_t bytes) {
   FreeAll(kept);
 }
 
+void ReleaseKeptBuffers() {
+  Pool& pool = ThePool();
+  Header* kept;
+  {
+    std::lock_guard guard(pool.lock);
+    kept = TakeAllKept(pool);
+  }
+  FreeAll(kept);
+}
+
 BufferPoolState BufferPoolNow() {
   Pool& pool = ThePool();
   std::lock_guard guard(pool.lock);

@@ -35,6 +35,10 @@ size_t BufferRoom(size_t bytes);
 // wants 0: memory kept for a buffer is room that no other allocation has.
 void SetBufferPoolLimit(size_t bytes);
 
+// Gives every block kept now back to the heap, the limit unchanged: when
+// the files are done with, and the memory is the report's.
+void ReleaseKeptBuffers();
+
 // What the pool has handed out and keeps now, in bytes of its blocks.
 struct BufferPoolState {
   size_t out = 0;
