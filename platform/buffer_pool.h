@@ -20,7 +20,7 @@ namespace pc {
 // What the pool keeps, with what it has handed out, at most.
 constexpr size_t kBufferPoolBytes = size_t{64} << 20;
 // Blocks of at most this many bytes come from the heap as they are asked.
-constexpr size_t kBufferPoolSmallest = size_t{16} << 10;
+constexpr size_t kBufferPoolSmallest = size_t{64} << 10;
 
 // At least `bytes` bytes (aligned as the heap aligns), or std::bad_alloc.
 void* TakeBuffer(size_t bytes);

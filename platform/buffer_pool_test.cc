@@ -31,35 +31,35 @@ void* TakeAndFill(size_t bytes) {
 }
 
 TEST_F(BufferPool, KeepsNothingWithoutALimit) {
-  EXPECT_EQ(BufferRoom(100 * kK), 100 * kK);
+  EXPECT_EQ(BufferRoom(400 * kK), 400 * kK);
   BufferPoolState before = BufferPoolNow();
-  void* a = TakeAndFill(100 * kK);
-  EXPECT_EQ(BufferPoolNow().out, before.out + 100 * kK);
-  GiveBuffer(a, 100 * kK);
+  void* a = TakeAndFill(400 * kK);
+  EXPECT_EQ(BufferPoolNow().out, before.out + 400 * kK);
+  GiveBuffer(a, 400 * kK);
   EXPECT_EQ(BufferPoolNow().out, before.out);
   EXPECT_EQ(BufferPoolNow().kept, 0u);
 }
 
 TEST_F(BufferPool, ReusesAKeptBlockForRequestsUpToTwiceSmaller) {
   SetBufferPoolLimit(16 << 20);
-  // 100 KB asks for a block of 112 KB (classes four to a doubling).
-  EXPECT_EQ(BufferRoom(100 * kK), 112 * kK);
+  // 400 KB asks for a block of 448 KB (classes four to a doubling).
+  EXPECT_EQ(BufferRoom(400 * kK), 448 * kK);
   struct Case {
     size_t asked;
     bool reused;
   };
   const Case cases[] = {
-      {100 * kK, true},  // its own class
-      {60 * kK, true},   // within twice its size
-      {112 * kK, true},  // the whole block
-      {113 * kK, false},
-      {40 * kK, false},  // more than twice smaller: a block of its own
-      {16 * kK, false},  // small blocks come from the heap as they are
+      {400 * kK, true},  // its own class
+      {240 * kK, true},  // within twice its size
+      {448 * kK, true},  // the whole block
+      {452 * kK, false},
+      {160 * kK, false},  // more than twice smaller: a block of its own
+      {64 * kK, false},   // small blocks come from the heap as they are
   };
   for (const Case& c : cases) {
-    void* kept = TakeAndFill(100 * kK);
-    GiveBuffer(kept, 100 * kK);
-    ASSERT_EQ(BufferPoolNow().kept, 112 * kK);
+    void* kept = TakeAndFill(400 * kK);
+    GiveBuffer(kept, 400 * kK);
+    ASSERT_EQ(BufferPoolNow().kept, 448 * kK);
     void* taken = TakeAndFill(c.asked);
     EXPECT_EQ(taken == kept, c.reused) << c.asked;
     GiveBuffer(taken, c.asked);
@@ -68,45 +68,45 @@ TEST_F(BufferPool, ReusesAKeptBlockForRequestsUpToTwiceSmaller) {
 }
 
 TEST_F(BufferPool, KeepsOnlyWhatFitsWithWhatIsOut) {
-  SetBufferPoolLimit(256 * kK);
+  SetBufferPoolLimit(1024 * kK);
   size_t out = BufferPoolNow().out;
   void* blocks[3];
-  for (void*& block : blocks) block = TakeAndFill(100 * kK);  // 112 KB each
-  // The first back finds 224 KB still out: keeping it would make 336.
-  GiveBuffer(blocks[0], 100 * kK);
+  for (void*& block : blocks) block = TakeAndFill(400 * kK);  // 448 KB each
+  // The first back finds 896 KB still out: keeping it would make 1,344.
+  GiveBuffer(blocks[0], 400 * kK);
   EXPECT_EQ(BufferPoolNow().kept, 0u);
-  GiveBuffer(blocks[1], 100 * kK);
-  GiveBuffer(blocks[2], 100 * kK);
-  EXPECT_EQ(BufferPoolNow().kept, 224 * kK);
+  GiveBuffer(blocks[1], 400 * kK);
+  GiveBuffer(blocks[2], 400 * kK);
+  EXPECT_EQ(BufferPoolNow().kept, 896 * kK);
   EXPECT_EQ(BufferPoolNow().out, out);
   // A block larger than the limit is made to its size and not kept.
-  EXPECT_EQ(BufferRoom(300 * kK), 300 * kK);
-  void* large = TakeAndFill(300 * kK);
-  GiveBuffer(large, 300 * kK);
-  EXPECT_EQ(BufferPoolNow().kept, 224 * kK);
+  EXPECT_EQ(BufferRoom(1200 * kK), 1200 * kK);
+  void* large = TakeAndFill(1200 * kK);
+  GiveBuffer(large, 1200 * kK);
+  EXPECT_EQ(BufferPoolNow().kept, 896 * kK);
   // A lower limit gives back what is kept.
-  SetBufferPoolLimit(128 * kK);
+  SetBufferPoolLimit(512 * kK);
   EXPECT_EQ(BufferPoolNow().kept, 0u);
 }
 
 TEST_F(BufferPool, ABlockMadeToItsSizeIsKeptInTheClassItHolds) {
-  // Made while nothing was kept: 50 KB exactly, which holds a request of
-  // 48 KB's class but not one of 56 KB's.
-  void* exact = TakeAndFill(50 * kK);
+  // Made while nothing was kept: 200 KB exactly, which holds a request of
+  // 192 KB's class but not one of 224 KB's.
+  void* exact = TakeAndFill(200 * kK);
   SetBufferPoolLimit(16 << 20);
-  GiveBuffer(exact, 50 * kK);
-  EXPECT_EQ(BufferPoolNow().kept, 50 * kK);
-  void* larger = TakeAndFill(49 * kK);
+  GiveBuffer(exact, 200 * kK);
+  EXPECT_EQ(BufferPoolNow().kept, 200 * kK);
+  void* larger = TakeAndFill(196 * kK);
   EXPECT_NE(larger, exact);
-  void* fits = TakeAndFill(48 * kK);
+  void* fits = TakeAndFill(192 * kK);
   EXPECT_EQ(fits, exact);
-  GiveBuffer(larger, 49 * kK);
-  GiveBuffer(fits, 48 * kK);
+  GiveBuffer(larger, 196 * kK);
+  GiveBuffer(fits, 192 * kK);
 }
 
 TEST_F(BufferPool, AFileReadGrowsItsBufferToTheWholeBlock) {
   SetBufferPoolLimit(16 << 20);
-  std::vector<char> file(70 * kK, 'x');
+  std::vector<char> file(280 * kK, 'x');
   size_t at = 0;
   auto read = [&](char* to, size_t room, size_t& got) {
     got = std::min(room, file.size() - at);
@@ -122,7 +122,7 @@ TEST_F(BufferPool, AFileReadGrowsItsBufferToTheWholeBlock) {
   EXPECT_EQ(bytes.capacity(), BufferRoom(bytes.capacity()));
   // A smaller file next is read into the same block.
   const char* block = bytes.data();
-  file.assign(60 * kK, 'z');
+  file.assign(240 * kK, 'z');
   at = 0;
   ASSERT_TRUE(ReadWhole(file.size(), 1 << 20, bytes, read));
   EXPECT_EQ(bytes.data(), block);
@@ -140,11 +140,11 @@ TEST_F(BufferPool, BlocksTakenOnOneThreadAndGivenOnAnother) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&made, t] {
       for (int i = 0; i < kFiles; ++i) {
-        FileBytes bytes((17 + (i * 37 + t * 11) % 300) * kK);
+        FileBytes bytes((65 + (i * 37 + t * 11) % 600) * kK);
         std::memset(bytes.data(), t, bytes.size());
         made[t].push_back(std::move(bytes));
-        // Given back as they are taken, half of them.
-        if (i % 2 == 1) made[t].erase(made[t].begin());
+        // Eight at a time: the oldest given back as the next is taken.
+        if (made[t].size() > 8) made[t].erase(made[t].begin());
       }
     });
   }

@@ -85,7 +85,7 @@ size_t UsableCores() {
 // space more, so under a limit the growth stays a page run, and a run that
 // fits without the step still fits.
 //
-// Where workers read ahead, the files' buffers of more than 16 KB come
+// Where workers read ahead, the files' buffers of more than 64 KB come
 // from the buffers' pool (buffer_pool.h): the blocks that files give back
 // are kept for the next ones, up to the read-ahead's budget, rather than
 // freed into one worker's arena (or unmapped) and asked for afresh by
