@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/buffer_pool.h"
 #include "platform/cp437.h"
 #include "services/vectors.h"
 
@@ -69,7 +70,16 @@ size_t UsableCores() {
 // more on sixteen copies of it. Each growth asks for that much address
 // space more, so under a limit the growth stays a page run, and a run that
 // fits without the step still fits.
-void ShareAddressSpace() {
+//
+// Where workers read ahead, the files' buffers of more than 64 KB come
+// from the buffers' pool (buffer_pool.h): the blocks that files give back
+// are kept for the next ones, up to the read-ahead's budget, rather than
+// freed into one worker's arena (or unmapped) and asked for afresh by
+// another, so that their pages are faulted in once. That is what the step
+// of 16 MB had won, a tenth on the tree, by keeping freed pages in each
+// arena; the pool keeps them once for all the workers. Gives whether the
+// address space is limited.
+bool ShareAddressSpace() {
   rlimit space;
   bool limited = getrlimit(RLIMIT_AS, &space) == 0 &&
                  space.rlim_cur != RLIM_INFINITY;
@@ -82,6 +92,7 @@ void ShareAddressSpace() {
 #if defined(M_TOP_PAD)
   if (!limited) mallopt(M_TOP_PAD, 4 << 20);
 #endif
+  return limited;
 }
 
 }  // namespace
@@ -89,7 +100,7 @@ void ShareAddressSpace() {
 HostMachine::HostMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   read_ahead_workers_ = ReadAheadWorkersFor(UsableCores());
-  ShareAddressSpace();
+  bool limited = ShareAddressSpace();
   // The reader of a pipe or a socket may share the terminal (a pager does):
   // then the terminal is not touched at all, as if there were none.
   if (!StandardOutputIsPipe()) OpenTerminal(terminal_);
@@ -101,6 +112,11 @@ HostMachine::HostMachine(int argc, char** argv) {
   files_.walk.kept_levels = shares.kept_levels;
   files_.walk.ahead_descriptors = shares.read_ahead;
   if (shares.read_ahead < 2) read_ahead_workers_ = 0;
+  // Where workers read ahead, the buffers their files give back are kept
+  // for the next files, up to what the read-ahead may hold. Alone, one
+  // file at a time keeps its own; and under a limit of the address space,
+  // room kept for buffers would be room that nothing else could have.
+  if (read_ahead_workers_ > 0 && !limited) SetBufferPoolLimit(kBufferPoolBytes);
   stdout_is_tty_ = isatty(1) != 0;
   last_input_ = Clock::now();
   if (!Terminal()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/process.h"
+#include "platform/buffer_pool.h"
 #include "platform/timeline.h"
 #include "runtime/errors.h"
 #include "scan/classic_reading.h"
@@ -240,6 +241,7 @@ void GiveWay(ReadAhead& ahead) {
   ahead.bytes = 0;
   ahead.spare.clear();
   ahead.spare_bytes = 0;
+  pc::ReleaseKeptBuffers();
   ahead.alone = true;
 }
 
@@ -249,4 +251,7 @@ void DropAhead(ReadAhead& ahead) {
   ahead.bytes = 0;
   ahead.spare.clear();
   ahead.spare_bytes = 0;
+  // What the buffers' pool kept for the next files goes back with them:
+  // the scan is over, and the report's memory comes on top of it.
+  pc::ReleaseKeptBuffers();
 }

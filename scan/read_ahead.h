@@ -125,7 +125,9 @@ bool OldestAheadRunning(const ReadAhead& ahead);
 void DoneWith(ReadAhead& ahead, std::unique_ptr<AheadFile> file);
 // Memory ran short on the program's thread: the workers end (their threads
 // and the memory they hold go back), the files not taken give their
-// buffers back and are read in their turn, as are those started after.
+// buffers back and are read in their turn, as are those started after;
+// the buffers' pool gives back what it keeps.
 void GiveWay(ReadAhead& ahead);
-// Drops every file not taken (those not begun are never read).
+// Drops every file not taken (those not begun are never read), and the
+// buffers that the pool keeps.
 void DropAhead(ReadAhead& ahead);
