@@ -134,15 +134,14 @@ const HostSearch* HandedOutBy(const SearchTable& table, std::string_view path) {
   }
   // Else the latest of the searches of each directory part the path has
   // (none, or up to each of its separators) that handed the rest out.
+  // The separators are tested byte by byte, and each part is looked up
+  // as a view of the path: a file handed over long after its search (a
+  // later mask's, kept for its turn) costs no string and no call a byte.
   const HostSearch* found = nullptr;
   uint32_t found_id = 0;
-  std::string prefix;
   for (size_t end = 0; end < path.size(); ++end) {
-    if (end > 0 && kMaskSeparators.find(path[end - 1]) == std::string_view::npos) {
-      continue;
-    }
-    prefix.assign(path.substr(0, end));
-    auto same = table.by_prefix.find(prefix);
+    if (end > 0 && !IsMaskSeparator(path[end - 1])) continue;
+    auto same = table.by_prefix.find(path.substr(0, end));
     if (same == table.by_prefix.end()) continue;
     for (auto id = same->second.rbegin(); id != same->second.rend(); ++id) {
       if (found != nullptr && *id < found_id) break;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,13 +32,24 @@ struct HostSearch {
   uint32_t directory_number = 0;
 };
 
+// Hashes a directory part as a string or as a view of one, so that a
+// path's own parts are looked up without being copied.
+struct PrefixHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view prefix) const {
+    return std::hash<std::string_view>{}(prefix);
+  }
+};
+
 struct SearchTable {
   std::map<uint32_t, HostSearch> searches;  // by the id kept in the area
   uint32_t next_id = 1;
   // The ids of the searches kept, oldest first, by their directory part:
   // a path is looked up under each of its own directory parts, not
   // compared with every search kept.
-  std::unordered_map<std::string, std::vector<uint32_t>> by_prefix;
+  std::unordered_map<std::string, std::vector<uint32_t>, PrefixHash,
+                     std::equal_to<>>
+      by_prefix;
 };
 
 // Sorts `files` and writes the first into `area`; the rest wait for
