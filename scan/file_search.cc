@@ -43,6 +43,39 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
       wildcard_masks.push_back(i);
     }
   }
+  names_apart = PatternsApart(patterns, kMostMatchedPatterns);
+}
+
+bool PatternsApart(const std::vector<std::string>& patterns,
+                   size_t most_ends) {
+  // Each pattern in lower case: a name, or the end a star stands before.
+  std::unordered_set<std::string> names;
+  std::vector<std::string> ends;
+  for (const std::string& pattern : patterns) {
+    size_t wildcard = pattern.find_first_of("*?");
+    if (wildcard == std::string::npos) {
+      if (!names.insert(pc::FoldedName(pattern)).second) return false;
+    } else if (wildcard == 0 && pattern[0] == '*' &&
+               pattern.find_first_of("*?", 1) == std::string::npos) {
+      if (ends.size() == most_ends) return false;
+      ends.push_back(pc::FoldedName(std::string_view(pattern).substr(1)));
+    } else {
+      return false;
+    }
+  }
+  // A star and an end match the names that end so: two of them meet
+  // where one end ends the other, and an end meets a name that it ends.
+  for (size_t i = 0; i < ends.size(); ++i) {
+    for (size_t j = i + 1; j < ends.size(); ++j) {
+      if (ends[i].ends_with(ends[j]) || ends[j].ends_with(ends[i])) {
+        return false;
+      }
+    }
+    for (const std::string& name : names) {
+      if (name.ends_with(ends[i])) return false;
+    }
+  }
+  return true;
 }
 
 namespace {
@@ -108,6 +141,10 @@ void FileSearch::BeginMask() {
 }
 
 void FileSearch::EnterDirectory() {
+  if (recursive && (file_attributes & pc::kAttributeSizesLater) != 0) {
+    ListDirectoryOnce();
+    return;
+  }
   const std::string& directory = directories[walking];
   // With recursion the mask's own search runs last, on its first file:
   // after the companions' searches and the one for subdirectories. Each
@@ -149,6 +186,44 @@ void FileSearch::EnterDirectory() {
     if (entry->directory) below.push_back(relative + entry->name + "/");
   }
   if (!listed(subdirectories)) return;
+  pending.insert(pending.end(), below.rbegin(), below.rend());
+}
+
+void FileSearch::ListDirectoryOnce() {
+  // Every name of the directory in one search: its files, for the walking
+  // mask and its companions alike, and its subdirectories. A search that
+  // asks no sizes costs the host no question about a name its listing
+  // calls a file or a directory, so a name that no mask matches costs
+  // nothing but its turn here; each mask then takes the names its file
+  // part matches, in name order, as the host's search for it would give
+  // them.
+  const std::string& directory = directories[walking];
+  FindFiles names(directory + relative + "*",
+                  file_attributes | pc::kAttributeDirectory);
+  own_files.clear();
+  own_next = 0;
+  std::vector<std::string> below;
+  while (std::optional<DirEntry> entry = names.Next()) {
+    if (entry->directory) {
+      below.push_back(relative + entry->name + "/");
+      continue;
+    }
+    for (size_t companion : companions[walking]) {
+      if (pc::WildcardMatch(patterns[companion], entry->name)) {
+        kept[companion].push_back(EntryOf(*entry));
+      }
+    }
+    if (pc::WildcardMatch(patterns[walking], entry->name)) {
+      own_files.push_back(std::move(*entry));
+    }
+  }
+  if (names.error != 0) {
+    // A directory that cannot be listed (its find first failed, so it
+    // found nothing) is named once, and searched no more.
+    Unlisted(names.error);
+    return;
+  }
+  own_listed = true;
   pending.insert(pending.end(), below.rbegin(), below.rend());
 }
 
@@ -221,6 +296,12 @@ bool FileSearch::Found(ScanEntry& found) {
         continue;
       }
       found = (*handing)[handed++];
+    } else if (own_listed) {
+      if (own_next == own_files.size()) {
+        own_listed = false;
+        continue;
+      }
+      EntryInto(own_files[own_next++], found);
     } else if (search == nullptr) {
       if (!pending.empty()) {
         relative = std::move(pending.back());
@@ -242,7 +323,7 @@ bool FileSearch::Found(ScanEntry& found) {
       }
       EntryInto(*entry, found);
     }
-    if (masks.size() > 1 && !FirstTime(found)) continue;
+    if (masks.size() > 1 && !names_apart && !FirstTime(found)) continue;
     return true;
   }
 }

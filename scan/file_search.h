@@ -4,7 +4,9 @@
 // matching files in name order, then its subdirectories in name order.
 // Masks of one directory (`-r '*.pas' '*.pp'`) walk its tree once between
 // them: the walk for the first hands out its files as it finds them and
-// keeps those of the others for their turn. A directory that cannot be
+// keeps those of the others for their turn (a walk that asks no sizes
+// lists each directory in one search for all of them and its
+// subdirectories, and matches the names itself). A directory that cannot be
 // listed is handed out too, where its files would have come, with the
 // reason.
 #pragma once
@@ -90,6 +92,12 @@ struct FileSearch {
   std::vector<std::string> pending;
   std::string relative;  // the directory being listed, relative, or ""
   std::unique_ptr<FindFiles> search;
+  // With recursion and no sizes asked, the files of the directory being
+  // walked that the walking mask matches, handed out from `own_next`
+  // while `own_listed`.
+  std::vector<DirEntry> own_files;
+  size_t own_next = 0;
+  bool own_listed = false;
 
   // A directory of the walk that could not be listed, to hand out next.
   std::optional<ScanEntry> unlisted;
@@ -110,6 +118,9 @@ struct FileSearch {
   // Starts the search of `relative` for the mask, searches it for the
   // companions, and lists its subdirectories.
   void EnterDirectory();
+  // The same in one search of every name of `relative`, when the searches
+  // ask no sizes.
+  void ListDirectoryOnce();
   // The files handed out that a later mask could name again: by their
   // directory's number and name, so that a file reached under two
   // spellings of its directory's path is handed out once, under the first.
@@ -121,4 +132,15 @@ struct FileSearch {
   // case, and the others.
   std::unordered_map<std::string, std::vector<size_t>> literal_masks;
   std::vector<size_t> wildcard_masks;
+  // True when no name matches two of the masks' file parts (`*.pas`,
+  // `*.pp` and `*.inc`; distinct names): no file can come twice, and none
+  // is looked at or remembered for it.
+  bool names_apart = false;
 };
+
+// Whether no name matches two of `patterns` (see WildcardMatch), decided
+// only for file parts that are a name or a star and a name's end: false
+// for any other wildcard, and for more than `most_ends` of the second
+// kind.
+bool PatternsApart(const std::vector<std::string>& patterns,
+                   size_t most_ends);
