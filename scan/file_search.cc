@@ -94,26 +94,44 @@ std::string Identity(const ScanEntry& entry) {
 
 }  // namespace
 
-void FileSearch::EntryInto(const DirEntry& entry, ScanEntry& found) const {
-  // Written over what `found` held, in the room its strings have: a
-  // search that hands out into the same entry makes no strings a file.
-  const std::string& directory = directories[walking];
-  found.path.assign(directory).append(relative).append(entry.name);
-  found.directory_number = entry.directory_number;
-  found.name_start = found.path.size() - entry.name.size();
+namespace {
+
+// The scan's entry for the file `name` of the directory `relative` below
+// the mask's `directory`, written over what `found` held, in the room its
+// strings have: a search that hands out into the same entry makes no
+// strings a file.
+void WriteEntry(const std::string& directory, std::string_view relative,
+                std::string_view name, bool name_with_directory,
+                double size, bool size_told, uint32_t directory_number,
+                ScanEntry& found) {
+  found.path.assign(directory).append(relative).append(name);
+  found.directory_number = directory_number;
+  found.name_start = found.path.size() - name.size();
   found.name.clear();
   if (name_with_directory) found.name.append(directory);
-  found.name.append(relative).append(entry.name);
-  found.size = entry.size;
-  found.size_told = entry.size_told;
+  found.name.append(relative).append(name);
+  found.size = size;
+  found.size_told = size_told;
   found.error = 0;
   found.mask_directory = false;
 }
 
-ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
-  ScanEntry found;
-  EntryInto(entry, found);
-  return found;
+}  // namespace
+
+void FileSearch::EntryInto(const DirEntry& entry, ScanEntry& found) const {
+  WriteEntry(directories[walking], relative, entry.name, name_with_directory,
+             entry.size, entry.size_told, entry.directory_number, found);
+}
+
+void FileSearch::Keep(size_t companion, const DirEntry& entry) {
+  KeptFiles& files = kept[companion];
+  if (files.relatives.empty() || files.relatives.back() != relative) {
+    files.relatives.push_back(relative);
+  }
+  files.files.push_back({files.relatives.size() - 1, files.names.size(),
+                         entry.name.size(), entry.size, entry.size_told,
+                         entry.directory_number});
+  files.names.append(entry.name);
 }
 
 void FileSearch::Unlisted(int error) {
@@ -169,7 +187,7 @@ void FileSearch::EnterDirectory() {
     FindFiles files(directory + relative + patterns[companion],
                     file_attributes | again);
     while (std::optional<DirEntry> entry = files.Next()) {
-      kept[companion].push_back(EntryOf(*entry));
+      Keep(companion, *entry);
     }
     if (!listed(files)) return;
   }
@@ -210,7 +228,7 @@ void FileSearch::ListDirectoryOnce() {
     }
     for (size_t companion : companions[walking]) {
       if (pc::WildcardMatch(patterns[companion], entry->name)) {
-        kept[companion].push_back(EntryOf(*entry));
+        Keep(companion, *entry);
       }
     }
     if (pc::WildcardMatch(patterns[walking], entry->name)) {
@@ -290,12 +308,18 @@ bool FileSearch::Found(ScanEntry& found) {
       return true;
     }
     if (handing != nullptr) {
-      if (handed == handing->size()) {
-        std::vector<ScanEntry>().swap(*handing);
+      if (handed == handing->files.size()) {
+        *handing = KeptFiles{};
         handing = nullptr;
         continue;
       }
-      found = (*handing)[handed++];
+      // A kept file of this mask's turn, under its own directory part.
+      const KeptFiles::File& file = handing->files[handed++];
+      WriteEntry(directories[mask_index - 1], handing->relatives[file.relative],
+                 std::string_view(handing->names)
+                     .substr(file.name_start, file.name_size),
+                 name_with_directory, file.size, file.size_told,
+                 file.directory_number, found);
     } else if (own_listed) {
       if (own_next == own_files.size()) {
         own_listed = false;

@@ -50,6 +50,22 @@ inline uint64_t EntryBytes(const ScanEntry& entry) {
 // short for a whole one.
 std::optional<DirEntry> NextListed(FindFiles& search);
 
+// The files a walk found for a later mask of its directory, kept for that
+// mask's turn: each directory's path below the mask's once, and the names
+// one after the other in one block, rather than two strings a file.
+struct KeptFiles {
+  struct File {
+    size_t relative;  // in `relatives`
+    size_t name_start, name_size;  // in `names`
+    double size;
+    bool size_told;
+    uint32_t directory_number;
+  };
+  std::vector<std::string> relatives;
+  std::string names;
+  std::vector<File> files;
+};
+
 struct FileSearch {
   // With `sizes_later`, the searches are asked for no sizes where the host
   // need not ask about a file to find it (kAttributeSizesLater).
@@ -81,11 +97,11 @@ struct FileSearch {
   // of that directory, which its walk searches as well; and what the walk
   // found for each of those, kept for its turn.
   std::vector<std::vector<size_t>> companions;
-  std::vector<std::vector<ScanEntry>> kept;
+  std::vector<KeptFiles> kept;
   std::vector<bool> walked_earlier;  // a companion of an earlier mask
   size_t walking = 0;                // the mask whose walk runs
   // A mask whose files were kept: its turn hands them out from here.
-  std::vector<ScanEntry>* handing = nullptr;
+  KeptFiles* handing = nullptr;
   size_t handed = 0;
   // Directories still to visit below the mask's, as paths relative to it
   // ending in "/", the next one last.
@@ -108,7 +124,8 @@ struct FileSearch {
   bool Found(ScanEntry& found);
   // The scan's entry for a file the search of `relative` found.
   void EntryInto(const DirEntry& entry, ScanEntry& found) const;
-  ScanEntry EntryOf(const DirEntry& entry) const;
+  // Keeps a file the search of `relative` found for mask `companion`.
+  void Keep(size_t companion, const DirEntry& entry);
   // Notes that the directory being entered could not be listed (`error`
   // from its search), unless it was named before.
   void Unlisted(int error);
