@@ -91,6 +91,7 @@ int StartSearch(SearchTable& table, std::string prefix,
     std::erase(same->second, oldest->first);
     if (same->second.empty()) table.by_prefix.erase(same);
     table.searches.erase(oldest);
+    ++table.changes;
   }
   uint32_t id = table.next_id++;
   if (table.next_id == 0) table.next_id = 1;
@@ -101,6 +102,7 @@ int StartSearch(SearchTable& table, std::string prefix,
     std::vector<uint32_t>& ids = table.by_prefix[search.prefix];
     ids.insert(std::upper_bound(ids.begin(), ids.end(), id), id);
     table.searches[id] = std::move(search);
+    ++table.changes;
   }
   return result;
 }
@@ -134,17 +136,36 @@ const HostSearch* HandedOutBy(const SearchTable& table, std::string_view path) {
   }
   // Else the latest of the searches of each directory part the path has
   // (none, or up to each of its separators) that handed the rest out.
+  // The parts are those of the path's directory part, so they are looked
+  // up once for the files of one directory, each as a view of the path: a
+  // file handed over long after its search (a later mask's, kept for its
+  // turn) costs no string and no hash a file.
+  size_t directory_end = 0;
+  for (size_t end = path.size(); end > 0; --end) {
+    if (IsMaskSeparator(path[end - 1])) {
+      directory_end = end;
+      break;
+    }
+  }
+  SearchTable::PartsSeen& seen = table.seen;
+  std::string_view directory = path.substr(0, directory_end);
+  if (seen.changes != table.changes || seen.directory != directory) {
+    seen.directory.assign(directory);
+    seen.changes = table.changes;
+    seen.parts.clear();
+    for (size_t end = 0; end <= directory_end; ++end) {
+      if (end > 0 && !IsMaskSeparator(path[end - 1])) continue;
+      auto same = table.by_prefix.find(path.substr(0, end));
+      if (same != table.by_prefix.end()) {
+        seen.parts.emplace_back(end, &same->second);
+      }
+    }
+  }
   const HostSearch* found = nullptr;
   uint32_t found_id = 0;
-  std::string prefix;
-  for (size_t end = 0; end < path.size(); ++end) {
-    if (end > 0 && kMaskSeparators.find(path[end - 1]) == std::string_view::npos) {
-      continue;
-    }
-    prefix.assign(path.substr(0, end));
-    auto same = table.by_prefix.find(prefix);
-    if (same == table.by_prefix.end()) continue;
-    for (auto id = same->second.rbegin(); id != same->second.rend(); ++id) {
+  for (const auto& [end, ids] : seen.parts) {
+    if (end == path.size()) break;  // no name after the part
+    for (auto id = ids->rbegin(); id != ids->rend(); ++id) {
       if (found != nullptr && *id < found_id) break;
       const HostSearch& search = table.searches.at(*id);
       if (HandedOut(search, path.substr(end))) {

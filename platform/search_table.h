@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,13 +32,46 @@ struct HostSearch {
   uint32_t directory_number = 0;
 };
 
+// Hashes a directory part as a string or as a view of one, so that a
+// path's own parts are looked up without being copied.
+struct PrefixHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view prefix) const {
+    return std::hash<std::string_view>{}(prefix);
+  }
+};
+
 struct SearchTable {
   std::map<uint32_t, HostSearch> searches;  // by the id kept in the area
   uint32_t next_id = 1;
   // The ids of the searches kept, oldest first, by their directory part:
   // a path is looked up under each of its own directory parts, not
   // compared with every search kept.
-  std::unordered_map<std::string, std::vector<uint32_t>> by_prefix;
+  std::unordered_map<std::string, std::vector<uint32_t>, PrefixHash,
+                     std::equal_to<>>
+      by_prefix;
+  // Counts the searches kept and forgotten: what was found of a path's
+  // directory parts holds until it changes.
+  uint64_t changes = 0;
+  // The directory part of the path asked about last (up to its last
+  // separator) and, for each of its own directory parts that searches are
+  // kept under, where that part ends and their ids: the files of one
+  // directory asked about one after the other look their parts up once.
+  // Asked on the program's thread alone, as the table is changed.
+  struct PartsSeen {
+    std::string directory;
+    uint64_t changes = UINT64_MAX;
+    std::vector<std::pair<size_t, const std::vector<uint32_t>*>> parts;
+    // A table copied finds its own parts: these point into this one's.
+    PartsSeen() = default;
+    PartsSeen(const PartsSeen&) {}
+    PartsSeen& operator=(const PartsSeen&) {
+      changes = UINT64_MAX;
+      parts.clear();
+      return *this;
+    }
+  };
+  mutable PartsSeen seen;
 };
 
 // Sorts `files` and writes the first into `area`; the rest wait for

@@ -79,13 +79,14 @@ const HostSearch* AskEvery(const SearchTable& table, std::string_view path) {
 }
 
 // Searches of nested directory parts, of names that hold separators
-// themselves, the same directory searched again, and more searches than
-// the table keeps: each path is found to come from the search that asking
-// every one finds.
+// themselves (one that ends in one, before a name of the directory it
+// ends), the same directory searched again, and more searches than the
+// table keeps, each path asked after others of its directory: each is
+// found to come from the search that asking every one finds.
 TEST(SearchTableTest, FindsTheLatestSearchThatHandedANameOut) {
   const std::vector<std::string> prefixes = {"", "a/", "a/b/", "a\\", "a\\b/",
                                              "c/"};
-  const std::vector<std::string> names = {"x", "y", "b/x", "b\\x", "z"};
+  const std::vector<std::string> names = {"x", "y", "b/", "b/x", "b\\x", "z"};
   SearchTable table;
   std::vector<uint8_t> area(kArea);
   uint32_t seed = 7;

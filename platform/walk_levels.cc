@@ -54,6 +54,7 @@ void PushLevel(WalkLevels& levels, std::string_view prefix) {
 
 void NoteSubdirectories(WalkLevels& levels,
                         const std::vector<std::string>& names) {
+  if (names.empty()) return;  // a search for files alone
   std::vector<std::string>& known = levels.subdirectories.back();
   std::vector<std::string> all;
   all.reserve(known.size() + names.size());

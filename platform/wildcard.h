@@ -18,6 +18,15 @@ inline constexpr std::string_view kMaskSeparators = "/\\:";
 inline constexpr std::string_view kMaskSeparators = "/\\";
 #endif
 
+// Whether `c` is one of kMaskSeparators, without a call for each byte.
+constexpr bool IsMaskSeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\' || c == ':';
+#else
+  return c == '/' || c == '\\';
+#endif
+}
+
 // The index at which the file part of `mask` begins: right after its last
 // separator, or 0 when it has none. What comes before is the mask's
 // directory part, separator included.

@@ -63,9 +63,12 @@ int ReadEntries(int fd, std::vector<char>& pool,
 #if defined(__linux__)
   // The directory's own reads, into one buffer as large as the C
   // library's, without the stream that would copy and close the
-  // descriptor.
+  // descriptor. The buffer is the thread's, kept from listing to listing:
+  // a block this large, asked for a directory, made the heap gather its
+  // small free pieces each time.
   constexpr size_t kBuffer = 32 * 1024;
-  std::unique_ptr<char[]> buffer(new char[kBuffer]);
+  thread_local std::unique_ptr<char[]> buffer;
+  if (buffer == nullptr) buffer.reset(new char[kBuffer]);
   for (;;) {
     ssize_t got;
     do {
@@ -77,6 +80,11 @@ int ReadEntries(int fd, std::vector<char>& pool,
     // made at once (growing as a vector does), not name by name.
     size_t room = pool.size() + static_cast<size_t>(got);
     if (pool.capacity() < room) pool.reserve(std::max(room, 2 * pool.capacity()));
+    // Nor more names than the smallest entry (24 bytes) goes into a read.
+    size_t most = names.size() + static_cast<size_t>(got) / 24;
+    if (names.capacity() < most) {
+      names.reserve(std::max(most, 2 * names.capacity()));
+    }
     for (ssize_t at = 0; at < got;) {
       auto* e = reinterpret_cast<struct dirent64*>(buffer.get() + at);
       Keep(pool, names, e->d_name, e->d_type);

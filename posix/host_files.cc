@@ -257,10 +257,11 @@ int HostFindFirst(HostFiles& files, const std::string& mask,
     unsigned char type = listing.entries[index].type;
     if (!directories && type == DT_DIR) continue;
     if (only_directories && type == DT_REG) continue;
-    if (sizes_later && only_directories && type == DT_DIR) {
+    if (sizes_later && type == DT_DIR) {
       // A directory by the listing's word, handed out unasked: the walk
       // opens it without following a link, so a name that is no
-      // directory by then leads nowhere.
+      // directory by then leads nowhere (a search that asks no sizes
+      // wants no time of one either).
       FoundFile f;
       f.name = name;
       f.directory = true;

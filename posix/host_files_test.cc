@@ -471,6 +471,16 @@ TEST_F(HostFilesTest, ASearchForNamesAloneLeavesRegularFilesUnasked) {
   File("gone.pas", "1");
   EXPECT_EQ(Search(dir_ + "/*.pas", kArea, nullptr, kAttributeSizesLater),
             (Found{{"a.pas", kUntold}, {"gone.pas", kUntold}, {"l.pas", 5}}));
+  // With directories too (a walk's one search of a directory): what the
+  // listing calls a directory is handed out unasked as well; a link is
+  // still asked about, and one to a directory left out.
+  ASSERT_EQ(symlink("d.pas", (dir_ + "/ld").c_str()), 0);
+  EXPECT_EQ(Search(dir_ + "/*", kArea, nullptr,
+                   kAttributeDirectory | kAttributeSizesLater),
+            (Found{{"a.pas", kUntold},
+                   {"d.pas/", 0},
+                   {"gone.pas", kUntold},
+                   {"l.pas", 5}}));
   ASSERT_EQ(unlink((dir_ + "/gone.pas").c_str()), 0);
   uint64_t size = 0;
   EXPECT_TRUE(HostFileSizeNow(files_, dir_ + "/a.pas", size));

@@ -43,6 +43,39 @@ FileSearch::FileSearch(std::vector<std::string> search_masks, bool recurse,
       wildcard_masks.push_back(i);
     }
   }
+  names_apart = PatternsApart(patterns, kMostMatchedPatterns);
+}
+
+bool PatternsApart(const std::vector<std::string>& patterns,
+                   size_t most_ends) {
+  // Each pattern in lower case: a name, or the end a star stands before.
+  std::unordered_set<std::string> names;
+  std::vector<std::string> ends;
+  for (const std::string& pattern : patterns) {
+    size_t wildcard = pattern.find_first_of("*?");
+    if (wildcard == std::string::npos) {
+      if (!names.insert(pc::FoldedName(pattern)).second) return false;
+    } else if (wildcard == 0 && pattern[0] == '*' &&
+               pattern.find_first_of("*?", 1) == std::string::npos) {
+      if (ends.size() == most_ends) return false;
+      ends.push_back(pc::FoldedName(std::string_view(pattern).substr(1)));
+    } else {
+      return false;
+    }
+  }
+  // A star and an end match the names that end so: two of them meet
+  // where one end ends the other, and an end meets a name that it ends.
+  for (size_t i = 0; i < ends.size(); ++i) {
+    for (size_t j = i + 1; j < ends.size(); ++j) {
+      if (ends[i].ends_with(ends[j]) || ends[j].ends_with(ends[i])) {
+        return false;
+      }
+    }
+    for (const std::string& name : names) {
+      if (name.ends_with(ends[i])) return false;
+    }
+  }
+  return true;
 }
 
 namespace {
@@ -61,26 +94,44 @@ std::string Identity(const ScanEntry& entry) {
 
 }  // namespace
 
-void FileSearch::EntryInto(const DirEntry& entry, ScanEntry& found) const {
-  // Written over what `found` held, in the room its strings have: a
-  // search that hands out into the same entry makes no strings a file.
-  const std::string& directory = directories[walking];
-  found.path.assign(directory).append(relative).append(entry.name);
-  found.directory_number = entry.directory_number;
-  found.name_start = found.path.size() - entry.name.size();
+namespace {
+
+// The scan's entry for the file `name` of the directory `relative` below
+// the mask's `directory`, written over what `found` held, in the room its
+// strings have: a search that hands out into the same entry makes no
+// strings a file.
+void WriteEntry(const std::string& directory, std::string_view relative,
+                std::string_view name, bool name_with_directory,
+                double size, bool size_told, uint32_t directory_number,
+                ScanEntry& found) {
+  found.path.assign(directory).append(relative).append(name);
+  found.directory_number = directory_number;
+  found.name_start = found.path.size() - name.size();
   found.name.clear();
   if (name_with_directory) found.name.append(directory);
-  found.name.append(relative).append(entry.name);
-  found.size = entry.size;
-  found.size_told = entry.size_told;
+  found.name.append(relative).append(name);
+  found.size = size;
+  found.size_told = size_told;
   found.error = 0;
   found.mask_directory = false;
 }
 
-ScanEntry FileSearch::EntryOf(const DirEntry& entry) const {
-  ScanEntry found;
-  EntryInto(entry, found);
-  return found;
+}  // namespace
+
+void FileSearch::EntryInto(const DirEntry& entry, ScanEntry& found) const {
+  WriteEntry(directories[walking], relative, entry.name, name_with_directory,
+             entry.size, entry.size_told, entry.directory_number, found);
+}
+
+void FileSearch::Keep(size_t companion, const DirEntry& entry) {
+  KeptFiles& files = kept[companion];
+  if (files.relatives.empty() || files.relatives.back() != relative) {
+    files.relatives.push_back(relative);
+  }
+  files.files.push_back({files.relatives.size() - 1, files.names.size(),
+                         entry.name.size(), entry.size, entry.size_told,
+                         entry.directory_number});
+  files.names.append(entry.name);
 }
 
 void FileSearch::Unlisted(int error) {
@@ -108,6 +159,10 @@ void FileSearch::BeginMask() {
 }
 
 void FileSearch::EnterDirectory() {
+  if (recursive && (file_attributes & pc::kAttributeSizesLater) != 0) {
+    ListDirectoryOnce();
+    return;
+  }
   const std::string& directory = directories[walking];
   // With recursion the mask's own search runs last, on its first file:
   // after the companions' searches and the one for subdirectories. Each
@@ -132,7 +187,7 @@ void FileSearch::EnterDirectory() {
     FindFiles files(directory + relative + patterns[companion],
                     file_attributes | again);
     while (std::optional<DirEntry> entry = files.Next()) {
-      kept[companion].push_back(EntryOf(*entry));
+      Keep(companion, *entry);
     }
     if (!listed(files)) return;
   }
@@ -149,6 +204,44 @@ void FileSearch::EnterDirectory() {
     if (entry->directory) below.push_back(relative + entry->name + "/");
   }
   if (!listed(subdirectories)) return;
+  pending.insert(pending.end(), below.rbegin(), below.rend());
+}
+
+void FileSearch::ListDirectoryOnce() {
+  // Every name of the directory in one search: its files, for the walking
+  // mask and its companions alike, and its subdirectories. A search that
+  // asks no sizes costs the host no question about a name its listing
+  // calls a file or a directory, so a name that no mask matches costs
+  // nothing but its turn here; each mask then takes the names its file
+  // part matches, in name order, as the host's search for it would give
+  // them.
+  const std::string& directory = directories[walking];
+  FindFiles names(directory + relative + "*",
+                  file_attributes | pc::kAttributeDirectory);
+  own_files.clear();
+  own_next = 0;
+  std::vector<std::string> below;
+  while (std::optional<DirEntry> entry = names.Next()) {
+    if (entry->directory) {
+      below.push_back(relative + entry->name + "/");
+      continue;
+    }
+    for (size_t companion : companions[walking]) {
+      if (pc::WildcardMatch(patterns[companion], entry->name)) {
+        Keep(companion, *entry);
+      }
+    }
+    if (pc::WildcardMatch(patterns[walking], entry->name)) {
+      own_files.push_back(std::move(*entry));
+    }
+  }
+  if (names.error != 0) {
+    // A directory that cannot be listed (its find first failed, so it
+    // found nothing) is named once, and searched no more.
+    Unlisted(names.error);
+    return;
+  }
+  own_listed = true;
   pending.insert(pending.end(), below.rbegin(), below.rend());
 }
 
@@ -215,12 +308,24 @@ bool FileSearch::Found(ScanEntry& found) {
       return true;
     }
     if (handing != nullptr) {
-      if (handed == handing->size()) {
-        std::vector<ScanEntry>().swap(*handing);
+      if (handed == handing->files.size()) {
+        *handing = KeptFiles{};
         handing = nullptr;
         continue;
       }
-      found = (*handing)[handed++];
+      // A kept file of this mask's turn, under its own directory part.
+      const KeptFiles::File& file = handing->files[handed++];
+      WriteEntry(directories[mask_index - 1], handing->relatives[file.relative],
+                 std::string_view(handing->names)
+                     .substr(file.name_start, file.name_size),
+                 name_with_directory, file.size, file.size_told,
+                 file.directory_number, found);
+    } else if (own_listed) {
+      if (own_next == own_files.size()) {
+        own_listed = false;
+        continue;
+      }
+      EntryInto(own_files[own_next++], found);
     } else if (search == nullptr) {
       if (!pending.empty()) {
         relative = std::move(pending.back());
@@ -242,7 +347,7 @@ bool FileSearch::Found(ScanEntry& found) {
       }
       EntryInto(*entry, found);
     }
-    if (masks.size() > 1 && !FirstTime(found)) continue;
+    if (masks.size() > 1 && !names_apart && !FirstTime(found)) continue;
     return true;
   }
 }

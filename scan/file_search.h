@@ -4,7 +4,9 @@
 // matching files in name order, then its subdirectories in name order.
 // Masks of one directory (`-r '*.pas' '*.pp'`) walk its tree once between
 // them: the walk for the first hands out its files as it finds them and
-// keeps those of the others for their turn. A directory that cannot be
+// keeps those of the others for their turn (a walk that asks no sizes
+// lists each directory in one search for all of them and its
+// subdirectories, and matches the names itself). A directory that cannot be
 // listed is handed out too, where its files would have come, with the
 // reason.
 #pragma once
@@ -48,6 +50,22 @@ inline uint64_t EntryBytes(const ScanEntry& entry) {
 // short for a whole one.
 std::optional<DirEntry> NextListed(FindFiles& search);
 
+// The files a walk found for a later mask of its directory, kept for that
+// mask's turn: each directory's path below the mask's once, and the names
+// one after the other in one block, rather than two strings a file.
+struct KeptFiles {
+  struct File {
+    size_t relative;  // in `relatives`
+    size_t name_start, name_size;  // in `names`
+    double size;
+    bool size_told;
+    uint32_t directory_number;
+  };
+  std::vector<std::string> relatives;
+  std::string names;
+  std::vector<File> files;
+};
+
 struct FileSearch {
   // With `sizes_later`, the searches are asked for no sizes where the host
   // need not ask about a file to find it (kAttributeSizesLater).
@@ -79,17 +97,23 @@ struct FileSearch {
   // of that directory, which its walk searches as well; and what the walk
   // found for each of those, kept for its turn.
   std::vector<std::vector<size_t>> companions;
-  std::vector<std::vector<ScanEntry>> kept;
+  std::vector<KeptFiles> kept;
   std::vector<bool> walked_earlier;  // a companion of an earlier mask
   size_t walking = 0;                // the mask whose walk runs
   // A mask whose files were kept: its turn hands them out from here.
-  std::vector<ScanEntry>* handing = nullptr;
+  KeptFiles* handing = nullptr;
   size_t handed = 0;
   // Directories still to visit below the mask's, as paths relative to it
   // ending in "/", the next one last.
   std::vector<std::string> pending;
   std::string relative;  // the directory being listed, relative, or ""
   std::unique_ptr<FindFiles> search;
+  // With recursion and no sizes asked, the files of the directory being
+  // walked that the walking mask matches, handed out from `own_next`
+  // while `own_listed`.
+  std::vector<DirEntry> own_files;
+  size_t own_next = 0;
+  bool own_listed = false;
 
   // A directory of the walk that could not be listed, to hand out next.
   std::optional<ScanEntry> unlisted;
@@ -100,7 +124,8 @@ struct FileSearch {
   bool Found(ScanEntry& found);
   // The scan's entry for a file the search of `relative` found.
   void EntryInto(const DirEntry& entry, ScanEntry& found) const;
-  ScanEntry EntryOf(const DirEntry& entry) const;
+  // Keeps a file the search of `relative` found for mask `companion`.
+  void Keep(size_t companion, const DirEntry& entry);
   // Notes that the directory being entered could not be listed (`error`
   // from its search), unless it was named before.
   void Unlisted(int error);
@@ -110,6 +135,9 @@ struct FileSearch {
   // Starts the search of `relative` for the mask, searches it for the
   // companions, and lists its subdirectories.
   void EnterDirectory();
+  // The same in one search of every name of `relative`, when the searches
+  // ask no sizes.
+  void ListDirectoryOnce();
   // The files handed out that a later mask could name again: by their
   // directory's number and name, so that a file reached under two
   // spellings of its directory's path is handed out once, under the first.
@@ -121,4 +149,15 @@ struct FileSearch {
   // case, and the others.
   std::unordered_map<std::string, std::vector<size_t>> literal_masks;
   std::vector<size_t> wildcard_masks;
+  // True when no name matches two of the masks' file parts (`*.pas`,
+  // `*.pp` and `*.inc`; distinct names): no file can come twice, and none
+  // is looked at or remembered for it.
+  bool names_apart = false;
 };
+
+// Whether no name matches two of `patterns` (see WildcardMatch), decided
+// only for file parts that are a name or a star and a name's end: false
+// for any other wildcard, and for more than `most_ends` of the second
+// kind.
+bool PatternsApart(const std::vector<std::string>& patterns,
+                   size_t most_ends);

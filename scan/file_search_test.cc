@@ -16,9 +16,10 @@ namespace {
 // "name <- path" of every file the search hands out, and "name ! error"
 // (with "mask " in front for a mask's own directory) of every directory
 // it could not list.
-std::vector<std::string> Visit(std::vector<std::string> masks, bool recursive) {
+std::vector<std::string> VisitWith(std::vector<std::string> masks,
+                                   bool recursive, bool sizes_later) {
   std::vector<std::string> visited;
-  FileSearch search(std::move(masks), recursive);
+  FileSearch search(std::move(masks), recursive, sizes_later);
   while (std::optional<ScanEntry> entry = search.Next()) {
     if (entry->error != 0) {
       visited.push_back((entry->mask_directory ? "mask " : "") + entry->name +
@@ -28,6 +29,15 @@ std::vector<std::string> Visit(std::vector<std::string> masks, bool recursive) {
     }
   }
   return visited;
+}
+
+// The same, for searches that ask sizes and for those that ask none
+// (which list each directory of a walk in one search for all its masks):
+// both hand out the same files in the same order.
+std::vector<std::string> Visit(std::vector<std::string> masks, bool recursive) {
+  std::vector<std::string> sized = VisitWith(masks, recursive, false);
+  EXPECT_EQ(VisitWith(masks, recursive, true), sized);
+  return sized;
 }
 
 class FileSearchTest : public ::testing::Test {
@@ -140,6 +150,34 @@ TEST_F(FileSearchTest, MasksOfOneTreeKeepTheirTurns) {
                   "top/sub2/f.PAS <- top/sub2/f.PAS"}));
 }
 
+// Masks whose file parts no one name can match twice (the reading's own
+// `*.pas`, `*.pp`, `*.inc`, ...) skip the check for a file come before;
+// any two that one name could match keep it.
+TEST(PatternsApartTest, OnlyFilePartsNoNameMatchesTwiceAreApart) {
+  struct Case {
+    std::vector<std::string> patterns;
+    bool apart;
+  } cases[] = {
+      {{"*.pas", "*.pp", "*.p", "*.inc", "*.dpr", "*.lpr", "*.dpk"}, true},
+      {{"a.pas", "b.pas", "*.inc"}, true},
+      {{"*.pas", "*.PAS"}, false},        // the same end in another case
+      {{"*.pas", "*s"}, false},           // one end ends the other
+      {{"*s", "*.pas"}, false},
+      {{"*.pas", "A.PAS"}, false},        // a name the end ends
+      {{"x.pas", "X.pas"}, false},        // the same name
+      {{"*.pas", "b*.pas"}, false},       // not a star and an end
+      {{"*.pas", "?.inc"}, false},
+      {{"*.*", "*.pas"}, false},
+      {{"*", "*.pas"}, false},            // an empty end ends every other
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PatternsApart(c.patterns, 32), c.apart) << c.patterns.back();
+  }
+  // More ends than are compared: not decided, so not apart.
+  EXPECT_TRUE(PatternsApart({"*.a", "*.b", "*.c"}, 3));
+  EXPECT_FALSE(PatternsApart({"*.a", "*.b", "*.c"}, 2));
+}
+
 // Each search but the first of a directory's visit says that the one
 // before it listed that directory just now, so that the host may skip
 // asking whether it changed; the first of every visit, and every search
@@ -149,6 +187,7 @@ TEST_F(FileSearchTest, OnlyTheSearchesOfOneVisitShareItsListing) {
     std::vector<std::string> masks;
     bool recursive;
     List searches;  // "mask" of each find first, "+" for one said to follow
+    bool sizes_later = false;
   } cases[] = {
       {{"top/sub/*.pas", "top/sub/*.inc"},
        true,
@@ -161,10 +200,17 @@ TEST_F(FileSearchTest, OnlyTheSearchesOfOneVisitShareItsListing) {
        {"top/sub/deeper/*", "top/sub/deeper/*.pas +", "top/sub/*",
         "top/sub/*.pas +", "top/sub/deeper/*", "top/sub/deeper/*.pas +"}},
       {{"top/*.pas", "top/*.inc"}, false, {"top/*.pas", "top/*.inc"}},
+      // Asking no sizes, a walk lists each directory in one search for
+      // every mask and its subdirectories.
+      {{"top/sub/*.pas", "top/sub/*.inc"},
+       true,
+       {"top/sub/*", "top/sub/deeper/*"},
+       true},
+      {{"top/*.pas", "top/*.inc"}, false, {"top/*.pas", "top/*.inc"}, true},
   };
   for (const Case& c : cases) {
     pc_.machine.search_log.clear();
-    Visit(c.masks, c.recursive);
+    VisitWith(c.masks, c.recursive, c.sizes_later);
     List searches;
     for (const auto& [mask, attributes] : pc_.machine.search_log) {
       searches.push_back(
