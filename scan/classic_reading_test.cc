@@ -137,14 +137,15 @@ TEST(PrepareClassic, GivesWhatThePlainPreparationGives) {
     ASSERT_EQ(DifferenceFromTokenByToken(text, file), "") << text;
   }
   // Each cut, on buffers kept from text to text.
-  for (bool wide : {false, true}) {
-    if (wide && !token_cutter::WideCutAvailable()) continue;
+  using token_cutter::CutWidth;
+  for (CutWidth width : {CutWidth::k16, CutWidth::k32, CutWidth::k64}) {
+    if (!token_cutter::CutAvailable(width)) continue;
     SourceFile file;
     for (const std::string& text : texts) {
       file.text.assign(text.begin(), text.end());
-      PrepareClassicCut(file, wide);
+      PrepareClassicCut(file, width);
       ASSERT_EQ(DifferenceFromTokenByToken(text, file), "")
-          << (wide ? "wide: " : "narrow: ") << text;
+          << static_cast<int>(width) << " bytes a load: " << text;
     }
   }
 }

@@ -4,7 +4,8 @@
 // them over as views, as the tests' lists want them), and CutTokenStarts,
 // which writes only where each starts and a mark of its first byte (a
 // worker that prepares a file ahead of the scan finds the few ends it needs
-// again), with CutTokenStartsWide its twin for processors with AVX2.
+// again), with CutTokenStartsWide and CutTokenStarts64 its twins for
+// processors with AVX2 and with AVX-512.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "str_list/char_class.h"
+#include "str_list/token_cutter_avx512.h"
 #include "str_list/token_cutter_masks.h"
 
 namespace token_cutter {
@@ -342,9 +344,11 @@ constexpr size_t kStartsSlack = 4;
 // its mask of starts, without finding their ends; the others go as CutBlock
 // cuts them.
 //
-// With `kWide` the masks come from MasksOfWide and the bits are counted by
-// the processor's own instruction: only for CutTokenStartsWide.
-template <bool kWide, typename Starts, typename Marks>
+// `kWidth` is how many bytes the masks take at a load: with 32 they come
+// from MasksOfWide and the bits are counted by the processor's own
+// instruction (only for CutTokenStartsWide); with 64 from MasksOf64, and a
+// settled block is written by WriteStarts64 (only for CutTokenStarts64).
+template <CutWidth kWidth, typename Starts, typename Marks>
 [[gnu::always_inline]] inline size_t CutTokenStartsWith(
     std::string_view text, const ByteTable& first_byte, Starts& starts,
     Marks& marks) {
@@ -366,6 +370,12 @@ template <bool kWide, typename Starts, typename Marks>
     starts[count++] = static_cast<uint32_t>(at);
   };
   char last[64];  // the last block, short of 64 bytes, with blanks after it
+#if defined(TOKEN_CUTTER_WIDE)
+  [[maybe_unused]] ByteTable64 first_byte64;
+  if constexpr (kWidth == CutWidth::k64) {
+    first_byte64 = LoadTable64(first_byte.data());
+  }
+#endif
   for (size_t block = 0; block < text.size(); block += 64) {
     if (next >= block + 64) continue;
     // Room for every token that starts in this block, and the slack.
@@ -378,7 +388,9 @@ template <bool kWide, typename Starts, typename Marks>
     }
     BlockMasks masks;
 #if defined(TOKEN_CUTTER_WIDE)
-    if constexpr (kWide) {
+    if constexpr (kWidth == CutWidth::k64) {
+      masks = MasksOf64(bytes);
+    } else if constexpr (kWidth == CutWidth::k32) {
       masks = MasksOfWide(bytes);
     } else {
       masks = MasksOf(bytes);
@@ -396,8 +408,16 @@ template <bool kWide, typename Starts, typename Marks>
         auto base = static_cast<uint32_t>(block);
         uint32_t* out = starts.data() + count;
         uint8_t* out_marks = marks.data() + count;
-        size_t n = kWide ? static_cast<size_t>(std::popcount(found))
-                         : CountBits(found);
+#if defined(TOKEN_CUTTER_WIDE)
+        if constexpr (kWidth == CutWidth::k64) {
+          count += WriteStarts64(found, base, bytes, first_byte64, out,
+                                 out_marks);
+          continue;
+        }
+#endif
+        size_t n = kWidth != CutWidth::k16
+                       ? static_cast<size_t>(std::popcount(found))
+                       : CountBits(found);
         for (size_t i = 0; i < n; i += 4) {
           for (size_t j = 0; j < 4; ++j) {
             auto bit = static_cast<uint32_t>(std::countr_zero(found));
@@ -420,7 +440,7 @@ template <bool kWide, typename Starts, typename Marks>
 template <typename Starts, typename Marks>
 size_t CutTokenStarts(std::string_view text, const ByteTable& first_byte,
                       Starts& starts, Marks& marks) {
-  return CutTokenStartsWith<false>(text, first_byte, starts, marks);
+  return CutTokenStartsWith<CutWidth::k16>(text, first_byte, starts, marks);
 }
 
 #if defined(TOKEN_CUTTER_WIDE)
@@ -431,13 +451,24 @@ template <typename Starts, typename Marks>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] size_t CutTokenStartsWide(
     std::string_view text, const ByteTable& first_byte, Starts& starts,
     Marks& marks) {
-  return CutTokenStartsWith<true>(text, first_byte, starts, marks);
+  return CutTokenStartsWith<CutWidth::k32>(text, first_byte, starts, marks);
+}
+
+// CutTokenStarts built for processors with AVX-512 (call it only where
+// CutAvailable(CutWidth::k64) says so).
+template <typename Starts, typename Marks>
+[[gnu::target(TOKEN_CUTTER_WIDEST_TARGET)]] size_t CutTokenStarts64(
+    std::string_view text, const ByteTable& first_byte, Starts& starts,
+    Marks& marks) {
+  return CutTokenStartsWith<CutWidth::k64>(text, first_byte, starts, marks);
 }
 #endif
 
-// Whether this processor runs CutTokenStartsWide (never where it is not
-// built).
-bool WideCutAvailable();
+// Whether this processor runs the cut of `width` (never where it is not
+// built); the 16-byte one runs everywhere.
+bool CutAvailable(CutWidth width);
+// The widest cut this processor runs.
+CutWidth WidestCut();
 
 // Cuts `text` into its Tokens, handing each to `take` as a view.
 template <typename Take>
