@@ -12,6 +12,8 @@
 #include "str_list/token_cutter.h"
 #include "str_list/tokenizer.h"
 
+static_assert(kKindByText == token_cutter::kMarkByText);
+
 namespace {
 
 // The read buffer: as much as is free, at most kReadBufferCap bytes.
@@ -74,11 +76,18 @@ void PrepareClassicCut(SourceFile& file, token_cutter::CutWidth width) {
   // found again only where a join wants it.
   std::string_view cut(text.data(), file.text_length);
   size_t count = 0;
+  bool by_text = true;  // kinds of I, U and E still to settle
   switch (width) {
 #if defined(TOKEN_CUTTER_WIDE)
     case token_cutter::CutWidth::k64:
-      count = token_cutter::CutTokenStarts64(cut, kStartKinds,
-                                             file.token_starts, file.kinds);
+      // This cut settles the kinds of I, U and E itself, from the lengths
+      // its masks give.
+      count = token_cutter::CutTokenStarts64(
+          cut, kStartKinds, file.token_starts, file.kinds,
+          [](std::string_view whole, size_t at, size_t bytes) {
+            return static_cast<uint8_t>(KindOfWord(whole, at, bytes));
+          });
+      by_text = false;
       break;
     case token_cutter::CutWidth::k32:
       count = token_cutter::CutTokenStartsWide(cut, kStartKinds,
@@ -91,7 +100,7 @@ void PrepareClassicCut(SourceFile& file, token_cutter::CutWidth width) {
   }
   const uint32_t* starts = file.token_starts.data();
   uint8_t* kinds = file.kinds.data();
-  SettleKindsByText(cut, starts, kinds, count);
+  if (by_text) SettleKindsByText(cut, starts, kinds, count);
   file.token_count = count;
   FindClassicNames(cut, starts, count, kinds, file.classic);
 }

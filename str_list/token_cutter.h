@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "str_list/char_class.h"
 #include "str_list/token_cutter_avx512.h"
@@ -335,6 +336,9 @@ inline bool SettleStarts(std::string_view text, size_t block,
 // How many more starts than tokens CutTokenStarts may write.
 constexpr size_t kStartsSlack = 4;
 
+// The mark of a first byte that leaves a token's mark to its text.
+constexpr uint8_t kMarkByText = 0xFF;
+
 // Cuts `text` (shorter than 4 GiB) into its Tokens and writes where each
 // starts to `starts` (a vector of uint32_t) and what `first_byte` maps its
 // first byte to at the same index of `marks` (a vector of uint8_t); both are
@@ -348,10 +352,15 @@ constexpr size_t kStartsSlack = 4;
 // from MasksOfWide and the bits are counted by the processor's own
 // instruction (only for CutTokenStartsWide); with 64 from MasksOf64, and a
 // settled block is written by WriteStarts64 (only for CutTokenStarts64).
-template <CutWidth kWidth, typename Starts, typename Marks>
+//
+// Where `by_text` is a function (not nullptr), a token whose first byte
+// maps to kMarkByText gets by_text(text, start, length) as its mark.
+template <CutWidth kWidth, typename Starts, typename Marks,
+          typename ByText = std::nullptr_t>
 [[gnu::always_inline]] inline size_t CutTokenStartsWith(
     std::string_view text, const ByteTable& first_byte, Starts& starts,
-    Marks& marks) {
+    Marks& marks, ByText by_text = nullptr) {
+  constexpr bool kAsks = !std::is_same_v<ByText, std::nullptr_t>;
   size_t count = 0;
   size_t next = 0;  // every token before this point has been written, but
                     // for the last of a settled block, which may run on
@@ -364,9 +373,13 @@ template <CutWidth kWidth, typename Starts, typename Marks>
   };
   // A block cut token by token may go on past its end, inside a run of
   // identifier bytes: each of its tokens makes room for itself.
-  auto take = [&](size_t at, size_t) {
+  auto take = [&](size_t at, [[maybe_unused]] size_t end) {
     make_room(count + 1 + kStartsSlack);
-    marks[count] = first_byte[static_cast<uint8_t>(text[at])];
+    uint8_t mark = first_byte[static_cast<uint8_t>(text[at])];
+    if constexpr (kAsks) {
+      if (mark == kMarkByText) mark = by_text(text, at, end - at);
+    }
+    marks[count] = mark;
     starts[count++] = static_cast<uint32_t>(at);
   };
   char last[64];  // the last block, short of 64 bytes, with blanks after it
@@ -410,8 +423,25 @@ template <CutWidth kWidth, typename Starts, typename Marks>
         uint8_t* out_marks = marks.data() + count;
 #if defined(TOKEN_CUTTER_WIDE)
         if constexpr (kWidth == CutWidth::k64) {
-          count += WriteStarts64(found, base, bytes, first_byte64, out,
-                                 out_marks);
+          uint64_t asking = 0;
+          size_t first = count;
+          count += WriteStarts64(found, base, bytes, first_byte64,
+                                 kMarkByText, out, out_marks, asking);
+          if constexpr (kAsks) {
+            // The token at each bit asking ends at the first byte that is
+            // no identifier byte; one that reaches the block's end may run
+            // on past it.
+            for (; asking != 0; asking &= asking - 1) {
+              auto bit = static_cast<unsigned>(std::countr_zero(asking));
+              size_t at = block + bit;
+              auto length = static_cast<size_t>(
+                  std::countr_zero(~(settled.word >> bit)));
+              if (bit + length == 64) length = TokenEnd(text, at) - at;
+              marks[first + static_cast<size_t>(std::popcount(
+                                found & ((uint64_t{1} << bit) - 1)))] =
+                  by_text(text, at, length);
+            }
+          }
           continue;
         }
 #endif
@@ -455,12 +485,15 @@ template <typename Starts, typename Marks>
 }
 
 // CutTokenStarts built for processors with AVX-512 (call it only where
-// CutAvailable(CutWidth::k64) says so).
-template <typename Starts, typename Marks>
+// CutAvailable(CutWidth::k64) says so), which also asks `by_text` for the
+// mark of each token whose first byte maps to kMarkByText (as
+// CutTokenStartsWith does).
+template <typename Starts, typename Marks, typename ByText>
 [[gnu::target(TOKEN_CUTTER_WIDEST_TARGET)]] size_t CutTokenStarts64(
     std::string_view text, const ByteTable& first_byte, Starts& starts,
-    Marks& marks) {
-  return CutTokenStartsWith<CutWidth::k64>(text, first_byte, starts, marks);
+    Marks& marks, ByText by_text) {
+  return CutTokenStartsWith<CutWidth::k64>(text, first_byte, starts, marks,
+                                           by_text);
 }
 #endif
 

@@ -65,15 +65,19 @@ struct ByteTable64 {
 
 // Writes the starts (`base` and the bit) of the set bits of `found` to
 // `out` and what `first_byte` maps the byte at each to `out_marks`, in
-// order, from the block's `bytes`; writes nothing past them. Gives how many.
+// order, from the block's `bytes`; writes nothing past them. Gives how many,
+// and in `asking` the bits of `found` whose mark is `ask`.
 [[gnu::target(TOKEN_CUTTER_WIDEST_TARGET)]] inline size_t WriteStarts64(
     uint64_t found, uint32_t base, const char* bytes,
-    const ByteTable64& first_byte, uint32_t* out, uint8_t* out_marks) {
+    const ByteTable64& first_byte, uint8_t ask, uint32_t* out,
+    uint8_t* out_marks, uint64_t& asking) {
   auto n = static_cast<size_t>(std::popcount(found));
   auto leading = [](size_t count) {
     return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
   };
   __m512i marks = LookUp64(first_byte, _mm512_loadu_si512(bytes));
+  asking = _mm512_mask_cmpeq_epi8_mask(found, marks,
+                                       _mm512_set1_epi8(static_cast<char>(ask)));
   _mm512_mask_storeu_epi8(out_marks, leading(n),
                           _mm512_maskz_compress_epi8(found, marks));
   __m512i at = _mm512_add_epi32(
