@@ -143,12 +143,18 @@ inline TokenKind KindOfWord(std::string_view text, size_t at, size_t length) {
     std::memcpy(&word, text.data() + at, text.size() - at);
   }
   word &= kLeading[std::min<size_t>(length, 7)];
-  auto is = [&](std::string_view name, TokenKind kind) {
-    return static_cast<unsigned>(word == WordOf(name)) * kind;
+  auto is = [&](uint64_t name, TokenKind kind) {
+    return static_cast<unsigned>(word == name) * kind;
   };
-  return static_cast<TokenKind>(is("I", kLetterI) | is("IFDEF", kIfdef) |
-                                is("IFOPT", kIfopt) | is("IFNDEF", kIfndef) |
-                                is("USES", kUses) | is("ENDIF", kEndifToken));
+  static constexpr uint64_t kI = WordOf("I"), kIfdefWord = WordOf("IFDEF"),
+                            kIfoptWord = WordOf("IFOPT"),
+                            kIfndefWord = WordOf("IFNDEF"),
+                            kUsesWord = WordOf("USES"),
+                            kEndifWord = WordOf("ENDIF");
+  return static_cast<TokenKind>(
+      is(kI, kLetterI) | is(kIfdefWord, kIfdef) | is(kIfoptWord, kIfopt) |
+      is(kIfndefWord, kIfndef) | is(kUsesWord, kUses) |
+      is(kEndifWord, kEndifToken));
 }
 // Replaces every kKindByText among the `count` kinds of the tokens that
 // start at `starts` in `text` with the token's kind from its text.
