@@ -29,6 +29,7 @@
 #include "scan/token_index.h"
 #include "store/usage_store.h"
 #include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 

@@ -15,7 +15,7 @@
 
 #include "scan/classic_reading.h"
 #include "scan/source_file.h"
-#include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 #include "tests/token_by_token.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

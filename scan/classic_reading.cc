@@ -9,7 +9,7 @@
 #include "runtime/text.h"
 #include "scan/source_scanner.h"
 #include "scan/token_index.h"
-#include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 #include "str_list/tokenizer.h"
 
 static_assert(kKindByText == token_cutter::kMarkByText);

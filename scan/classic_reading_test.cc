@@ -20,6 +20,7 @@
 #include "scan/token_index.h"
 #include "store/usage_store.h"
 #include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 #include "tests/test_pc.h"
 #include "tests/token_by_token.h"
 #include "tests/working_memory_model.h"

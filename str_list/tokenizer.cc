@@ -9,6 +9,7 @@
 
 #include "runtime/memory.h"
 #include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 
 using token_cutter::kCharClass;
 using token_cutter::kUpperMap;
