@@ -137,16 +137,20 @@ TEST(PrepareClassic, GivesWhatThePlainPreparationGives) {
     SourceFile file = Prepared(text);
     ASSERT_EQ(DifferenceFromTokenByToken(text, file), "") << text;
   }
-  // Each cut, on buffers kept from text to text.
+  // Each cut, on fresh buffers and on buffers kept from text to text.
   using token_cutter::CutWidth;
   for (CutWidth width : {CutWidth::k16, CutWidth::k32, CutWidth::k64}) {
     if (!token_cutter::CutAvailable(width)) continue;
-    SourceFile file;
+    SourceFile kept;
     for (const std::string& text : texts) {
-      file.text.assign(text.begin(), text.end());
-      PrepareClassicCut(file, width);
-      ASSERT_EQ(DifferenceFromTokenByToken(text, file), "")
-          << static_cast<int>(width) << " bytes a load: " << text;
+      SourceFile fresh;
+      for (SourceFile* file : {&fresh, &kept}) {
+        file->text.assign(text.begin(), text.end());
+        PrepareClassicCut(*file, width);
+        ASSERT_EQ(DifferenceFromTokenByToken(text, *file), "")
+            << static_cast<int>(width) << " bytes a load"
+            << (file == &kept ? ", kept buffers: " : ": ") << text;
+      }
     }
   }
 }
