@@ -29,6 +29,7 @@
 #include "scan/token_index.h"
 #include "store/usage_store.h"
 #include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 #include "str_list/tokenizer.h"
 #include "tests/test_pc.h"
 
@@ -182,14 +183,21 @@ void BM_CutTokens(benchmark::State& state) {
 // the passes of 16 bytes a load even where the processor has AVX2, as a
 // processor without it (and the Windows build) does.
 void BM_PrepareClassic(benchmark::State& state) {
-  const bool wide = state.range(0) == 0 && token_cutter::WideCutAvailable();
+  // 0: the widest passes this processor runs; else that many bytes a load.
+  auto width = state.range(0) == 0
+                   ? token_cutter::WidestCut()
+                   : static_cast<token_cutter::CutWidth>(state.range(0));
+  if (!token_cutter::CutAvailable(width)) {
+    state.SkipWithError("this processor does not run those passes");
+    return;
+  }
   ::SourceFile file;
   size_t count = 0;
   for (auto _ : state) {
     count = 0;
     for (const SourceFile& source : sources) {
       file.text.assign(source.text.begin(), source.text.end());
-      PrepareClassicCut(file, wide);
+      PrepareClassicCut(file, width);
       count += file.token_count;
       benchmark::DoNotOptimize(file.classic.names.data());
     }
@@ -197,7 +205,7 @@ void BM_PrepareClassic(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(source_bytes));
   state.counters["tokens"] = static_cast<double>(count);
-  state.counters["wide"] = wide ? 1 : 0;
+  state.counters["width"] = static_cast<double>(width);
 }
 
 void BM_WalkAndRecord(benchmark::State& state) {
@@ -352,7 +360,7 @@ void BM_DirectiveMachine(benchmark::State& state) {
 
 BENCHMARK(BM_UpperCaseInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTokens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareClassic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareClassic)->Arg(0)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitAndReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModernNames)->Unit(benchmark::kMillisecond);

@@ -9,8 +9,10 @@
 #include "runtime/text.h"
 #include "scan/source_scanner.h"
 #include "scan/token_index.h"
-#include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 #include "str_list/tokenizer.h"
+
+static_assert(kKindByText == token_cutter::kMarkByText);
 
 namespace {
 
@@ -54,10 +56,10 @@ size_t ConvertLineEnds(char* out, const char* in, size_t size,
 }  // namespace
 
 void PrepareClassic(SourceFile& file) {
-  PrepareClassicCut(file, token_cutter::WideCutAvailable());
+  PrepareClassicCut(file, token_cutter::WidestCut());
 }
 
-void PrepareClassicCut(SourceFile& file, bool wide) {
+void PrepareClassicCut(SourceFile& file, token_cutter::CutWidth width) {
   pc::FileBytes& text = file.text;
   bool pending_cr = false;
   size_t length = ConvertLineEnds(text.data(), text.data(), text.size(),
@@ -66,26 +68,39 @@ void PrepareClassicCut(SourceFile& file, bool wide) {
   if (pending_cr) text.push_back(' ');
   // The text ends at the first Ctrl-Z, and a NUL before it ends the text
   // for every later step.
-  TextEnds ends = UpperCaseText(text.data(), text.size(), wide);
+  TextEnds ends = UpperCaseText(text.data(), text.size(), width);
   file.text_end = ends.end;
   file.text_length = ends.length;
   // Where each token starts, and its kind from its first byte, then the
   // kinds of the tokens of I, U and E from their text. A token's end is
   // found again only where a join wants it.
   std::string_view cut(text.data(), file.text_length);
+  size_t count = 0;
+  bool by_text = true;  // kinds of I, U and E still to settle
+  switch (width) {
 #if defined(TOKEN_CUTTER_WIDE)
-  size_t count = wide ? token_cutter::CutTokenStartsWide(
-                            cut, kStartKinds, file.token_starts, file.kinds)
-                      : token_cutter::CutTokenStarts(
-                            cut, kStartKinds, file.token_starts, file.kinds);
-#else
-  (void)wide;
-  size_t count = token_cutter::CutTokenStarts(cut, kStartKinds,
-                                              file.token_starts, file.kinds);
+    case token_cutter::CutWidth::k64:
+      // This cut settles the kinds of I, U and E itself, from the lengths
+      // its masks give.
+      count = token_cutter::CutTokenStarts64(
+          cut, kStartKinds, file.token_starts, file.kinds,
+          [](std::string_view whole, size_t at, size_t bytes) {
+            return static_cast<uint8_t>(KindOfWord(whole, at, bytes));
+          });
+      by_text = false;
+      break;
+    case token_cutter::CutWidth::k32:
+      count = token_cutter::CutTokenStartsWide(cut, kStartKinds,
+                                               file.token_starts, file.kinds);
+      break;
 #endif
+    default:
+      count = token_cutter::CutTokenStarts(cut, kStartKinds, file.token_starts,
+                                           file.kinds);
+  }
   const uint32_t* starts = file.token_starts.data();
   uint8_t* kinds = file.kinds.data();
-  SettleKindsByText(cut, starts, kinds, count);
+  if (by_text) SettleKindsByText(cut, starts, kinds, count);
   file.token_count = count;
   FindClassicNames(cut, starts, count, kinds, file.classic);
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "scan/source_file.h"
+#include "str_list/token_cutter_masks.h"
 
 // The read buffer holds at most this many bytes of text, of which a text
 // that fills it all but one is too long (kErrorTextTooLong).
@@ -22,10 +23,10 @@ constexpr size_t kReadBufferCap = 65361;
 constexpr size_t kClassicReadLimit = 2 * kReadBufferCap;
 
 void PrepareClassic(SourceFile& file);
-// PrepareClassic with the cut that masks 32 bytes a load (`wide`, only
-// where token_cutter::WideCutAvailable) or the one that masks 16: both
-// give the same, which the tests compare.
-void PrepareClassicCut(SourceFile& file, bool wide);
+// PrepareClassic with the passes that take `width` bytes a load (only
+// where token_cutter::CutAvailable says so): all give the same, which the
+// tests compare.
+void PrepareClassicCut(SourceFile& file, token_cutter::CutWidth width);
 
 // What comes before the file at `path` is read: kErrorStringTooLong for a
 // path longer than a string, kErrorWorkMemory when not even the smallest

@@ -20,6 +20,7 @@
 #include "scan/token_index.h"
 #include "store/usage_store.h"
 #include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 #include "tests/test_pc.h"
 #include "tests/token_by_token.h"
 #include "tests/working_memory_model.h"
@@ -136,15 +137,20 @@ TEST(PrepareClassic, GivesWhatThePlainPreparationGives) {
     SourceFile file = Prepared(text);
     ASSERT_EQ(DifferenceFromTokenByToken(text, file), "") << text;
   }
-  // Each cut, on buffers kept from text to text.
-  for (bool wide : {false, true}) {
-    if (wide && !token_cutter::WideCutAvailable()) continue;
-    SourceFile file;
+  // Each cut, on fresh buffers and on buffers kept from text to text.
+  using token_cutter::CutWidth;
+  for (CutWidth width : {CutWidth::k16, CutWidth::k32, CutWidth::k64}) {
+    if (!token_cutter::CutAvailable(width)) continue;
+    SourceFile kept;
     for (const std::string& text : texts) {
-      file.text.assign(text.begin(), text.end());
-      PrepareClassicCut(file, wide);
-      ASSERT_EQ(DifferenceFromTokenByToken(text, file), "")
-          << (wide ? "wide: " : "narrow: ") << text;
+      SourceFile fresh;
+      for (SourceFile* file : {&fresh, &kept}) {
+        file->text.assign(text.begin(), text.end());
+        PrepareClassicCut(*file, width);
+        ASSERT_EQ(DifferenceFromTokenByToken(text, *file), "")
+            << static_cast<int>(width) << " bytes a load"
+            << (file == &kept ? ", kept buffers: " : ": ") << text;
+      }
     }
   }
 }

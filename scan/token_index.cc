@@ -33,27 +33,9 @@ TokenKind KindOf(std::string_view token) {
   }
 }
 
-namespace {
-
-// A byte of 1 in each of a word's eight bytes.
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-
-// The first eight bytes of `word` as one machine word, zeros after it; and
-// a mask of the first `length` bytes.
-constexpr uint64_t WordOf(std::string_view word) {
-  std::array<unsigned char, 8> bytes{};
-  for (size_t i = 0; i < word.size(); ++i) {
-    bytes[i] = static_cast<unsigned char>(word[i]);
-  }
-  return std::bit_cast<uint64_t>(bytes);
-}
-constexpr uint64_t LeadingBytes(size_t length) {
-  std::array<unsigned char, 8> bytes{};
-  for (size_t i = 0; i < length; ++i) bytes[i] = 0xFF;
-  return std::bit_cast<uint64_t>(bytes);
-}
-
-}  // namespace
+using token_words::kEveryByte;
+using token_words::LeadingBytes;
+using token_words::WordOf;
 
 TokenKind KindByText(std::string_view text, size_t at) {
   // A token of I, U or E is an identifier, of a kind when the bytes from

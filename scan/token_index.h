@@ -6,9 +6,12 @@
 // closing token do not make a scan quadratic.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -99,6 +102,60 @@ inline constexpr std::array<uint8_t, 256> kStartKinds = MakeStartKinds();
 // QuickKindOf of the token that starts at `at` in `text` (one of I, U or
 // E), from its text.
 TokenKind KindByText(std::string_view text, size_t at);
+
+namespace token_words {
+
+// A byte of 1 in each of a word's eight bytes.
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The first eight bytes of `word` as one machine word, zeros after it; and
+// a mask of the first `length` bytes.
+constexpr uint64_t WordOf(std::string_view word) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < word.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(word[i]);
+  }
+  return std::bit_cast<uint64_t>(bytes);
+}
+constexpr uint64_t LeadingBytes(size_t length) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < length; ++i) bytes[i] = 0xFF;
+  return std::bit_cast<uint64_t>(bytes);
+}
+
+}  // namespace token_words
+
+// KindByText for the token of `length` bytes at `at` (its length known),
+// inline for the cut that knows it.
+inline TokenKind KindOfWord(std::string_view text, size_t at, size_t length) {
+  using token_words::LeadingBytes;
+  using token_words::WordOf;
+  // The token's first bytes, up to seven of them, as one machine word with
+  // zeros after them: no word of a kind has seven bytes, and no token holds
+  // a zero byte, so the token is the word only when both have its length.
+  static constexpr std::array<uint64_t, 8> kLeading = {
+      LeadingBytes(0), LeadingBytes(1), LeadingBytes(2), LeadingBytes(3),
+      LeadingBytes(4), LeadingBytes(5), LeadingBytes(6), LeadingBytes(7)};
+  uint64_t word = 0;
+  if (at + sizeof word <= text.size()) [[likely]] {
+    std::memcpy(&word, text.data() + at, sizeof word);
+  } else {
+    std::memcpy(&word, text.data() + at, text.size() - at);
+  }
+  word &= kLeading[std::min<size_t>(length, 7)];
+  auto is = [&](uint64_t name, TokenKind kind) {
+    return static_cast<unsigned>(word == name) * kind;
+  };
+  static constexpr uint64_t kI = WordOf("I"), kIfdefWord = WordOf("IFDEF"),
+                            kIfoptWord = WordOf("IFOPT"),
+                            kIfndefWord = WordOf("IFNDEF"),
+                            kUsesWord = WordOf("USES"),
+                            kEndifWord = WordOf("ENDIF");
+  return static_cast<TokenKind>(
+      is(kI, kLetterI) | is(kIfdefWord, kIfdef) | is(kIfoptWord, kIfopt) |
+      is(kIfndefWord, kIfndef) | is(kUsesWord, kUses) |
+      is(kEndifWord, kEndifToken));
+}
 // Replaces every kKindByText among the `count` kinds of the tokens that
 // start at `starts` in `text` with the token's kind from its text.
 void SettleKindsByText(std::string_view text, const uint32_t* starts,

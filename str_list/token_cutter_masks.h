@@ -24,6 +24,10 @@
 
 namespace token_cutter {
 
+// How many bytes of a block the cut masks at a load: 16 (SSE2, or one at a
+// time where the compiler has no SSE2), 32 (AVX2) or 64 (AVX-512).
+enum class CutWidth : uint8_t { k16 = 16, k32 = 32, k64 = 64 };
+
 // Bit i of each mask stands for byte i of a 64-byte block.
 struct BlockMasks {
   uint64_t word = 0;   // letters, digits and "_" (of plain ASCII)

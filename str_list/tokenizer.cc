@@ -1,13 +1,15 @@
 // The class lookup, upper-casing in place (all of a text, or up to its
-// first Ctrl-Z or NUL), whether the wide cut runs here, and a token list's
-// room.
+// first Ctrl-Z or NUL), which of the wide cuts run here, and a token
+// list's room.
 #include "str_list/tokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "runtime/memory.h"
 #include "str_list/token_cutter.h"
+#include "str_list/token_starts.h"
 
 using token_cutter::kCharClass;
 using token_cutter::kUpperMap;
@@ -91,15 +93,39 @@ size_t UpperCaseBytesToStop(char* text, size_t from, size_t length) {
   }
   return UpperCaseBytesToStop(text, i, length);
 }
+
+// UpperCaseBytesToStop from the start, 64 bytes a load, every byte
+// through the table at once; the last load takes only the text's bytes.
+[[gnu::target(TOKEN_CUTTER_WIDEST_TARGET)]] size_t UpperCaseToStop64(
+    char* text, size_t length) {
+  const token_cutter::ByteTable64 upper =
+      token_cutter::LoadTable64(kUpperMap.data());
+  const __m512i ctrl_z = _mm512_set1_epi8(0x1A);
+  for (size_t i = 0; i < length; i += 64) {
+    size_t left = length - i;
+    uint64_t in = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
+    __m512i bytes = _mm512_maskz_loadu_epi8(in, text + i);
+    uint64_t stops = (_mm512_testn_epi8_mask(bytes, bytes) |
+                      _mm512_cmpeq_epi8_mask(bytes, ctrl_z)) &
+                     in;
+    uint64_t before = stops != 0 ? (stops & (0 - stops)) - 1 : in;
+    _mm512_mask_storeu_epi8(text + i, before,
+                            token_cutter::LookUp64(upper, bytes));
+    if (stops != 0) return i + static_cast<size_t>(std::countr_zero(stops));
+  }
+  return length;
+}
 #endif
 
 }  // namespace
 
-TextEnds UpperCaseText(char* text, size_t size, bool wide) {
+TextEnds UpperCaseText(char* text, size_t size, token_cutter::CutWidth width) {
   TextEnds ends;
 #if defined(TOKEN_CUTTER_WIDE)
-  if (wide) {
-    ends.length = UpperCaseToStopWide(text, size);
+  if (width != token_cutter::CutWidth::k16) {
+    ends.length = width == token_cutter::CutWidth::k64
+                      ? UpperCaseToStop64(text, size)
+                      : UpperCaseToStopWide(text, size);
     ends.end = ends.length < size && text[ends.length] == '\0'
                    ? ends.length + IndexOf(text + ends.length,
                                            size - ends.length, 0x1A)
@@ -107,7 +133,7 @@ TextEnds UpperCaseText(char* text, size_t size, bool wide) {
     return ends;
   }
 #else
-  (void)wide;
+  (void)width;
 #endif
   ends.end = IndexOf(text, size, 0x1A);
   ends.length = IndexOf(text, ends.end, '\0');
@@ -115,17 +141,38 @@ TextEnds UpperCaseText(char* text, size_t size, bool wide) {
   return ends;
 }
 
-bool token_cutter::WideCutAvailable() {
+bool token_cutter::CutAvailable(CutWidth width) {
 #if defined(TOKEN_CUTTER_WIDE)
-  static const bool available = [] {
+  static const bool wide = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   }();
-  return available;
-#else
+  static const bool widest =
+      wide && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512vbmi") &&
+      __builtin_cpu_supports("avx512vbmi2");
+  switch (width) {
+    case CutWidth::k16:
+      return true;
+    case CutWidth::k32:
+      return wide;
+    case CutWidth::k64:
+      return widest;
+  }
   return false;
+#else
+  return width == CutWidth::k16;
 #endif
+}
+
+token_cutter::CutWidth token_cutter::WidestCut() {
+  for (CutWidth width : {CutWidth::k64, CutWidth::k32}) {
+    if (CutAvailable(width)) return width;
+  }
+  return CutWidth::k16;
 }
 
 size_t TokenRoom(size_t text_length) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "str_list/char_class.h"
+#include "str_list/token_cutter_masks.h"
 
 CharClass ClassOf(uint8_t byte);
 
@@ -21,9 +22,9 @@ struct TextEnds {
   size_t end = 0;
 };
 // Finds the ends of the text and upper-cases it in place up to its length.
-// `wide` (only where token_cutter::WideCutAvailable) does both in one pass
-// of 32 bytes a load.
-TextEnds UpperCaseText(char* text, size_t size, bool wide);
+// A `width` of 32 or 64 (only where token_cutter::CutAvailable says so)
+// does both in one pass of that many bytes a load.
+TextEnds UpperCaseText(char* text, size_t size, token_cutter::CutWidth width);
 
 // The tokens of a text in text order, as views into the text.
 using TokenList = std::span<const std::string_view>;

@@ -60,18 +60,21 @@ check "closed stdout: diagnostic" err_has "run-time error 2001"
 # work (each file is one long comment of short words, each a token to
 # prepare), and ten breaks come at random moments of the scan. On one core
 # the program reads each file itself, without workers reading ahead, and
-# the scan lasts long enough.
+# the scan lasts long enough: the 2,000 files are read four times over, as
+# hard links in four directories (one mask each; no more room on disk), so
+# that even a fast build's scan lasts well past the last break.
 one_core=()
 command -v taskset >/dev/null && one_core=(taskset -c 0)
 reads=$WORK/reads
-mkdir -p "$reads"
+mkdir -p "$reads/a" "$reads/b" "$reads/c" "$reads/d"
 head -c 62000 /dev/zero | tr '\0' 'a' | sed 's/aa/a /g' | fold -w 78 > "$WORK/padding"
-(cd "$reads" && for i in $(seq 1 2000); do
+(cd "$reads/a" && for i in $(seq 1 2000); do
   { printf 'uses U%d; {' "$i"; cat "$WORK/padding"; printf '}\n'; } > "f$i.pas"
 done)
+for copy in b c d; do ln "$reads"/a/*.pas "$reads/$copy/"; done
 statuses=""
 for i in $(seq 1 10); do
-  (cd "$reads" && exec setsid "${one_core[@]}" "$PROGRAM" '*.pas' </dev/null >"$WORK/out" 2>"$WORK/err") &
+  (cd "$reads" && exec setsid "${one_core[@]}" "$PROGRAM" 'a/*.pas' 'b/*.pas' 'c/*.pas' 'd/*.pas' </dev/null >"$WORK/out" 2>"$WORK/err") &
   pid=$!
   for ((t = 0; t < 500; t++)); do
     grep -q "Please Wait" "$WORK/err" 2>/dev/null && break
