@@ -25,6 +25,16 @@ done)
 # too soon.
 ONE_CORE=""
 command -v taskset >/dev/null && ONE_CORE="taskset -c 0 "
+# A fast build reads the 3,000 files in a few tenths of a second, even on
+# one core, and a key sent as soon as the progress line shows may come
+# after the last. The runs that a key, a break or a stop must reach during
+# the scan read them twenty-one times over: with -r, the files and their
+# hard links in twenty subdirectories (links take no room on disk); the
+# report still has the same 3,000 units.
+for copy in $(seq 1 20); do
+  mkdir -p "$big/l$copy" && ln "$big"/*.pas "$big/l$copy/"
+done
+LONG="-r 'big/*.pas'"
 
 # The editor: 130 characters leave 127.
 start_pane 80 25
@@ -64,7 +74,7 @@ check "type-ahead first" screen_has "File Mask to Scan: earlylateTerminated."
 # A key stops the scan once something is recorded; the report then writes
 # one entry, and the message continues the progress line.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM $LONG > out.txt"
 wait_for_text "Reading b" 10
 keys k
 check "key stop ends" wait_done 30
@@ -75,14 +85,15 @@ check "key stop: message after the progress entry" screen_has " bytesReport Comp
 # With --modern the key is taken: the screen says how far the scan got, and
 # the report holds every file read (here a unit each).
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM --modern 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM --modern $LONG > out.txt"
 wait_for_text "Reading b" 10
 keys k
 check "modern key stop ends" wait_done 30
 check "modern key stop: status 0" status_is 0
 stopped_after() { screen | sed -n 's/^Stopped by a key after \([0-9]*\) files\{0,1\}\.$/\1/p'; }
 check "modern key stop: the message" [ -n "$(stopped_after)" ]
-check "modern key stop: an entry for every file read" [ "$(grep -c 'used by:' "$WORK/run/out.txt")" = "$(stopped_after)" ]
+# Each file uses one unit: every file read is named once in the report.
+check "modern key stop: every file read in the report" [ "$(grep -o 'b[0-9]*\.pas' "$WORK/run/out.txt" | wc -l)" = "$(stopped_after)" ]
 check "modern key stop: completion below the message" bash -c "tmux -L $SOCKET capture-pane -t t -p | grep -A1 '^Stopped by a key' | grep -q '^Report Completed.'"
 
 # Standard output into a pager on the same terminal: the program leaves the
@@ -116,7 +127,7 @@ check "head -4: terminal state kept" same_terminal_state
 
 # Ctrl-S pauses the progress; the key that resumes is discarded.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM $LONG > out.txt"
 wait_for_text "Reading b" 10
 keys C-s
 sleep 0.5
@@ -131,7 +142,7 @@ check "resumed: every entry" bash -c "[ \$(grep -c 'used by:' '$WORK/run/out.txt
 
 # Ctrl-C while the pause waits ends the pause and breaks the scan.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM $LONG > out.txt"
 wait_for_text "Reading b" 10
 keys C-s
 sleep 0.3
@@ -145,7 +156,7 @@ check "terminal state kept after a break" same_terminal_state
 
 # Ctrl-C during the scan.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM $LONG > out.txt"
 wait_for_text "Reading b" 10
 keys C-c
 check "break in scan ends" wait_done 10
@@ -237,9 +248,9 @@ done
 # SIGTERM during the scan: the terminal back with its cursor at the start
 # of a line, so the shell's next output does not land in the progress line.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM $LONG > out.txt"
 wait_for_text "Reading b" 10
-pkill -TERM -s "$(pane_session)" -f "^$PROGRAM big/\*.pas\$"
+pkill -TERM -s "$(pane_session)" -f "^$PROGRAM -r big/\*.pas\$"
 check "sigterm in the scan ends" wait_done 10
 check "sigterm in the scan: status 143" status_is 143
 type_line "echo MARK"
@@ -253,7 +264,7 @@ wait_for_stopped_program() {
   local session pid i
   session=$(pane_session)
   for ((i = 0; i < $1 * 20; i++)); do
-    pid=$(pgrep -s "$session" -f "^$PROGRAM ${2:-big}" | head -1)
+    pid=$(pgrep -s "$session" -f "^$PROGRAM (-r )?${2:-big}" | head -1)
     if [ -n "$pid" ] &&
        [ "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)" = T ]; then
       return 0
@@ -266,7 +277,7 @@ wait_for_stopped_program() {
 # Ctrl-Z during the scan, then fg: the run goes on below the shell's lines
 # and completes; the "Stopped" line stays on the screen.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM $LONG > out.txt"
 wait_for_text "Reading b" 10
 keys C-z
 check "stopped scan: the shell says so" wait_for_text "Stopped" 5
@@ -325,7 +336,7 @@ done
 # (Ctrl-S) while the window changes, so that entries are still to come
 # however fast the build runs.
 start_pane 80 25
-run_in_pane "$ONE_CORE$PROGRAM 'big/*.pas' > out.txt"
+run_in_pane "$ONE_CORE$PROGRAM $LONG > out.txt"
 wait_for_text "Reading b" 10
 keys C-s
 sleep 0.5
