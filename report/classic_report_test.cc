@@ -116,6 +116,36 @@ TEST(ClassicReport, NamesThatDoNotFitGoOnTheNextLineAnyway) {
                 " \n" + kIndent + "X.PAS \n");
 }
 
+// A long list, then shorter ones: each entry's text is its own (nothing
+// of a longer list before it shows through), and a terminal's sink, which
+// lays the names out one by one, gets the same text.
+TEST(ClassicReport, ShorterListsAfterALongOneAreTheirOwnOnEverySink) {
+  TestPc pc;
+  std::string want = Prefix("LONG");
+  long long column = 23;
+  for (int i = 0; i < 30; ++i) {
+    std::string file = "F" + std::to_string(1000 + i) + ".PAS";
+    RecordUsage(file, "LONG");
+    if (column + 10 >= 80) {
+      want += "\n" + kIndent;
+      column = 23;
+    }
+    want += file + " ";
+    column += 10;
+  }
+  want += "\n";
+  RecordUsage("F1000.PAS", "MID");
+  RecordUsage("F1001.PAS", "MID");
+  RecordUsage("Z.PAS", "ONE");
+  want += Prefix("MID") + "F1000.PAS F1001.PAS \n" + Prefix("ONE") +
+          "Z.PAS \n";
+  EXPECT_EQ(Report(), want);
+  FormText terminal =
+      WrittenBy(WriteClassicReport, Reading::classic, false, true);
+  EXPECT_EQ(terminal.text, want);
+  EXPECT_TRUE(terminal.names_apart.empty());
+}
+
 TEST(ClassicReport, AWaitingKeyLetsOnlyTheFirstEntryBeWritten) {
   TestPc pc;
   RecordUsage("A.PAS", "ONE");

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dos/dos_files.h"
 #include "runtime/copy_bytes.h"
 #include "runtime/errors.h"
@@ -93,6 +97,37 @@ size_t LineEndIndex(const char* text, size_t size) {
   }
 }
 
+// Copies text[0, size) to `to` up to its first LF or CR and gives that
+// run's length (size when there is none). Sixteen bytes (eight without
+// SSE2) are stored at a time before they are looked at, so that a run is
+// read once; a block may be stored past the line end, which the caller
+// then overwrites, but never past to + size. The last few bytes go
+// through the word search and CopyBytes.
+size_t CopyToLineEnd(uint8_t* to, const char* text, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; at + 16 <= size; at += 16) {
+    __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
+    int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf),
+                                               _mm_cmpeq_epi8(block, cr)));
+    if (found != 0) return at + static_cast<size_t>(std::countr_zero(
+                                    static_cast<unsigned>(found)));
+  }
+#endif
+  for (; at + 8 <= size; at += 8) {
+    std::memcpy(to + at, text + at, 8);
+    long found = LineEndInWord(text, at);
+    if (found >= 0) return static_cast<size_t>(found);
+  }
+  size_t run = at + LineEndIndex(text + at, size - at);
+  CopyBytes(to + at, text + at, run - at);
+  return run;
+}
+
 // Byte by byte as far as the device sees it: translated on the way into
 // its buffer, each run without a line end copied whole.
 void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
@@ -110,8 +145,7 @@ void PutDeviceBytes(DeviceEntry& e, std::string_view text) {
       to += stop - from;
       from = stop;
     } else {
-      size_t run = LineEndIndex(from, static_cast<size_t>(stop - from));
-      CopyBytes(to, from, run);
+      size_t run = CopyToLineEnd(to, from, static_cast<size_t>(stop - from));
       to += run;
       from += run;
       if (from < stop) {

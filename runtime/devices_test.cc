@@ -28,14 +28,14 @@ TEST(Stdout, TranslatesLineEndsAndCarriageReturns) {
 }
 
 // Line ends at every position of strings of every short length (the
-// translation looks at eight bytes at a time), and a stream of several
+// translation looks at sixteen or eight bytes at a time), and a stream of several
 // buffers' worth written in pieces of many sizes, so that line ends fall
 // on and around every point where the buffer is handed over.
 TEST(Stdout, TranslatesLineEndsAtEveryPositionAndAcrossHandovers) {
   TestPc pc;
   SelectOutput(Device::stdout_);
   std::string all;
-  for (size_t n = 1; n <= 24; ++n) {
+  for (size_t n = 1; n <= 40; ++n) {
     for (size_t at = 0; at < n; ++at) {
       for (char special : {'\n', '\r'}) {
         std::string text(n, 'x');
