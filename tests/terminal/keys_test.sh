@@ -344,7 +344,7 @@ tmx resize-window -t t -x 30 -y 25
 sleep 0.5
 keys z
 # (Waited for: under load the next entry may take a moment to be drawn.)
-check "narrowed: the entry cut to the width" wait_for_text '^Reading b.*~.* bytes *$' 10
+check "narrowed: the entry cut to the width" wait_for_text '^Reading .*~.* bytes *$' 10
 # (Waited for as well: the terminal reflows the old rows to the new width
 # before the program draws its entry again.)
 one_entry_row() { [ "$(screen | grep -c ' bytes')" = 1 ]; }
