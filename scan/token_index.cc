@@ -34,8 +34,6 @@ TokenKind KindOf(std::string_view token) {
 }
 
 using token_words::kEveryByte;
-using token_words::LeadingBytes;
-using token_words::WordOf;
 
 TokenKind KindByText(std::string_view text, size_t at) {
   // A token of I, U or E is an identifier, of a kind when the bytes from
@@ -58,18 +56,12 @@ TokenKind KindByText(std::string_view text, size_t at) {
     return !token_cutter::kContinuesIdentifier[static_cast<uint8_t>(
         bytes[length])];
   };
-  auto spells = [&](uint64_t name, uint64_t leading, size_t length) {
-    return static_cast<unsigned>((word & leading) == name) &
-           static_cast<unsigned>(ends_after(length));
-  };
-  static constexpr uint64_t kOne = LeadingBytes(1), kFour = LeadingBytes(4),
-                            kFive = LeadingBytes(5), kSix = LeadingBytes(6);
-  unsigned kind = (spells(WordOf("I"), kOne, 1) * kLetterI) |
-                  (spells(WordOf("IFDEF"), kFive, 5) * kIfdef) |
-                  (spells(WordOf("IFOPT"), kFive, 5) * kIfopt) |
-                  (spells(WordOf("IFNDEF"), kSix, 6) * kIfndef) |
-                  (spells(WordOf("USES"), kFour, 4) * kUses) |
-                  (spells(WordOf("ENDIF"), kFive, 5) * kEndifToken);
+  unsigned kind = 0;
+  for (const token_words::KindWord& w : token_words::kKindWords) {
+    kind |= (static_cast<unsigned>((word & w.leading) == w.word) &
+             static_cast<unsigned>(ends_after(w.length))) *
+            w.kind;
+  }
   return static_cast<TokenKind>(kind);
 }
 

@@ -123,13 +123,27 @@ constexpr uint64_t LeadingBytes(size_t length) {
   return std::bit_cast<uint64_t>(bytes);
 }
 
+// The words that give a token of I, U or E a kind of its own: each as a
+// machine word, the mask of its bytes, and its length.
+struct KindWord {
+  uint64_t word;
+  uint64_t leading;
+  size_t length;
+  TokenKind kind;
+};
+constexpr KindWord Word(std::string_view word, TokenKind kind) {
+  return {WordOf(word), LeadingBytes(word.size()), word.size(), kind};
+}
+inline constexpr std::array<KindWord, 6> kKindWords = {
+    Word("I", kLetterI),    Word("IFDEF", kIfdef), Word("IFOPT", kIfopt),
+    Word("IFNDEF", kIfndef), Word("USES", kUses),  Word("ENDIF", kEndifToken)};
+
 }  // namespace token_words
 
 // KindByText for the token of `length` bytes at `at` (its length known),
 // inline for the cut that knows it.
 inline TokenKind KindOfWord(std::string_view text, size_t at, size_t length) {
   using token_words::LeadingBytes;
-  using token_words::WordOf;
   // The token's first bytes, up to seven of them, as one machine word with
   // zeros after them: no word of a kind has seven bytes, and no token holds
   // a zero byte, so the token is the word only when both have its length.
@@ -143,18 +157,11 @@ inline TokenKind KindOfWord(std::string_view text, size_t at, size_t length) {
     std::memcpy(&word, text.data() + at, text.size() - at);
   }
   word &= kLeading[std::min<size_t>(length, 7)];
-  auto is = [&](uint64_t name, TokenKind kind) {
-    return static_cast<unsigned>(word == name) * kind;
-  };
-  static constexpr uint64_t kI = WordOf("I"), kIfdefWord = WordOf("IFDEF"),
-                            kIfoptWord = WordOf("IFOPT"),
-                            kIfndefWord = WordOf("IFNDEF"),
-                            kUsesWord = WordOf("USES"),
-                            kEndifWord = WordOf("ENDIF");
-  return static_cast<TokenKind>(
-      is(kI, kLetterI) | is(kIfdefWord, kIfdef) | is(kIfoptWord, kIfopt) |
-      is(kIfndefWord, kIfndef) | is(kUsesWord, kUses) |
-      is(kEndifWord, kEndifToken));
+  unsigned kind = 0;
+  for (const token_words::KindWord& w : token_words::kKindWords) {
+    kind |= static_cast<unsigned>(word == w.word) * w.kind;
+  }
+  return static_cast<TokenKind>(kind);
 }
 // Replaces every kKindByText among the `count` kinds of the tokens that
 // start at `starts` in `text` with the token's kind from its text.
