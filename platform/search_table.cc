@@ -140,13 +140,7 @@ const HostSearch* HandedOutBy(const SearchTable& table, std::string_view path) {
   // up once for the files of one directory, each as a view of the path: a
   // file handed over long after its search (a later mask's, kept for its
   // turn) costs no string and no hash a file.
-  size_t directory_end = 0;
-  for (size_t end = path.size(); end > 0; --end) {
-    if (IsMaskSeparator(path[end - 1])) {
-      directory_end = end;
-      break;
-    }
-  }
+  size_t directory_end = MaskNameStart(path);
   SearchTable::PartsSeen& seen = table.seen;
   std::string_view directory = path.substr(0, directory_end);
   if (seen.changes != table.changes || seen.directory != directory) {

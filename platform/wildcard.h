@@ -20,11 +20,10 @@ inline constexpr std::string_view kMaskSeparators = "/\\";
 
 // Whether `c` is one of kMaskSeparators, without a call for each byte.
 constexpr bool IsMaskSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\' || c == ':';
-#else
-  return c == '/' || c == '\\';
-#endif
+  for (char separator : kMaskSeparators) {
+    if (c == separator) return true;
+  }
+  return false;
 }
 
 // The index at which the file part of `mask` begins: right after its last
